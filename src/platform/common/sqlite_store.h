@@ -1,0 +1,90 @@
+#pragma once
+// The preference store on disk: one SQLite file, prefs.sqlite, in the save folder.
+//
+// File:
+// - Table prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL); kind is one of
+//   int, float, double, bool, string. int and bool are INTEGER (bool 0 or 1), float and
+//   double are REAL (a float widened to double, so both read back bit for bit, -0.0,
+//   subnormals and infinities included), string is TEXT (bytes as given, embedded NULs too).
+// - SQLite turns a NaN into NULL, so a NaN float or double is stored as a BLOB of its own
+//   IEEE bits, little-endian (4 bytes for float, 8 for double): its payload survives too.
+// - WAL journal, synchronous=FULL: one commit is one fsync of the log and a committed batch
+//   survives a crash of the process or of the machine.
+//
+// Semantics are those of CachedStore (see cached_store.h): reads come from a cache loaded at
+// open, every durable point is one SQLite transaction through statements prepared at open.
+//
+// Opening (Open):
+// - No file yet: a fresh store (Fresh).
+// - A file that is not a database, fails `PRAGMA integrity_check` or has another layout is
+//   renamed aside to prefs.sqlite.damaged-<n> (n the first number free for the file and its
+//   -wal/-shm companions, which move with it), and the store starts empty (Recovered).
+// - A folder where the file cannot be created or written: the store runs in memory only,
+//   Writable() false, every commit false (ReadOnly). Also used when the file is locked by
+//   another process, so nothing is ever moved aside for being busy.
+// - Each of Fresh-after-damage and ReadOnly logs one line through the logger.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/common/cached_store.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform {
+
+using LogFn = std::function<void(const std::string&)>;
+
+// Writes the line and a newline to stderr.
+void LogToStderr(const std::string& line);
+
+class SqliteStore final : public CachedStore {
+public:
+    struct Options {
+        LogFn log = LogToStderr;
+        // How long a commit waits for a lock held by another process before it fails.
+        int busy_timeout_ms = 2000;
+    };
+
+    struct Status {
+        enum class Kind { Opened, Fresh, Recovered, ReadOnly };
+        Kind kind = Kind::Opened;
+        std::filesystem::path aside_path; // Recovered: where the damaged file went
+        std::string error;                // Recovered: what was wrong; ReadOnly: why
+    };
+
+    struct OpenResult {
+        std::unique_ptr<SqliteStore> store; // never null
+        Status status;
+    };
+
+    static constexpr const char* kFileName = "prefs.sqlite";
+
+    static OpenResult Open(const std::filesystem::path& dir, Options options);
+    static OpenResult Open(const std::filesystem::path& dir) { return Open(dir, Options{}); }
+
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    struct Statements;
+
+    SqliteStore(std::filesystem::path path, LogFn log);
+    bool Persist(const PendingChanges& changes) override;
+    bool RunPersist(const PendingChanges& changes);
+
+    std::filesystem::path path_;
+    LogFn log_;
+    sqlite3* db_ = nullptr;
+    std::unique_ptr<Statements> st_;
+    bool failing_ = false;
+
+    friend struct SqliteOpener;
+};
+
+} // namespace platform
