@@ -1,0 +1,15 @@
+#pragma once
+// Everything the game uses of the engine.
+#include "engine/audio.h"
+#include "engine/clock.h"
+#include "engine/handle.h"
+#include "engine/log.h"
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/physics.h"
+#include "engine/prefs.h"
+#include "engine/random.h"
+#include "engine/render.h"
+#include "engine/task.h"
+#include "engine/ui.h"
+#include "engine/world.h"

@@ -1,0 +1,100 @@
+#pragma once
+// Trigger contacts.
+//
+// - Circle and box trigger colliders sit at the object's world position plus `offset`,
+//   scaled by the object's lossy scale (boxes stay axis-aligned: rotation is not applied).
+// - A pair counts only when each collider's object layer is in the other's `mask`, they
+//   belong to different objects, both are enabled and both objects are active.
+// - Each contact pass (only in frames with deltaTime > 0) finds the pairs that overlap now
+//   and did not at the previous pass, and calls OnTriggerEnter on every component of both
+//   objects: first those of the collider that was registered earlier, with the other
+//   collider. Pairs are delivered in a fixed order (by collider serial). A pair whose
+//   object was deactivated or whose collider was switched off by an earlier event of the
+//   same pass is skipped. Switching a collider off and on gives a new enter.
+// - A point effector pulls every Body whose collider overlaps the effector's collider,
+//   toward (negative force) or away from (positive force) its centre.
+#include "engine/math.h"
+#include "engine/object.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class Collider : public Component {
+public:
+    Vec2 offset{};
+    uint32_t mask = 0xffffffffu;
+    uint32_t serial() const { return serial_; }
+    // World-space bounds.
+    struct Box { float minX, minY, maxX, maxY; };
+    virtual Box Bounds() const = 0;
+    Vec2 Center() const;
+    bool isCircle() const { return circle_; }
+
+protected:
+    explicit Collider(bool circle) : circle_(circle) {}
+
+private:
+    friend class World;
+    friend class ContactSystem;
+    uint32_t serial_ = 0;
+    bool circle_;
+};
+
+class CircleCollider : public Collider {
+public:
+    CircleCollider() : Collider(true) {}
+    float radius = 0.5f;
+    Box Bounds() const override;
+    float WorldRadius() const;
+};
+
+class BoxCollider : public Collider {
+public:
+    BoxCollider() : Collider(false) {}
+    Vec2 size{1, 1};
+    Box Bounds() const override;
+};
+
+// A body the effectors can push; it integrates its own velocity every contact pass.
+class Body : public Component {
+public:
+    Vec2 velocity{};
+    float mass = 1;
+    float drag = 0;  // linear drag per second
+};
+
+class PointEffector : public Component {
+public:
+    float forceMagnitude = 0;  // negative pulls toward the centre
+    float drag = 0;            // extra linear drag on bodies inside
+    uint32_t colliderMask = 0xffffffffu;  // layers it acts on
+};
+
+class ContactSystem {
+public:
+    // One pass: effectors, bodies, then enter events.
+    void Step(World& w, float dt);
+    // Pairs overlapping at the last pass, counted once.
+    size_t OverlapCount() const { return previous_.size(); }
+    // Begun pairs delivered so far (each pair once, though both sides hear of it).
+    uint64_t enterEvents() const { return enterEvents_; }
+
+private:
+    struct Entry {
+        float minX, minY, maxX, maxY;
+        Collider* collider;
+        uint32_t serial, layer, mask;
+        bool circle;
+        PointEffector* effector;
+        Body* body;
+    };
+    static bool Overlap(const Entry& a, const Entry& b);
+    std::vector<Entry> entries_;
+    std::vector<uint64_t> current_, previous_, began_;
+    std::vector<std::pair<Collider*, Collider*>> deliver_;
+    uint64_t enterEvents_ = 0;
+};
+
+} // namespace engine

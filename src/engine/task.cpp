@@ -1,0 +1,57 @@
+#include "engine/task.h"
+
+#include "engine/world.h"
+
+#include <new>
+
+namespace engine {
+
+namespace {
+// Size classes of 64 bytes up to 4 KiB; bigger frames go to the heap directly. The lists
+// only grow, so a steady game reuses frames without allocating. Sanitizer builds skip the
+// pool so that use-after-free of a frame is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPool = false;
+#else
+constexpr bool kPool = true;
+#endif
+constexpr std::size_t kGrain = 64, kClasses = 64;
+struct FreeNode { FreeNode* next; };
+FreeNode* g_free[kClasses] = {};
+} // namespace
+
+void* AllocateTaskFrame(std::size_t size) {
+    std::size_t cls = (size + kGrain - 1) / kGrain;
+    if (!kPool || cls >= kClasses) return ::operator new(size);
+    if (FreeNode* n = g_free[cls]) {
+        g_free[cls] = n->next;
+        return n;
+    }
+    return ::operator new(cls * kGrain);
+}
+
+void FreeTaskFrame(void* p, std::size_t size) {
+    std::size_t cls = (size + kGrain - 1) / kGrain;
+    if (!kPool || cls >= kClasses) {
+        ::operator delete(p);
+        return;
+    }
+    auto* n = static_cast<FreeNode*>(p);
+    n->next = g_free[cls];
+    g_free[cls] = n;
+}
+
+void Task::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+    if (h.promise().continuation) World::current()->ScheduleNext(h.promise().continuation);
+}
+
+void Task::Awaiter::await_suspend(std::coroutine_handle<> parent) noexcept {
+    child.promise().continuation = parent;
+    World::current()->ScheduleNext(child);
+}
+
+void WaitAwaiter::await_suspend(std::coroutine_handle<> h) {
+    World::current()->SuspendCurrent(h, clock, seconds);
+}
+
+} // namespace engine
