@@ -29,9 +29,10 @@ public:
 
     fs::path File() const { return dir.path() / SqliteStore::kFileName; }
     SqliteStore::OpenResult Open() { return Open(dir.path()); }
-    SqliteStore::OpenResult Open(const fs::path& where) {
+    SqliteStore::OpenResult Open(const fs::path& where, int busy_timeout_ms = 2000) {
         SqliteStore::Options o;
         o.log = [this](const std::string& line) { log.push_back(line); };
+        o.busy_timeout_ms = busy_timeout_ms;
         return SqliteStore::Open(where, o);
     }
 
@@ -219,6 +220,28 @@ TEST_F(SqliteStoreTest, UncreatableFolderGivesOneErrorAndAStoreInMemory) {
     EXPECT_EQ(r.store->GetInt("gold"), 3);
     EXPECT_FALSE(r.store->CommitBatch());
     EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(SqliteStoreTest, AFileLockedByAnotherProcessIsNeverMovedAside) {
+    Open().store->SetInt("gold", 7);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(File().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                                  "INSERT INTO prefs VALUES ('lock', 'int', 1);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(other);
+    {
+        auto r = Open(dir.path(), 0);
+        EXPECT_EQ(r.status.kind, Kind::ReadOnly) << r.status.error;
+        EXPECT_FALSE(r.store->Writable());
+    }
+    EXPECT_FALSE(fs::exists(File().string() + ".damaged-1"));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(other);
+    auto r = Open();
+    EXPECT_EQ(r.status.kind, Kind::Opened);
+    EXPECT_EQ(r.store->GetInt("gold"), 7);
 }
 
 TEST_F(SqliteStoreTest, AFolderNamedLikeAUriIsStillAFolder) {

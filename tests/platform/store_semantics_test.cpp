@@ -292,6 +292,7 @@ TYPED_TEST(StoreSemantics, BatchEndedWithoutCommitLeavesOldValues) {
         s.SetInt("gold", 100);
         s.SetString("name", "old");
         s.SetBool("flag", true);
+        s.SetInt("untouched", 5); // only the DeleteAll of the batch reaches it
         auto change = [&] {
             s.SetInt("gold", 999);
             s.SetString("name", "new");
@@ -322,6 +323,7 @@ TYPED_TEST(StoreSemantics, BatchEndedWithoutCommitLeavesOldValues) {
             EXPECT_EQ(r.GetInt("gold"), 100);
             EXPECT_EQ(r.GetString("name"), "old");
             EXPECT_TRUE(r.GetBool("flag"));
+            EXPECT_EQ(r.GetInt("untouched"), 5);
             EXPECT_FALSE(r.HasKey("added"));
             EXPECT_FALSE(r.HasKey("after clear"));
             this->Reopen();

@@ -78,49 +78,57 @@ F FromBytes(const unsigned char* p) {
     return f;
 }
 
-std::optional<PrefValue> ReadValue(engine::PrefKind kind, sqlite3_stmt* s, int col) {
+// Reads a stored value into `out`; false when the stored type does not fit the kind.
+bool ReadValue(engine::PrefKind kind, sqlite3_stmt* s, int col, PrefValue& out) {
     const int type = sqlite3_column_type(s, col);
     switch (kind) {
     case engine::PrefKind::Int: {
-        if (type != SQLITE_INTEGER) return std::nullopt;
+        if (type != SQLITE_INTEGER) return false;
         const sqlite3_int64 v = sqlite3_column_int64(s, col);
         if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
-            return std::nullopt;
+            return false;
         }
-        return PrefValue(static_cast<int32_t>(v));
+        out.emplace<int32_t>(static_cast<int32_t>(v));
+        return true;
     }
     case engine::PrefKind::Bool: {
-        if (type != SQLITE_INTEGER) return std::nullopt;
+        if (type != SQLITE_INTEGER) return false;
         const sqlite3_int64 v = sqlite3_column_int64(s, col);
-        if (v != 0 && v != 1) return std::nullopt;
-        return PrefValue(v == 1);
+        if (v != 0 && v != 1) return false;
+        out.emplace<bool>(v == 1);
+        return true;
     }
     case engine::PrefKind::Float:
         if (type == SQLITE_FLOAT || type == SQLITE_INTEGER) {
-            return PrefValue(static_cast<float>(sqlite3_column_double(s, col)));
+            out.emplace<float>(static_cast<float>(sqlite3_column_double(s, col)));
+            return true;
         }
         if (type == SQLITE_BLOB && sqlite3_column_bytes(s, col) == 4) {
             const auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(s, col));
-            return PrefValue(FromBytes<float, uint32_t>(p));
+            out.emplace<float>(FromBytes<float, uint32_t>(p));
+            return true;
         }
-        return std::nullopt;
+        return false;
     case engine::PrefKind::Double:
         if (type == SQLITE_FLOAT || type == SQLITE_INTEGER) {
-            return PrefValue(sqlite3_column_double(s, col));
+            out.emplace<double>(sqlite3_column_double(s, col));
+            return true;
         }
         if (type == SQLITE_BLOB && sqlite3_column_bytes(s, col) == 8) {
             const auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(s, col));
-            return PrefValue(FromBytes<double, uint64_t>(p));
+            out.emplace<double>(FromBytes<double, uint64_t>(p));
+            return true;
         }
-        return std::nullopt;
+        return false;
     case engine::PrefKind::String: {
-        if (type != SQLITE_TEXT) return std::nullopt;
+        if (type != SQLITE_TEXT) return false;
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
         const int n = sqlite3_column_bytes(s, col);
-        return PrefValue(std::string(p ? p : "", static_cast<size_t>(n)));
+        out.emplace<std::string>(p ? p : "", static_cast<size_t>(n));
+        return true;
     }
     }
-    return std::nullopt;
+    return false;
 }
 
 bool PathExists(const fs::path& p) {
@@ -282,13 +290,12 @@ struct SqliteOpener {
             const int klen = sqlite3_column_bytes(s, 0);
             const auto* kind_text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
             const auto kind = engine::PrefKindFromName(kind_text ? kind_text : "");
-            std::optional<PrefValue> v;
-            if (k != nullptr && kind) v = ReadValue(*kind, s, 2);
-            if (!v) {
+            PrefValue v;
+            if (k == nullptr || !kind || !ReadValue(*kind, s, 2, v)) {
                 ++skipped;
                 continue;
             }
-            rows.emplace_back(std::string(k, static_cast<size_t>(klen)), std::move(*v));
+            rows.emplace_back(std::string(k, static_cast<size_t>(klen)), std::move(v));
         }
         if (rc != SQLITE_DONE) return Fail(db, rc, "reading preferences");
         if (skipped > 0) {

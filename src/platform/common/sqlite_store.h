@@ -15,14 +15,18 @@
 // open, every durable point is one SQLite transaction through statements prepared at open.
 //
 // Opening (Open):
-// - No file yet: a fresh store (Fresh).
-// - A file that is not a database, fails `PRAGMA integrity_check` or has another layout is
-//   renamed aside to prefs.sqlite.damaged-<n> (n the first number free for the file and its
-//   -wal/-shm companions, which move with it), and the store starts empty (Recovered).
-// - A folder where the file cannot be created or written: the store runs in memory only,
-//   Writable() false, every commit false (ReadOnly). Also used when the file is locked by
-//   another process, so nothing is ever moved aside for being busy.
-// - Each of Fresh-after-damage and ReadOnly logs one line through the logger.
+// - No file yet: a fresh store (Fresh). A sound file: its values are loaded (Opened); rows
+//   that do not fit their kind are skipped with one log line.
+// - A file that is not a database, fails `PRAGMA integrity_check` or has a prefs table of
+//   another layout is renamed aside to prefs.sqlite.damaged-<n>, untouched (n the first
+//   number free for the file and its -wal/-shm/-journal companions, which move with it; an
+//   earlier damaged file is never replaced), and the store starts empty (Recovered).
+// - A folder where the file cannot be opened or written (or a file locked by another
+//   process while it is being opened): the store runs in memory only, starting empty,
+//   Writable() false, every commit false (ReadOnly). Nothing is moved aside for that.
+// - Recovered and ReadOnly each log one line through the logger.
+// - Writable() stays true once a file is open: a commit that fails later (disk full, a lock
+//   held elsewhere) returns false, and its changes are stored by the next durable point.
 #include <filesystem>
 #include <functional>
 #include <memory>
