@@ -81,6 +81,14 @@ GameObject* World::Instantiate(const Prefab& prefab, Vec3 position, float rotati
     return root;
 }
 
+GameObject* World::Instantiate(const Prefab& prefab) {
+    if (!prefab.build) return nullptr;
+    BeginBuild();
+    GameObject* root = prefab.build(*this);
+    EndBuild();
+    return root;
+}
+
 void World::Destroy(GameObject* obj, float delay) {
     if (!obj || obj->destroying_) return;
     if (delay > 0) {

@@ -80,6 +80,8 @@ public:
     // Builds the template, places it at a world position and rotation, then wakes it.
     GameObject* Instantiate(const Prefab& prefab, Vec3 position, float rotation = 0,
                             Transform* parent = nullptr);
+    // Builds and wakes the template where the template itself places it.
+    GameObject* Instantiate(const Prefab& prefab);
     // Destroys at the end of this frame (delay 0) or after `delay` seconds of game time.
     void Destroy(GameObject* obj, float delay = 0);
     // Keeps the object (a root) through scene reloads.
