@@ -33,11 +33,11 @@ def blood():
 
 
 CONFETTI_SHAPES = [
-    lambda s, c: s.rect(-9, -5, 18, 10, rx=2, fill=c, stroke=INK, stroke_width=2),
+    lambda s, c: s.rect(-9, -5, 18, 10, rx=2, fill=c, stroke=INK, stroke_width=1.5),
     lambda s, c: s.path("M-10 -2 Q-5 -8 0 -2 Q5 4 10 -2 L10 3 Q5 9 0 3 Q-5 -3 -10 3 Z", fill=c, stroke=INK,
-                        stroke_width=2, stroke_linejoin="round"),
-    lambda s, c: s.poly(star_points(0, 0, 10, 4.5), fill=c, stroke=INK, stroke_width=2, stroke_linejoin="round"),
-    lambda s, c: s.circle(0, 0, 7, fill=c, stroke=INK, stroke_width=2),
+                        stroke_width=1.5, stroke_linejoin="round"),
+    lambda s, c: s.poly(star_points(0, 0, 10, 4.5), fill=c, stroke=INK, stroke_width=1.5, stroke_linejoin="round"),
+    lambda s, c: s.circle(0, 0, 7, fill=c, stroke=INK, stroke_width=1.5),
 ]
 
 for i, shape in enumerate(CONFETTI_SHAPES):

@@ -49,11 +49,12 @@ def gold(s):
 @icon
 def distance(s):
     # a trail of steps towards a little flag
-    for i, (x, y) in enumerate(((-44, 40), (-22, 30), (-2, 38), (18, 26))):
+    for i, (x, y) in enumerate(((-50, 46), (-30, 34), (-10, 44), (10, 32))):
         s.ellipse(x, y, 9, 6, fill=INK, fill_opacity=0.55, transform=f"rotate(-20 {x} {y})")
-    s.rect(26, -50, 8, 84, rx=3, fill=STEEL[0], stroke=INK, stroke_width=UI_LINE * 0.8)
-    d = "M34 -48 Q54 -56 60 -40 Q52 -30 60 -18 Q50 -10 34 -18 Z"
-    toon_path(s, d, (46, -33), ("#e0313b", "#a81f2c", "#ff7a7f"), k=0.85, size=30, line=UI_LINE * 0.8)
+    s.rect(8, -54, 10, 92, rx=4, fill=STEEL[0], stroke=INK, stroke_width=UI_LINE * 0.8)
+    d = "M18 -52 Q42 -62 52 -44 Q40 -32 52 -16 Q38 -6 18 -16 Z"
+    toon_path(s, d, (34, -34), ("#e0313b", "#a81f2c", "#ff7a7f"), k=0.85, size=36, line=UI_LINE * 0.8)
+    toon_ellipse(s, 13, -56, 8, 8, GOLD, line=UI_LINE * 0.6, hi=False)
 
 
 @icon
@@ -108,9 +109,9 @@ def item_1(s):
 @icon
 def item_2(s):
     """Maximum health grows with every healing bite."""
-    heart(s, 0.95, -6, 6)
+    heart(s, 0.95, -10, 6)
     d = "M34 -20 L52 -44 L70 -20 L60 -20 L60 0 L44 0 L44 -20 Z"
-    with s.group(transform="translate(-16 10)"):
+    with s.group(transform="translate(-22 10)"):
         toon_path(s, d, (52, -20), UI_GREEN, k=0.85, size=30, line=UI_LINE * 0.8)
 
 

@@ -258,8 +258,13 @@ def floor():
         wrapped(tuft, x, y, k)
 
     def oil(x, y, k):
-        s.ellipse(x, y, 46 * k, 14 * k, fill="#6d5f4c", fill_opacity=0.35)
-        s.ellipse(x + 8 * k, y - 2 * k, 22 * k, 6 * k, fill="#5a4e3e", fill_opacity=0.35)
+        # a splotchy stain with a sheen, so it never passes for a shadow
+        s.path(blob_d(x, y, 40 * k, 12 * k, 9, [1, 0.7, 1.15, 0.8, 1.05, 0.6, 1.2, 0.85, 0.95]),
+               fill="#6d5f4c", fill_opacity=0.4)
+        s.path(blob_d(x + 16 * k, y + 10 * k, 9 * k, 4 * k, 6, [1, 0.8, 1.1, 0.9, 1, 0.85]), fill="#6d5f4c",
+               fill_opacity=0.4)
+        s.path(f"M{fmt(x - 18 * k)} {fmt(y - 3 * k)} Q{fmt(x)} {fmt(y - 8 * k)} {fmt(x + 16 * k)} {fmt(y - 3 * k)}",
+               fill="none", stroke="#b8b0d8", stroke_width=3 * k, stroke_opacity=0.5, stroke_linecap="round")
 
     wrapped(oil, -200, 170, 1.6)
     wrapped(oil, 700, -120, 1)
