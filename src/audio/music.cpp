@@ -7,6 +7,7 @@ namespace audio {
 namespace {
 
 constexpr float kSoftHit = 0.55f;
+constexpr std::size_t kMaxChord = 8;
 
 // A tune repeats itself: the same layer at the same pitch and length renders to the same
 // samples wherever it starts, so each is rendered once and mixed in as often as it plays.
@@ -100,6 +101,11 @@ bool ParsePattern(std::string_view text, std::vector<Step>& steps, std::string& 
                     return false;
                 }
                 step.freqs.push_back(*hz);
+                if (step.freqs.size() > kMaxChord) {
+                    error = "step " + std::to_string(steps.size() + 1) + ": a chord has at most " +
+                            std::to_string(kMaxChord) + " notes";
+                    return false;
+                }
                 if (plus == std::string_view::npos) break;
                 from = plus + 1;
             }

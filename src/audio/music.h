@@ -4,8 +4,8 @@
 //
 // - Pattern text: one token per step, separated by spaces ("|" may separate bars or beats
 //   and is ignored). "." rests, "-" holds the note before it one more step, a note name
-//   ("C4", "F#3", "Bb1") plays that pitch, "A3+C4+E4" plays a chord, "x" and "X" hit the
-//   instrument at its own pitch, softly and accented.
+//   ("C4", "F#3", "Bb1") plays that pitch, "A3+C4+E4" plays a chord (up to 8 notes), "x"
+//   and "X" hit the instrument at its own pitch, softly and accented.
 // - A loop is seamless by construction: tails that ring past the end of the last bar are
 //   folded back onto the start, and the limiter has no memory.
 #include <map>

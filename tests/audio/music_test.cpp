@@ -60,6 +60,10 @@ TEST(Pattern, BadTokensAndStrayTiesAreRefusedWithTheirStep) {
     EXPECT_NE(error.find("Q9"), std::string::npos) << error;
 
     steps.clear();
+    EXPECT_FALSE(audio::ParsePattern("C4 C4+D4+E4+F4+G4+A4+B4+C5+D5", steps, error));
+    EXPECT_NE(error.find("step 2: a chord has at most 8 notes"), std::string::npos) << error;
+
+    steps.clear();
     ASSERT_TRUE(audio::ParsePattern("C4 . - D4", steps, error));
     std::vector<NoteEvent> notes;
     EXPECT_FALSE(audio::StepsToNotes(steps, notes, error));
