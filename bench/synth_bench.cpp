@@ -65,3 +65,5 @@ BENCHMARK_CAPTURE(BM_RenderTrack, menu, "music_menu.json")->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(BM_RenderTrack, ingame, "music_game.json")->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();

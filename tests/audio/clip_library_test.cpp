@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"tracks.song: lasts 1024 s; a track must last at most 120 s"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST(SoundFile, NoCutOfTheShippedEffectsCrashesOrPassesSilently) {
+TEST(SoundFile, EveryCutOfTheShippedEffectsIsRefusedWithoutACrash) {
     std::ifstream in(kSounds / "effects.json", std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
