@@ -56,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"probe.json: prices.cap: -5 must be >= 0"}},
         ProblemCase{"EachSizeOfRows", R"({"grid": [[1, 2], [3]]})",
                     {"probe.json: grid[1]: has 1 entry, must have exactly 2"}},
+        ProblemCase{"EachNests", R"({"grid": [[1, 2], [3, 100]]})", {"probe.json: grid[1][1]: 100 must be in [0, 99]"}},
         ProblemCase{"EachOverOptionals", R"({"gaps": [0.5, null, -1]})", {"probe.json: gaps[2]: -1 must be >= 0"}},
         ProblemCase{"TextNotEmpty", R"({"title": {"eng": "Go", "kor": "", "rom": "Du", "chs": "走"}})",
                     {R"(probe.json: title.kor: "" must not be empty)"}},

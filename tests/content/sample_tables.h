@@ -82,7 +82,7 @@ inline void Describe(content::Schema<Probe>& s) {
   s.Field("triple", &Probe::triple).Optional().Each(content::Range(0, 9));
   s.Field("bonus", &Probe::bonus).OneOf({1, 2, 4});
   s.Field("prices", &Probe::prices).Optional().Each(content::NonNegative());
-  s.Field("grid", &Probe::grid).Optional().Each(content::Size(2));
+  s.Field("grid", &Probe::grid).Optional().Each(content::Size(2)).Each(content::Each(content::Range(0, 99)));
   s.Field("title", &Probe::title).Optional().NotEmpty();
   s.Field("squads", &Probe::squads).Optional();
   s.Field("startSquad", &Probe::startSquad);
