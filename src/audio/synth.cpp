@@ -98,6 +98,62 @@ float Hold(const Layer& layer, const Voice& voice) {
     return voice.hold >= 0.0f ? voice.hold : layer.duration;
 }
 
+// The ADS part with its divisions taken out of the per-sample path; a release of 0 ends
+// the sound at once.
+struct Envelope {
+    float attack, decay, sustain, invAttack, invDecay, invRelease;
+    explicit Envelope(const Layer& l)
+        : attack(l.attack), decay(l.decay), sustain(l.sustain),
+          invAttack(l.attack > 0.0f ? 1.0f / l.attack : 0.0f),
+          invDecay(l.decay > 0.0f ? 1.0f / l.decay : 0.0f),
+          invRelease(l.release > 0.0f ? 1.0f / l.release : 1e30f) {}
+    float AttackDecay(float t) const {
+        if (t < attack) return t * invAttack;
+        const float d = t - attack;
+        if (d < decay) {
+            const float x = 1.0f - d * invDecay;
+            return sustain + (1.0f - sustain) * x * x;
+        }
+        return sustain;
+    }
+};
+
+// One block of the raw waveform; one instance per wave so the loop has no switch in it.
+template <Wave W>
+void Oscillate(float* out, std::size_t n, double& phase, double inc, float duty, Noise& noise,
+               float& noiseValue) {
+    for (std::size_t k = 0; k < n; ++k) {
+        float s;
+        if constexpr (W == Wave::Square) {
+            double v = phase < duty ? 1.0 : -1.0;
+            v += PolyBlep(phase, inc);
+            double fall = phase + 1.0 - duty;  // in (0, 2)
+            if (fall >= 1.0) fall -= 1.0;
+            v -= PolyBlep(fall, inc);
+            // A pulse of duty d averages 2d - 1; without this, narrow pulses thump.
+            s = static_cast<float>(v - (2.0 * duty - 1.0));
+        } else if constexpr (W == Wave::Saw) {
+            s = static_cast<float>(2.0 * phase - 1.0 - PolyBlep(phase, inc));
+        } else if constexpr (W == Wave::Triangle) {
+            // Shifted a quarter cycle so it starts at zero, like the sine.
+            double p = phase + 0.25;
+            if (p >= 1.0) p -= 1.0;
+            s = static_cast<float>(4.0 * std::fabs(p - 0.5) - 1.0);
+        } else if constexpr (W == Wave::Sine) {
+            s = FastSine(phase);
+        } else {
+            s = noiseValue;
+        }
+        out[k] = s;
+        phase += inc;
+        if (phase >= 1.0) {
+            phase -= 1.0;
+            if (phase >= 1.0) phase -= std::floor(phase);  // only above the sample rate
+            if constexpr (W == Wave::Noise) noiseValue = noise.Next();
+        }
+    }
+}
+
 }  // namespace
 
 double MidiToHz(double note) { return 440.0 * std::exp2((note - 69.0) / 12.0); }
@@ -127,6 +183,7 @@ void MixLayer(const Layer& layer, const Voice& voice, int sampleRate, std::span<
     const double f0 = layer.freq * voice.freqScale;
     const double f1 = layer.freqEnd * voice.freqScale;
     const float releaseFrom = AttackDecayLevel(layer, hold);
+    const Envelope env_(layer);
     const float gain = layer.gain * voice.gain;
 
     Noise noise(layer.seed);
@@ -180,44 +237,12 @@ void MixLayer(const Layer& layer, const Voice& voice, int sampleRate, std::span<
                     layer.highpass.resonance, sampleRate);
         }
 
-        // Oscillator.
-        for (std::size_t k = 0; k < n; ++k) {
-            float s = 0.0f;
-            switch (layer.wave) {
-                case Wave::Square: {
-                    double v = phase < duty ? 1.0 : -1.0;
-                    v += PolyBlep(phase, inc);
-                    double fall = phase + 1.0 - duty;  // in (0, 2)
-                    if (fall >= 1.0) fall -= 1.0;
-                    v -= PolyBlep(fall, inc);
-                    // A pulse of duty d averages 2d - 1; without this, narrow pulses thump.
-                    s = static_cast<float>(v - (2.0 * duty - 1.0));
-                    break;
-                }
-                case Wave::Saw:
-                    s = static_cast<float>(2.0 * phase - 1.0 - PolyBlep(phase, inc));
-                    break;
-                case Wave::Triangle: {
-                    // Shifted a quarter cycle so it starts at zero, like the sine.
-                    double p = phase + 0.25;
-                    if (p >= 1.0) p -= 1.0;
-                    s = static_cast<float>(4.0 * std::fabs(p - 0.5) - 1.0);
-                    break;
-                }
-                case Wave::Sine:
-                    s = FastSine(phase);
-                    break;
-                case Wave::Noise:
-                    s = noiseValue;
-                    break;
-            }
-            buf[k] = s;
-            phase += inc;
-            if (phase >= 1.0) {
-                phase -= 1.0;
-                if (phase >= 1.0) phase -= std::floor(phase);  // only above the sample rate
-                if (layer.wave == Wave::Noise) noiseValue = noise.Next();
-            }
+        switch (layer.wave) {
+            case Wave::Square: Oscillate<Wave::Square>(buf, n, phase, inc, duty, noise, noiseValue); break;
+            case Wave::Triangle: Oscillate<Wave::Triangle>(buf, n, phase, inc, duty, noise, noiseValue); break;
+            case Wave::Saw: Oscillate<Wave::Saw>(buf, n, phase, inc, duty, noise, noiseValue); break;
+            case Wave::Sine: Oscillate<Wave::Sine>(buf, n, phase, inc, duty, noise, noiseValue); break;
+            case Wave::Noise: Oscillate<Wave::Noise>(buf, n, phase, inc, duty, noise, noiseValue); break;
         }
 
         if (layer.lowpass.enabled) lp.Process(buf, n, false);
@@ -230,11 +255,9 @@ void MixLayer(const Layer& layer, const Voice& voice, int sampleRate, std::span<
             const float t = static_cast<float>((b + k) * dt);
             float env;
             if (t < hold) {
-                env = AttackDecayLevel(layer, t);
-            } else if (layer.release <= 0.0f) {
-                env = 0.0f;
+                env = env_.AttackDecay(t);
             } else {
-                const float x = 1.0f - std::min(1.0f, (t - hold) / layer.release);
+                const float x = 1.0f - std::min(1.0f, (t - hold) * env_.invRelease);
                 env = releaseFrom * x * x;
             }
             dst[b + k] += buf[k] * env * g;
