@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -41,10 +42,14 @@ bool ClipLibrary::AddFile(std::string_view text, std::string_view fileName,
                           std::vector<std::string>& errors) {
     const std::size_t before = errors.size();
     const SoundFile file = ParseSoundFile(text, fileName, errors);
+    std::set<std::string, std::less<>> names;
     const auto claim = [&](const std::string& name) {
         if (const auto it = origin_.find(name); it != origin_.end()) {
             errors.push_back(std::string(fileName) + ": " + name + ": the name is already used by " +
                              it->second);
+        } else if (!names.insert(name).second) {
+            errors.push_back(std::string(fileName) + ": " + name +
+                             ": the name is used twice in this file (a clip and a track)");
         }
     };
     for (const auto& [name, variants] : file.clips) claim(name);

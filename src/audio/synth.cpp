@@ -78,17 +78,6 @@ struct Svf {
     }
 };
 
-// The ADS part of the envelope at time t (no release).
-float AttackDecayLevel(const Layer& l, float t) {
-    if (t < l.attack) return t / l.attack;
-    const float d = t - l.attack;
-    if (d < l.decay) {
-        const float x = 1.0f - d / l.decay;
-        return l.sustain + (1.0f - l.sustain) * x * x;
-    }
-    return l.sustain;
-}
-
 double SweepExp(double from, double to, double x) {
     if (from <= 0.0 || to <= 0.0 || from == to) return from + (to - from) * x;
     return from * std::pow(to / from, x);
@@ -98,8 +87,8 @@ float Hold(const Layer& layer, const Voice& voice) {
     return voice.hold >= 0.0f ? voice.hold : layer.duration;
 }
 
-// The ADS part with its divisions taken out of the per-sample path; a release of 0 ends
-// the sound at once.
+// The attack-decay-sustain part of the envelope, with its divisions taken out of the
+// per-sample path. A release of 0 makes the release end at once.
 struct Envelope {
     float attack, decay, sustain, invAttack, invDecay, invRelease;
     explicit Envelope(const Layer& l)
@@ -182,8 +171,8 @@ void MixLayer(const Layer& layer, const Voice& voice, int sampleRate, std::span<
     const double slideTime = layer.slideTime > 0.0f ? layer.slideTime : total;
     const double f0 = layer.freq * voice.freqScale;
     const double f1 = layer.freqEnd * voice.freqScale;
-    const float releaseFrom = AttackDecayLevel(layer, hold);
-    const Envelope env_(layer);
+    const Envelope envelope(layer);
+    const float releaseFrom = envelope.AttackDecay(hold);
     const float gain = layer.gain * voice.gain;
 
     Noise noise(layer.seed);
@@ -217,8 +206,9 @@ void MixLayer(const Layer& layer, const Voice& voice, int sampleRate, std::span<
             }
             if (!layer.arpeggio.empty()) {
                 const auto steps = layer.arpeggio.size();
-                const auto step = static_cast<std::size_t>(t0 * layer.arpeggioRate);
-                f *= std::exp2(layer.arpeggio[layer.arpeggioLoop ? step % steps : std::min(step, steps - 1)] / 12.0);
+                auto step = static_cast<std::size_t>(t0 * layer.arpeggioRate);
+                step = layer.arpeggioLoop ? step % steps : std::min(step, steps - 1);
+                f *= std::exp2(layer.arpeggio[step] / 12.0);
             }
             inc = f * dt;
         }
@@ -255,9 +245,9 @@ void MixLayer(const Layer& layer, const Voice& voice, int sampleRate, std::span<
             const float t = static_cast<float>((b + k) * dt);
             float env;
             if (t < hold) {
-                env = env_.AttackDecay(t);
+                env = envelope.AttackDecay(t);
             } else {
-                const float x = 1.0f - std::min(1.0f, (t - hold) * env_.invRelease);
+                const float x = 1.0f - std::min(1.0f, (t - hold) * envelope.invRelease);
                 env = releaseFrom * x * x;
             }
             dst[b + k] += buf[k] * env * g;
