@@ -1,23 +1,107 @@
-// quorvelle: picks a platform and runs the game loop.
+// quorvelle: reads the command line, checks the content, opens the save, builds the scene and
+// runs it in a window or headless.
 #include "app/options.h"
+#include "app/paths.h"
+#include "content/registry.h"
+#include "core/game_manager.h"
+#include "data/record_json.h"
+#include "data/save_and_load.h"
 #include "engine/engine.h"
+#include "engine/game_services.h"
+#include "platform/common/local_game_services.h"
 #include "platform/common/save_dir.h"
+#include "platform/common/sqlite_store.h"
+#include "platform/common/system_clock.h"
 #include "platform/headless/headless_loop.h"
+#include "scene/autopilot.h"
+#include "scene/scene.h"
 
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
+
+namespace {
+
+int RunHeadless(const app::Options& o, const app::Paths& paths, engine::World& world, scene::SceneRefs& refs) {
+    platform::HeadlessLoop loop(world);
+    scene::Autopilot pilot(refs);
+    if (o.autopilot) loop.script = [&](uint64_t, engine::InputState&) { pilot.Think(world); };
+    auto wallStart = std::chrono::steady_clock::now();
+    world.BuildScene();
+    const double limit = o.maxSeconds > 0 ? o.maxSeconds : (o.autopilot ? 3600.0 : 1.0);
+    const char* cause = "time_limit";
+    while (loop.realSeconds < limit - 1e-9 && !world.quitRequested()) {
+        loop.RunFrame();
+        if (pilot.finished()) {
+            cause = nullptr;
+            break;
+        }
+    }
+    if (o.autopilot && cause) pilot.Snapshot(world, cause);
+    if (o.autopilot) {
+        scene::RunReport report = pilot.report();
+        report.seed = o.seed;
+        report.frames = world.frameCount();
+        report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        if (!o.report.empty()) {
+            std::ofstream out(o.report);
+            out << report.ToJson();
+            if (!out) {
+                std::cerr << "quorvelle: cannot write the report to " << o.report << "\n";
+                return 1;
+            }
+        }
+        std::printf("quorvelle: %s after %.0f m, %d frames\n", report.cause.c_str(), report.distance,
+                    static_cast<int>(report.frames));
+    }
+    (void)paths;
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     int code = 0;
-    auto options = app::ParseOptions(argc, argv, code);
-    if (!options) return code;
+    auto parsed = app::ParseOptions(argc, argv, code);
+    if (!parsed) return code;
+    const app::Options& o = *parsed;
+    const app::Paths paths = app::ResolvePaths(argv[0], o.dataDir);
 
-    engine::World world(options->seed);
-    platform::HeadlessLoop loop(world);
-    world.BuildScene();
-    double seconds = options->maxSeconds > 0 ? options->maxSeconds : 1.0;
-    loop.RunUntilQuit(seconds);
-    std::printf("quorvelle: ran %llu frames (%.1f s)\n", static_cast<unsigned long long>(world.frameCount()),
-                loop.realSeconds);
-    return 0;
+    if (o.checkData) return content::CheckAll(paths.data, std::cout);
+
+    scene::Content content;
+    content::Errors errors;
+    if (!scene::LoadContent(paths.data, content, errors)) {
+        for (const std::string& e : errors) std::cerr << e << "\n";
+        std::cerr << "quorvelle: the content files have problems; nothing was started and no save was touched\n";
+        return 2;
+    }
+
+    auto dir = platform::PrepareSaveDir(platform::SaveDirInputsFromEnvironment(
+        o.saveDir.empty() ? std::nullopt : std::optional<std::string>(o.saveDir)));
+    if (!dir.ok()) std::cerr << "quorvelle: " << dir.error << "; the game runs without saving\n";
+    auto opened = platform::SqliteStore::Open(dir.path);
+    if (o.dumpRecord) {
+        std::cout << DumpStoredRecord(*opened.store);
+        return 0;
+    }
+    if (!o.lang.empty()) SaveAndLoad::SetLanguageOverride(o.lang);
+
+    engine::World world(o.seed);
+    platform::SystemClock clock;
+    platform::LocalGameServices services(dir.path);
+    scene::SceneRefs refs;
+    world.SetSceneBuilder(scene::MakeSceneBuilder(content, refs));
+    scene::RegisterSpriteSizes(paths.assets + "/sprites");
+
+    // The platform loop fills these; the store, clock and services are the real ones.
+    int rc = 0;
+    {
+        world.prefs = opened.store.get();
+        world.clock = &clock;
+        world.services = &services;
+        rc = RunHeadless(o, paths, world, refs);
+    }
+    return rc;
 }

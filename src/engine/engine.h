@@ -2,6 +2,7 @@
 // Everything the game uses of the engine.
 #include "engine/audio.h"
 #include "engine/clock.h"
+#include "engine/format.h"
 #include "engine/handle.h"
 #include "engine/log.h"
 #include "engine/math.h"

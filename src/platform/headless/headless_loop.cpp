@@ -1,5 +1,7 @@
 #include "platform/headless/headless_loop.h"
 
+#include "engine/game_services.h"
+
 namespace platform {
 
 HeadlessLoop::HeadlessLoop(engine::World& w) : world(w) {
@@ -15,6 +17,8 @@ void HeadlessLoop::RunFrame() {
     world.MakeCurrent();
     if (script) script(frame_, world.input());
     if (events) events(frame_, world);
+    // Completions of the game services arrive between frames, on this loop.
+    if (world.services) world.services->Pump();
     if (advanceClock) clock.Advance(dt);
     realSeconds += dt;
     world.Frame(dt);

@@ -1,0 +1,102 @@
+// The small panels around a run: title, settings (the pause panel during a run), give up,
+// quit, the sound switches and the back key.
+#include "core/game_manager.h"
+
+#include "data/data_manager.h"
+#include "data/save_and_load.h"
+#include "mutations/card_manager.h"
+#include "sound/sound_manager.h"
+
+using namespace engine;
+
+namespace {
+bool Shown(GameObject* o) { return o && o->activeSelf(); }
+} // namespace
+
+void GameManager::Update() {
+    if ((cardManager_ && Shown(cardManager_->cardPanel)) || !DataManager::instance->tutorial[0] || cantOpenSetting_)
+        return;
+    if (!world().input().backDown) return;
+    if (!gameStart) {
+        if (auto* s = Sound()) s->ClickSound();
+        if (quitPanel) quitPanel->SetActive(true);
+    } else if (!Shown(settingPanel) && !Shown(resultPanel)) {
+        SaveAndLoad::instance->TimeScaleStopController();
+        if (auto* s = Sound()) s->ClickSound();
+        if (settingPanel) settingPanel->SetActive(true);
+        if (giveUpButtonGB) giveUpButtonGB->SetActive(true);
+    }
+}
+
+void GameManager::CloseTitlePanel() {
+    if (auto* s = Sound()) s->ClickSound();
+    if (gameTitleText) gameTitleText->SetEnabled(false);
+    StartTask(FadeTitlePanel());
+}
+
+Task GameManager::FadeTitlePanel() {
+    Image* img = gameTitlePanel ? gameTitlePanel->GetComponent<Image>() : nullptr;
+    float t = 0;
+    for (;;) {
+        if (t >= 1) break;
+        float a = 1 - Clamp(t, 0, 1);
+        if (img) img->color = {a, a, a, a};
+        t += 2 * world().deltaTime();
+        co_await NextFrame();
+    }
+    if (gameTitlePanel) gameTitlePanel->SetActive(false);
+}
+
+void GameManager::ClickSettingButton() {
+    if (!DataManager::instance->tutorial[0] || cantOpenSetting_) return;
+    if (auto* s = Sound()) s->ClickSound();
+    if (settingPanel) settingPanel->SetActive(true);
+    if (gameStart) {
+        if (giveUpButtonGB) giveUpButtonGB->SetActive(true);
+        SaveAndLoad::instance->TimeScaleStopController();
+    } else if (giveUpButtonGB) {
+        giveUpButtonGB->SetActive(false);
+    }
+    SetSoundButton();
+}
+
+void GameManager::ClickResumeButton() {
+    if (auto* s = Sound()) s->ClickSound();
+    if (settingPanel) settingPanel->SetActive(false);
+    if (gameStart) SaveAndLoad::instance->TimeScaleRestoreController();
+}
+
+void GameManager::ClickGiveUpButton() {
+    if (auto* s = Sound()) s->ClickSound();
+    if (settingPanel) settingPanel->SetActive(false);
+    gameOver = true;
+    SaveAndLoad::instance->TimeScaleRestoreController();
+    ShowResult();
+}
+
+void GameManager::YesQuitGame() { SaveAndLoad::instance->ExitGame(); }
+
+void GameManager::CloseQuitPanel() {
+    if (gameStart) SaveAndLoad::instance->TimeScaleRestoreController();
+    if (auto* s = Sound()) s->ClickSound();
+    if (quitPanel) quitPanel->SetActive(false);
+}
+
+void GameManager::SetSoundButton() {
+    const DataManager& d = *DataManager::instance;
+    if (bgmImage) bgmImage->sprite = musicOnOFFSprite[d.bgmOff ? 0 : 1];
+    if (sfxImage) sfxImage->sprite = musicOnOFFSprite[d.sfxOff ? 0 : 1];
+}
+
+void GameManager::ChangeSoundState(bool bgm) {
+    if (auto* s = Sound()) s->ClickSound();
+    DataManager& d = *DataManager::instance;
+    SoundManager* s = Sound();
+    bool& off = bgm ? d.bgmOff : d.sfxOff;
+    AudioSource* src = s ? (bgm ? s->BGMSource : s->SFXSource) : nullptr;
+    float scale = bgm ? SoundManager::bgmVolumeScale : SoundManager::sfxVolumeScale;
+    Image* img = bgm ? bgmImage : sfxImage;
+    off = !off;
+    if (src) src->SetVolume(off ? 0 : scale);
+    if (img) img->sprite = musicOnOFFSprite[off ? 0 : 1];
+}

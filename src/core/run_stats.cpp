@@ -1,0 +1,6 @@
+#include "core/run_stats.h"
+
+RunStats& RunStats::Current() {
+    static RunStats s;
+    return s;
+}

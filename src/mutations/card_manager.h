@@ -1,0 +1,18 @@
+#pragma once
+// The mutation cards: the level-up panel and the abilities cards switch on.
+// Only what the run controller calls exists so far; the card table, the panel and the
+// abilities come with the mutations work.
+#include "engine/engine.h"
+
+class CardManager : public engine::Component {
+public:
+    // Set while the rotten-maggot card shields the maggot; only TakeDamage reads it.
+    bool rottenMaggotInvincibile = false;
+    // The level-up panel; the back key is ignored while it is shown.
+    engine::GameObject* cardPanel = nullptr;
+    // Not built yet: level-ups open no panel and cards change nothing.
+    void ShuffleAndShowCard() { ++shuffleCalls; }
+    int shuffleCalls = 0;  // level-up offers so far
+    void ActivateSyringe() {}
+    void ApplyCardAbility(int /*num*/) {}
+};

@@ -1,0 +1,3 @@
+#include "rewards/tutorial_manager.h"
+
+bool TutorialManager::puffTutorial = false;

@@ -1,0 +1,56 @@
+#pragma once
+// The one scene of the game, built from the content files: what a scene file does in an
+// editor. Every scene load builds it anew; the four persistent managers keep their first
+// copies and the later ones remove themselves.
+#include "engine/engine.h"
+#include "scene/tables.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class GameManager;
+class Player;
+class Spawner;
+class ObjectPooler;
+class StartAnimation;
+class BGMove;
+
+namespace scene {
+
+// Scene objects tests and the pilot reach directly.
+struct SceneRefs {
+    GameManager* gameManager = nullptr;
+    Player* player = nullptr;
+    Spawner* spawner = nullptr;
+    ObjectPooler* pooler = nullptr;
+    StartAnimation* startAnimation = nullptr;
+    BGMove* bgMove = nullptr;
+    engine::Button* startButton = nullptr;
+    engine::Button* restartButton = nullptr;
+    engine::Button* puffButton = nullptr;
+    engine::Button* titleCloseButton = nullptr;
+    engine::Button* foundBoxYesButton = nullptr;
+    engine::Button* foundBoxNoButton = nullptr;
+    engine::Button* unlockCloseButton = nullptr;
+    engine::Button* reviewNoButton = nullptr;
+    engine::Button* settingButton = nullptr;
+    engine::Button* resumeButton = nullptr;
+    engine::Button* giveUpButton = nullptr;
+    engine::Button* quitYesButton = nullptr;
+    engine::Button* quitNoButton = nullptr;
+};
+
+// What later parts of the cast add to the scene (soldiers, hazards, vehicles...): called
+// once per build after the core objects exist.
+using CastBuilder = std::function<void(engine::World&, const Content&, SceneRefs&)>;
+void AddCastBuilder(CastBuilder b);
+
+// The builder to give World::SetSceneBuilder. `refs` is refreshed at every build.
+std::function<void(engine::World&)> MakeSceneBuilder(const Content& content, SceneRefs& refs);
+
+// Reads every sprite's size (width/height at 100 px per world unit) from the SVG files of
+// a folder into the sprite catalog. Returns the number of sprites found.
+int RegisterSpriteSizes(const std::string& spriteDir);
+
+} // namespace scene

@@ -1,0 +1,275 @@
+// The scene: persistent managers, camera, run controller, maggot, pools, spawner, the
+// scrolling background, effects, the start sequence and the interface.
+#include "scene/scene.h"
+
+#include "core/bg_move.h"
+#include "core/game_manager.h"
+#include "core/player.h"
+#include "core/start_animation.h"
+#include "data/data_manager.h"
+#include "data/gpgs_manager.h"
+#include "data/save_and_load.h"
+#include "mutations/card_manager.h"
+#include "rewards/boxcard_manager.h"
+#include "rewards/tutorial_manager.h"
+#include "scene/prefabs.h"
+#include "scene/ui_build.h"
+#include "shop/shop_manager.h"
+#include "sound/sound_manager.h"
+#include "world/object_pooler.h"
+#include "world/spawner.h"
+
+#include <dirent.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+using namespace engine;
+
+namespace scene {
+
+namespace {
+std::vector<CastBuilder>& CastBuilders() {
+    static std::vector<CastBuilder> b;
+    return b;
+}
+
+GameObject* Child(World& w, const char* name, GameObject* parent, Vec3 pos = {}, bool active = true) {
+    GameObject* o = w.CreateObject(name, &parent->transform(), active);
+    o->transform().localPosition = pos;
+    return o;
+}
+
+void BuildPersistentManagers(World& w) {
+    // Every build makes them; only the first copies stay (their own start-up rule), and
+    // the record must exist before the local save loads into it.
+    SaveAndLoad::runInProgress = [] { return GameManager::gameStart; };
+    w.CreateObject("DataManager")->AddComponent<DataManager>();
+    w.CreateObject("SaveAndLoad")->AddComponent<SaveAndLoad>();
+    w.CreateObject("GPGSManager")->AddComponent<GPGSManager>();
+    GameObject* sound = w.CreateObject("SoundManager");
+    auto* sm = sound->AddComponent<SoundManager>();
+    GameObject* bgm = Child(w, "BGM", sound);
+    sm->BGMSource = bgm->AddComponent<AudioSource>();
+    sm->BGMSource->loop = true;
+    GameObject* sfx = Child(w, "SFX", sound);
+    sm->SFXSource = sfx->AddComponent<AudioSource>();
+}
+
+void BuildPlayer(World& w, const RunTable& run, GameManager* gm, Player*& out) {
+    GameObject* p = w.CreateObject("Player", nullptr, false);  // shown by the start animation
+    p->tag = "Player";
+    p->transform().localPosition = {run.player.startPosition.x, run.player.startPosition.y, 0};
+    p->AddComponent<CircleCollider>()->radius = run.player.colliderRadius;
+    auto* player = p->AddComponent<Player>();
+    player->knockbackPower = run.player.knockbackPower;
+    player->upDownSpeed = run.player.upDownSpeed;
+    player->maxY = run.player.maxY;
+    player->minY = run.player.minY;
+    player->hedgehogCoolTime = run.player.hedgehogCoolTime;
+    player->scarabCoolTime = run.player.scarabCoolTime;
+    player->face_eat = "maggot_face_eat";
+    player->face_idle = "maggot_face_idle";
+
+    GameObject* shadow = Child(w, "Shadow", p, {0, -0.62f, 0});
+    AddSprite(shadow, "maggot_shadow", 990);
+    GameObject* puff = Child(w, "Puff", p, {}, false);
+    AddSprite(puff, "puff_cloud", 995);
+    GameObject* booster = Child(w, "Booster", p, {-1.45f, -0.05f, 0}, false);
+    AddSprite(booster, "booster", 996);
+    auto* boosterFx = booster->AddComponent<ParticleSystem>();
+    boosterFx->sprite = "particle_smoke";
+    boosterFx->rate = 30;
+    boosterFx->burstCount = 0;
+    boosterFx->direction = 180;
+    boosterFx->spreadDegrees = 30;
+    boosterFx->gravity = {0, 0.5f};
+    boosterFx->playOnEnable = true;
+    GameObject* body = Child(w, "Body", p);
+    float frame = run.player.wriggleSeconds / 4;
+    AddSprite(body, "maggot_body_0", 1000, {"maggot_body_0", "maggot_body_1", "maggot_body_2", "maggot_body_3"}, frame);
+    GameObject* face = Child(w, "Face", body);
+    player->faceSR = AddSprite(face, "maggot_face_idle", 1001);
+    GameObject* hat = Child(w, "HatSlot", body, {0.42f, 0.42f, 0});
+    AddSprite(hat, "", 1002);
+    auto* hatAnim = hat->AddComponent<Animator>();
+    GameObject* dead = Child(w, "Dead", p, {}, false);
+    AddSprite(dead, "maggot_dead", 1000);
+    GameObject* skills = Child(w, "PlayerSkills", p);
+    GameObject* skillSet = Child(w, "SkillSet", skills);
+
+    gm->player = p;
+    gm->bodySprite = body;
+    gm->shadowSprite = shadow;
+    gm->deadSprite = dead;
+    gm->hatAnimator = hatAnim;
+    gm->playerSkills = skills;
+    gm->playerSkillSet = skillSet;
+    gm->puff = puff;
+    gm->boosterEffect = booster;
+    out = player;
+}
+
+void BuildBackground(World& w, BGMove* bg) {
+    GameObject* root = &bg->gameObject();
+    for (int i = 0; i < 2; ++i) {
+        GameObject* f = Child(w, "Floor", root, {18.0f * static_cast<float>(i), -1.9f, 0});
+        SpriteRenderer* r = AddSprite(f, "floor", -30000);
+        bg->floorTransform.push_back(&f->transform());
+        if (i == 0) bg->floorSpriteRenderer = r;
+    }
+    for (int i = 0; i < 5; ++i) bg->wallSprite.push_back("wall_" + std::to_string(i));
+    for (int i = 0; i < 10; ++i) {
+        GameObject* wall = Child(w, "Wall", root, {-8.8f + 2.2f * static_cast<float>(i), 3.3f, 0});
+        AddSprite(wall, bg->wallSprite[static_cast<size_t>(i % 5)], -20000 + i);
+        bg->wallTransform.push_back(&wall->transform());
+    }
+}
+
+void ApplyRunNumbers(GameManager* gm, const RunTable& run) {
+    const auto& c = run.gameManager;
+    gm->nextGateDistance = c.nextGateDistance;
+    gm->gateMaxLevel = c.gateMaxLevel;
+    gm->moveSpeed = c.moveSpeed;
+    gm->puffTime = c.puffTime;
+    gm->initExp = c.initExp;
+    gm->basicHealthDecreaseAmount = c.basicHealthDecreaseAmount;
+    gm->puffChargeTime = c.puffChargeTime;
+    gm->basicMaxHealth = c.basicMaxHealth;
+    gm->basicDefensePoint = c.basicDefensePoint;
+    gm->boosterSpeed = c.boosterSpeed;
+    gm->healthDecreaseAmountIncreaseSpeed = c.healthDecreaseAmountIncreaseSpeed;
+    gm->enemyDamageRate = c.enemyDamageRate;
+    gm->maxY = c.maxY;
+    gm->minY = c.minY;
+    gm->multipleDefencePoint = c.multipleDefencePoint;
+    gm->multipleDecreaseHpDownSpeed = c.multipleDecreaseHpDownSpeed;
+    gm->shakeDuration = c.shakeDuration;
+    gm->shakeAmount = c.shakeAmount;
+    gm->decreaseFactor = c.decreaseFactor;
+    gm->storePageUrl = run.storePageUrl;
+}
+} // namespace
+
+void AddCastBuilder(CastBuilder b) { CastBuilders().push_back(std::move(b)); }
+
+std::function<void(World&)> MakeSceneBuilder(const Content& content, SceneRefs& refs) {
+    return [&content, &refs](World& w) {
+        refs = SceneRefs{};
+        BuildPersistentManagers(w);
+
+        GameObject* camObj = w.CreateObject("Main Camera");
+        camObj->tag = "MainCamera";
+        camObj->transform().localPosition = {0, 0, -10};
+        camObj->AddComponent<Camera>()->orthographicSize = content.run.cameraSize;
+
+        // Found by name by the run controller, so made before it.
+        auto* spawner = w.CreateObject("Spawner")->AddComponent<Spawner>();
+        auto* cards = w.CreateObject("CardManager")->AddComponent<CardManager>();
+        (void)cards;
+        w.CreateObject("TutorialManager")->AddComponent<TutorialManager>();
+
+        GameObject* gmObj = w.CreateObject("GameManager");
+        auto* gm = gmObj->AddComponent<GameManager>();
+        ApplyRunNumbers(gm, content.run);
+        auto* shop = w.CreateObject("ShopManager")->AddComponent<ShopManager>();
+        shop->gameManager = gm;
+        gm->shopManager = shop;
+        auto* boxcards = w.CreateObject("BoxcardManager")->AddComponent<BoxcardManager>();
+        boxcards->gameManager = gm;
+        gm->boxcardManager = boxcards;
+
+        auto* pooler = w.CreateObject("ObjectPooler")->AddComponent<ObjectPooler>();
+        pooler->coin = CoinPrefab(content.pickups.coin);
+        pooler->smallMeat = MeatPrefab(content.pickups.smallMeat, "SmallMeat");
+        pooler->bigMeat = MeatPrefab(content.pickups.bigMeat, "BigMeat");
+        pooler->coinPooledAmount = content.pools.coinPooledAmount;
+        pooler->projectile0PooledAmount = content.pools.projectile0PooledAmount;
+        pooler->projectile1PooledAmount = content.pools.projectile1PooledAmount;
+        pooler->smallMeatPooledAmount = content.pools.smallMeatPooledAmount;
+        pooler->bigMeatPooledAmount = content.pools.bigMeatPooledAmount;
+        pooler->willGrow = content.pools.willGrow;
+
+        for (const Vec2& p : content.spawns.spawnRight) spawner->spawnRight.push_back({p.x, p.y, 0});
+        spawner->box = BoxPrefab(content.pickups.box);
+        spawner->boxSpawnProbability = content.spawns.boxSpawnProbability;
+        spawner->boxSpawnWaitTime = content.spawns.boxSpawnWaitTime;
+        spawner->coinDropTime = content.spawns.coinDropTime;
+
+        Player* player = nullptr;
+        BuildPlayer(w, content.run, gm, player);
+
+        GameObject* end = w.CreateObject("EndLine");
+        end->tag = "EndLine";
+        end->transform().localPosition = {content.run.endLineX, 0, 0};
+        end->AddComponent<BoxCollider>()->size = {0.5f, 30};
+
+        auto* bg = w.CreateObject("BGMove")->AddComponent<BGMove>();
+        BuildBackground(w, bg);
+
+        GameObject* fx = w.CreateObject("Effects");
+        gm->bleedEffect = AddBleed(Child(w, "Bleed", fx));
+        GameObject* revive = Child(w, "Revive", fx);
+        revive->transform().SetParent(&gm->player->transform(), false);
+        gm->reviveEffect = revive->AddComponent<ParticleSystem>();
+        gm->reviveEffect->sprite = "particle_revive";
+        gm->reviveEffect->burstCount = 30;
+        gm->reviveEffect->gravity = {0, 2};
+        gm->reviveEffect->unscaledTime = true;
+        for (int k = 0; k < 3; ++k) gm->explosionEffect.push_back(ExplosionPrefab(k));
+        gm->levelFlag = LevelFlagPrefab();
+
+        GameObject* seq = w.CreateObject("StartSequence");
+        auto* startAnim = seq->AddComponent<StartAnimation>();
+        startAnim->bgMove = bg;
+        startAnim->player = gm->player;
+        startAnim->gameManager = gm;
+        auto* seqAnim = seq->AddComponent<Animator>();
+        const auto& s = content.run.startSequence;
+        seqAnim->clips.push_back(AnimClip{"Idle", 1, true, {}, {}, {}, ""});
+        seqAnim->clips.push_back(AnimClip{"GameStart", std::max(0.01f, s.activateGameStartAfter - s.gameStartAnimationAfter) + 0.01f,
+                                          false, {}, {},
+                                          {{s.activateGameStartAfter - s.gameStartAnimationAfter, "ActivateGameStart"}},
+                                          "Idle"});
+        seqAnim->transitions.push_back({"Idle", "GameStart", "GameStart", "", true});
+        gm->gameStartAnim = seqAnim;
+
+        refs.gameManager = gm;
+        refs.player = player;
+        refs.spawner = spawner;
+        refs.pooler = pooler;
+        refs.startAnimation = startAnim;
+        refs.bgMove = bg;
+        BuildInterface(w, content, gm, startAnim, refs);
+        for (const CastBuilder& b : CastBuilders()) b(w, content, refs);
+    };
+}
+
+int RegisterSpriteSizes(const std::string& dir) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) return 0;
+    int n = 0;
+    while (dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name.size() < 5 || name.compare(name.size() - 4, 4, ".svg") != 0) continue;
+        std::ifstream in(dir + "/" + name);
+        std::string head(512, '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<size_t>(in.gcount()));
+        auto attr = [&](const char* key) -> float {
+            size_t at = head.find(std::string(" ") + key + "=\"");
+            if (at == std::string::npos) return 0;
+            return std::strtof(head.c_str() + at + std::strlen(key) + 3, nullptr);
+        };
+        float wpx = attr("width"), hpx = attr("height");
+        if (wpx <= 0 || hpx <= 0) continue;
+        SpriteCatalog::Set(name.substr(0, name.size() - 4), {wpx / 100.0f, hpx / 100.0f});
+        ++n;
+    }
+    closedir(d);
+    return n;
+}
+
+} // namespace scene

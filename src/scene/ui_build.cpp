@@ -1,0 +1,208 @@
+#include "scene/ui_build.h"
+
+#include "core/game_manager.h"
+#include "core/start_animation.h"
+#include "scene/ui_kit.h"
+#include "text/translate.h"
+
+using namespace engine;
+namespace u = scene::ui;
+
+namespace scene {
+
+namespace {
+constexpr Color kInk{0.17f, 0.11f, 0.18f, 1};
+constexpr Color kCream{1, 0.95f, 0.86f, 1};
+constexpr Color kGold{1, 0.83f, 0.3f, 1};
+
+Tween* AddTween(GameObject* o, Tween::Kind kind, bool open, float distance = 300) {
+    auto* t = o->AddComponent<Tween>();
+    t->kind = kind;
+    t->isOpen = open;
+    t->distance = distance;
+    t->duration = 0.3f;
+    return t;
+}
+
+void BuildHud(World& w, GameObject* canvas, GameManager* gm, StartAnimation* start, SceneRefs& refs) {
+    // Health and experience, top left; they slide in with the start animation.
+    GameObject* health = u::Node(w, "HealthHud", canvas, {-560, 455}, {720, 160}, false);
+    start->healthTween = AddTween(health, Tween::Kind::SlideUp, false, -300);
+    u::Image(w, "Frame", health, {30, 18}, {640, 64}, "ui_bar_frame");
+    gm->healthBar = u::Image(w, "Fill", health, {30, 18}, {612, 40}, "ui_bar_fill_health");
+    gm->healthBar->type = Image::Type::Filled;
+    u::Image(w, "Heart", health, {-300, 18}, {84, 84}, "icon_health");
+    gm->healthText = u::Label(w, "HealthText", health, {30, 20}, {600, 48}, 34, "0/0", TextAlign::Center, kCream);
+    gm->healthText->outline = kInk;
+    u::Image(w, "ExpFrame", health, {30, -42}, {640, 36}, "ui_bar_frame");
+    gm->expBar = u::Image(w, "ExpFill", health, {30, -42}, {616, 20}, "ui_bar_fill_exp");
+    gm->expBar->type = Image::Type::Filled;
+    gm->expBar->fillAmount = 0;
+    u::Image(w, "ExpIcon", health, {-300, -42}, {56, 56}, "icon_exp");
+
+    // Gold and distance, top right, always shown.
+    GameObject* stats = u::Node(w, "Stats", canvas, {600, 455}, {520, 160});
+    u::Image(w, "GoldIcon", stats, {-170, 30}, {72, 72}, "icon_gold");
+    gm->goldText = u::Label(w, "GoldText", stats, {40, 30}, {340, 64}, 46, "0", TextAlign::Left, kGold);
+    gm->goldText->outline = kInk;
+    u::Image(w, "DistanceIcon", stats, {-170, -42}, {64, 64}, "icon_distance");
+    gm->distanceText = u::Label(w, "DistanceText", stats, {40, -42}, {340, 60}, 42, "0m", TextAlign::Left, kCream);
+    gm->distanceText->outline = kInk;
+
+    // Puff button, bottom right, with its charge gauge and count.
+    GameObject* puffHud = u::Node(w, "PuffHud", canvas, {760, -380}, {260, 260}, false);
+    start->puffTween = AddTween(puffHud, Tween::Kind::SlideLeft, false, -400);
+    u::Image(w, "GaugeBg", puffHud, {0, 0}, {236, 236}, "ui_gauge_puff_bg");
+    gm->puffGuageImage = u::Image(w, "Gauge", puffHud, {0, 0}, {236, 236}, "ui_gauge_puff_fill");
+    gm->puffGuageImage->type = Image::Type::Filled;
+    gm->puffGuageImage->fillMethod = Image::FillMethod::Radial360;
+    gm->puffGuageImage->fillAmount = 0;
+    refs.puffButton = u::Button(w, "PuffButton", puffHud, {0, 0}, {180, 180}, true, [gm] { gm->ClickPuffButton(); },
+                                nullptr, "icon_puff");
+    gm->puffNumberText = u::Label(w, "PuffNumber", puffHud, {78, -78}, {80, 70}, 54, "0", TextAlign::Center, kCream);
+    gm->puffNumberText->outline = kInk;
+
+    // Consumable items in use this run, under the health bar.
+    for (int i = 0; i < 5; ++i) {
+        std::string icon = "icon_item_" + std::to_string(i);
+        GameObject* o = &u::Image(w, "ItemInUse", canvas, {-820 + 90.0f * static_cast<float>(i), 330}, {78, 78}, icon, false)
+                             ->gameObject();
+        auto* a = o->AddComponent<Animator>();
+        a->unscaledTime = true;
+        a->clips.push_back(AnimClip{"Idle", 1, true, {}, {}, {}, ""});
+        a->clips.push_back(AnimClip{"Use", 1, false,
+                                    {},
+                                    {{AnimTrack::Property::ScaleX, {{0, 1}, {0.3f, 1.6f}, {1, 1}}},
+                                     {AnimTrack::Property::ScaleY, {{0, 1}, {0.3f, 1.6f}, {1, 1}}}},
+                                    {},
+                                    "Idle"});
+        a->transitions.push_back({"", "Use", "use", "", true});
+        gm->consumableItemImage[static_cast<size_t>(i)] = o;
+    }
+}
+
+void BuildMenu(World& w, GameObject* canvas, const Content& content, GameManager* gm, Translate* tr, SceneRefs& refs) {
+    GameObject* menu = u::Node(w, "Menu", canvas, {0, 0}, {kCanvasWidth, kCanvasHeight});
+    gm->shopTween = AddTween(menu, Tween::Kind::Fade, true);
+    const float animAfter = content.run.startSequence.gameStartAnimationAfter;
+    // The whole lower screen is the start button, as a phone game has it.
+    engine::Button* start = u::Button(w, "StartButton", menu, {0, -300}, {900, 150}, false, nullptr, &tr->tapToStartText);
+    start->onClick = [gm, animAfter] {
+        if (gm->cantOpenSetting()) return;
+        gm->ClickGameStartButton();
+        gm->Invoke("GameStartAnimationActivate", animAfter);
+    };
+    refs.startButton = start;
+    gm->rankButton = &u::Button(w, "RankButton", menu, {-620, -300}, {300, 120}, false, [gm] { gm->PostRank(); },
+                                &tr->rankText)->gameObject();
+    refs.settingButton = u::Button(w, "SettingButton", canvas, {880, 480}, {100, 100}, true,
+                                   [gm] { gm->ClickSettingButton(); }, nullptr, "icon_settings");
+    // Held consumable items, shown in the menu.
+    gm->consumableItemTextSet = u::Node(w, "ItemCounts", menu, {0, -440}, {700, 100});
+    for (int i = 0; i < 5; ++i) {
+        float x = -280 + 140.0f * static_cast<float>(i);
+        u::Image(w, "Item", gm->consumableItemTextSet, {x - 25, 0}, {70, 70}, "icon_item_" + std::to_string(i));
+        gm->consumableItemText[static_cast<size_t>(i)] =
+            u::Label(w, "Count", gm->consumableItemTextSet, {x + 35, -10}, {60, 50}, 36, "0", TextAlign::Left, kCream);
+        gm->consumableItemText[static_cast<size_t>(i)]->outline = kInk;
+    }
+}
+
+void BuildPanels(World& w, GameObject* canvas, GameManager* gm, Translate* tr, SceneRefs& refs) {
+    GameObject* card = nullptr;
+
+    // Title, once per process.
+    gm->gameTitlePanel = u::Node(w, "TitlePanel", canvas, {0, 0}, {kCanvasWidth, kCanvasHeight}, false);
+    auto* titleImg = gm->gameTitlePanel->AddComponent<Image>();
+    titleImg->color = {1, 1, 1, 1};
+    titleImg->sprite = "ui_panel";
+    gm->gameTitleText = u::Label(w, "Title", gm->gameTitlePanel, {0, 120}, {1400, 260}, 200, "QUORVELLE", TextAlign::Center,
+                                 {0.42f, 0.25f, 0.62f, 1});
+    gm->gameTitleText->outline = kInk;
+    refs.titleCloseButton = u::Button(w, "Close", gm->gameTitlePanel, {0, -240}, {520, 140}, false,
+                                      [gm] { gm->CloseTitlePanel(); }, &tr->tapToStartText);
+
+    // Settings, and the pause panel during a run.
+    gm->settingPanel = u::Panel(w, "SettingPanel", canvas, {900, 700}, false, &card);
+    tr->settingTitleText = u::Label(w, "Title", card, {0, 260}, {700, 100}, 72);
+    u::Image(w, "MusicIcon", card, {-220, 110}, {90, 90}, "icon_music_on");
+    gm->bgmImage = u::Image(w, "MusicSwitch", card, {120, 110}, {200, 100}, "icon_music_on");
+    u::Image(w, "SoundIcon", card, {-220, -20}, {90, 90}, "icon_sound_on");
+    gm->sfxImage = u::Image(w, "SoundSwitch", card, {120, -20}, {200, 100}, "icon_sound_on");
+    gm->musicOnOFFSprite = {"icon_music_off", "icon_music_on"};
+    gm->bgmImage->gameObject().AddComponent<engine::Button>()->onClick = [gm] { gm->ChangeSoundState(true); };
+    gm->sfxImage->gameObject().AddComponent<engine::Button>()->onClick = [gm] { gm->ChangeSoundState(false); };
+    refs.resumeButton = u::Button(w, "Resume", card, {0, -170}, {420, 110}, false, [gm] { gm->ClickResumeButton(); },
+                                  &tr->resumeText);
+    refs.giveUpButton = u::Button(w, "GiveUp", card, {0, -290}, {420, 100}, false, [gm] { gm->ClickGiveUpButton(); },
+                                  &tr->giveUpText);
+    gm->giveUpButtonGB = &refs.giveUpButton->gameObject();
+
+    // Quit.
+    gm->quitPanel = u::Panel(w, "QuitPanel", canvas, {1000, 460}, false, &card);
+    tr->quitGameText = u::Label(w, "Question", card, {0, 90}, {900, 140}, 54);
+    refs.quitYesButton = u::Button(w, "Yes", card, {-200, -110}, {320, 110}, false, [gm] { gm->YesQuitGame(); }, &tr->yesQuit);
+    refs.quitNoButton = u::Button(w, "No", card, {200, -110}, {320, 110}, false, [gm] { gm->CloseQuitPanel(); }, &tr->noQuit);
+
+    // Result.
+    gm->resultPanel = u::Panel(w, "ResultPanel", canvas, {1100, 860}, false, &card);
+    tr->resultTitleText = u::Label(w, "Title", card, {0, 350}, {800, 110}, 80);
+    tr->distanceText = u::Label(w, "DistanceLabel", card, {-230, 220}, {420, 70}, 46, "", TextAlign::Left);
+    gm->result_currentDistance = u::Label(w, "Distance", card, {230, 220}, {420, 80}, 60, "0m", TextAlign::Right);
+    gm->result_bestRecordText = u::Label(w, "BestRecord", card, {0, 150}, {800, 60}, 44, "", TextAlign::Center, {0.88f, 0.19f, 0.23f, 1});
+    gm->result_bestRecordText->SetEnabled(false);
+    tr->bestRecordText = gm->result_bestRecordText;
+    tr->nextLevelText = u::Label(w, "NextLabel", card, {-230, 70}, {420, 60}, 40, "", TextAlign::Left);
+    gm->result_nextLevelDistance = u::Label(w, "NextLevel", card, {230, 70}, {460, 60}, 44, "", TextAlign::Right);
+    gm->result_equippedmentUnlockText = u::Label(w, "Unlock", card, {0, 0}, {800, 60}, 42, "", TextAlign::Center, {0.39f, 0.25f, 0.66f, 1});
+    gm->result_equippedmentUnlockText->SetEnabled(false);
+    tr->equippmentUnlockText = gm->result_equippedmentUnlockText;
+    tr->goldText = u::Label(w, "GoldLabel", card, {-230, -90}, {420, 60}, 46, "", TextAlign::Left);
+    u::Image(w, "GoldIcon", card, {40, -90}, {70, 70}, "icon_gold");
+    gm->result_GoldText = u::Label(w, "Gold", card, {250, -90}, {380, 80}, 60, "0", TextAlign::Right, {0.88f, 0.63f, 0.11f, 1});
+    gm->x2goldLine = &u::Label(w, "X2", card, {0, -170}, {300, 60}, 50, "x2", TextAlign::Center, {0.88f, 0.19f, 0.23f, 1})->gameObject();
+    gm->x2goldLine->SetActive(false);
+    gm->x2goldButton = &u::Button(w, "X2Button", card, {300, -170}, {200, 80}, false, nullptr)->gameObject();
+    refs.restartButton = u::Button(w, "Restart", card, {150, -320}, {420, 120}, false, [gm] { gm->RestartGame(); }, nullptr,
+                                   "icon_close");
+    u::Button(w, "Rank", card, {-250, -320}, {260, 110}, false, [gm] { gm->PostRank(); }, nullptr, "icon_trophy");
+    GameObject* confetti = u::Node(w, "Confetti", canvas, {0, 0}, {10, 10}, false);
+    gm->confettiParticle = confetti;
+
+    // Found boxes.
+    gm->foundBoxPanel = u::Panel(w, "FoundBoxPanel", canvas, {1000, 640}, false, &card);
+    tr->foundBoxText = u::Label(w, "Title", card, {0, 230}, {800, 100}, 72);
+    u::Image(w, "Box", card, {0, 90}, {170, 170}, "icon_item_0");
+    tr->foundBoxExplanationText = u::Label(w, "Explanation", card, {0, -40}, {900, 100}, 40);
+    refs.foundBoxYesButton = u::Button(w, "Yes", card, {-200, -210}, {340, 110}, false, [gm] { gm->YesSeeAdsAndOpenBox(); },
+                                       &tr->yesText);
+    refs.foundBoxNoButton = u::Button(w, "No", card, {200, -210}, {340, 110}, false,
+                                      [gm] { gm->NoOpenBoxAndShowResultPanel(); }, &tr->noText);
+
+    // Unlock.
+    gm->unlockPanel = u::Panel(w, "UnlockPanel", canvas, {900, 420}, false, &card);
+    u::Image(w, "Lock", card, {0, 90}, {120, 120}, "icon_lock");
+    gm->unlockText = u::Label(w, "Text", card, {0, -30}, {800, 90}, 54);
+    refs.unlockCloseButton = u::Button(w, "Close", card, {0, -150}, {300, 100}, false, [gm] { gm->CloseUnlockPanel(); }, nullptr,
+                                       "icon_close");
+
+    // Review request.
+    gm->reviewPanel = u::Panel(w, "ReviewPanel", canvas, {900, 440}, false, &card);
+    gm->reviewExplanationText = u::Label(w, "Text", card, {0, 80}, {800, 110}, 64);
+    u::Button(w, "Yes", card, {-190, -110}, {320, 110}, false, [gm] { gm->YesReview(); }, &gm->yesReviewText);
+    refs.reviewNoButton = u::Button(w, "No", card, {190, -110}, {320, 110}, false, [gm] { gm->NoReview(); }, &gm->noReviewText);
+}
+} // namespace
+
+void BuildInterface(World& w, const Content& content, GameManager* gm, StartAnimation* start, SceneRefs& refs) {
+    GameObject* canvas = w.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<UIRect>()->size = {kCanvasWidth, kCanvasHeight};
+    auto* tr = w.CreateObject("Translate")->AddComponent<Translate>();
+    BuildHud(w, canvas, gm, start, refs);
+    BuildMenu(w, canvas, content, gm, tr, refs);
+    BuildPanels(w, canvas, gm, tr, refs);
+    tr->labText = u::Label(w, "Lab", canvas, {-820, 480}, {240, 60}, 40, "", TextAlign::Left, kCream);
+}
+
+} // namespace scene

@@ -1,0 +1,73 @@
+#include "sound/sound_manager.h"
+
+#include "data/data_manager.h"
+
+using namespace engine;
+
+SoundManager* SoundManager::instance = nullptr;
+float SoundManager::bgmVolumeScale = 0.65f;
+float SoundManager::sfxVolumeScale = 1.0f;
+
+void SoundManager::Awake() {
+    if (instance && instance != this) {
+        world().Destroy(&gameObject());
+        return;
+    }
+    instance = this;
+    world().DontDestroyOnLoad(&gameObject());
+}
+
+void SoundManager::Start() {
+    if (instance != this) return;
+    ApplySwitches();
+    PlayMainBGM();
+}
+
+void SoundManager::ApplySwitches() {
+    const DataManager* d = DataManager::instance;
+    bool bgmOff = d && d->bgmOff, sfxOff = d && d->sfxOff;
+    if (BGMSource) BGMSource->SetVolume(bgmOff ? 0 : bgmVolumeScale);
+    if (SFXSource) SFXSource->SetVolume(sfxOff ? 0 : sfxVolumeScale);
+}
+
+void SoundManager::PlayMainBGM() {
+    if (!BGMSource) return;
+    BGMSource->clip = mainBGM;
+    BGMSource->Stop();
+    BGMSource->PlayDelayed(1.0f);
+}
+
+void SoundManager::PlayIngameBGM() {
+    if (!BGMSource) return;
+    BGMSource->clip = ingameBGM;
+    BGMSource->Stop();
+    BGMSource->PlayDelayed(1.0f);
+}
+
+void SoundManager::FadeOutAndPlayMusic(bool main) { StartTask(FadeOut(main)); }
+
+Task SoundManager::FadeOut(bool main) {
+    while (BGMSource && BGMSource->volume() > 0.01f) {
+        BGMSource->SetVolume(BGMSource->volume() - 0.5f * world().unscaledDeltaTime());
+        co_await NextFrame();
+    }
+    if (!BGMSource) co_return;
+    BGMSource->Stop();
+    const DataManager* d = DataManager::instance;
+    BGMSource->SetVolume(d && d->bgmOff ? 0 : bgmVolumeScale);
+    if (main) PlayMainBGM();
+    else PlayIngameBGM();
+}
+
+void SoundManager::Play(const std::string& clip, float scale) {
+    if (SFXSource && !clip.empty()) SFXSource->PlayOneShot(clip, scale);
+}
+
+void SoundManager::PlayRandom(const std::vector<std::string>& clips) {
+    if (clips.empty()) return;
+    Play(clips[static_cast<size_t>(Random::Range(0, static_cast<int>(clips.size())))]);
+}
+
+void SoundManager::PlayAt(const std::vector<std::string>& clips, int i) {
+    if (i >= 0 && static_cast<size_t>(i) < clips.size()) Play(clips[static_cast<size_t>(i)]);
+}

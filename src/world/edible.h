@@ -1,0 +1,40 @@
+#pragma once
+// Everything the maggot can eat, and the base of soldiers, rockets and tanks: what eating
+// gives, the drift with the scrolling world, the depth order by height, and the left edge.
+#include "engine/engine.h"
+
+#include <string>
+#include <vector>
+
+class Edible : public engine::Component {
+public:
+    // Sorting-order change per world unit of height: lower objects are drawn in front.
+    static float sortLayerRatio;
+    bool notEatable = false;
+    float moveSpeed = 2;  // own speed to the right over the ground
+    float recoverHealthAmount = 5;
+    float increaseExpAmount = 1;
+    double dropGold = 1;
+    bool isObjectPool = false;
+    bool coin = false;
+    bool meat = false;
+    // The spawn kind it counts as in the run's statistics ("coin", "meat", "normalEnemy"...).
+    std::string statKind;
+    std::vector<int> originalSortLayer;
+    std::vector<engine::SpriteRenderer*> spriteRenderers;
+
+    // The creation and start hooks subclasses override; the base starts the depth order.
+    void Awake() override { OnCreated(); }
+    void Start() override { OnStarted(); }
+    void Update() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+
+    void InitSortLayerOrder();
+    void ChangeSortLayerOrder();
+
+protected:
+    virtual void OnCreated() {}
+    virtual void OnStarted() { InitSortLayerOrder(); }
+    // The left-edge rule: pooled copies go back to the pool, others are destroyed.
+    void LeaveAtLeftEdge(engine::Collider& other);
+};

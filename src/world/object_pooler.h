@@ -1,0 +1,45 @@
+#pragma once
+// The five pools of short-lived world objects: coins, the two bullet kinds and the two
+// meat-piece sizes. A copy is free while it is not active in the hierarchy; a getter lends
+// the free copy of lowest index and neither activates nor places it; callers activate
+// what they get before asking again.
+#include "engine/engine.h"
+
+#include <vector>
+
+class ObjectPooler : public engine::Component {
+public:
+    static ObjectPooler* current;
+
+    engine::Prefab coin;
+    int coinPooledAmount = 1;
+    std::vector<engine::GameObject*> coinPooledObjects;
+    engine::Prefab projectile0;
+    int projectile0PooledAmount = 5;
+    std::vector<engine::GameObject*> projectile0PooledObjects;
+    engine::Prefab projectile1;
+    int projectile1PooledAmount = 5;
+    std::vector<engine::GameObject*> projectile1PooledObjects;
+    engine::Prefab smallMeat;
+    int smallMeatPooledAmount = 1;
+    std::vector<engine::GameObject*> smallMeatPooledObjects;
+    engine::Prefab bigMeat;
+    int bigMeatPooledAmount = 1;
+    std::vector<engine::GameObject*> bigMeatPooledObjects;
+    bool willGrow = true;
+
+    void Awake() override { current = this; }
+    void Start() override;
+    void OnDestroy() override { if (current == this) current = nullptr; }
+
+    // Null only when every copy is in use and willGrow is off.
+    engine::GameObject* GetPooledCoin() { return Lend(coin, coinPooledObjects); }
+    engine::GameObject* GetPooledProjectile0() { return Lend(projectile0, projectile0PooledObjects); }
+    engine::GameObject* GetPooledProjectile1() { return Lend(projectile1, projectile1PooledObjects); }
+    engine::GameObject* GetPooledSmallMeat() { return Lend(smallMeat, smallMeatPooledObjects); }
+    engine::GameObject* GetPooledBigMeat() { return Lend(bigMeat, bigMeatPooledObjects); }
+
+private:
+    void Fill(const engine::Prefab& p, int amount, std::vector<engine::GameObject*>& list);
+    engine::GameObject* Lend(const engine::Prefab& p, std::vector<engine::GameObject*>& list);
+};

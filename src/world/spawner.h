@@ -1,0 +1,53 @@
+#pragma once
+// What enters the world from the right, and when: one chain of window tasks for each of the
+// nine spawn kinds, chosen by the distance of the run, plus the gold task and, in half of
+// the runs, the box task. Distances and rates are in world units scrolled, so a rate of 20
+// means one spawn per 20 units on average whatever the speed.
+#include "engine/engine.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+class GameManager;
+
+class Spawner : public engine::Component {
+public:
+    Spawner();
+
+    // One spawn kind: its templates, window rates and thresholds, and its window tasks.
+    struct Kind {
+        std::string name;            // e.g. "normalEnemy"
+        std::vector<engine::Prefab> templates;
+        std::vector<float> spawnRate;
+        std::vector<float> spawnDistance;
+        // Per window: inclusive template index range (fixed by the schedule).
+        std::vector<std::array<int, 2>> templateRange;
+        int pointStart = 0, pointEnd = 0;  // spawn point range, upper end excluded
+        int capacity = 0;                   // slot table capacity
+        std::vector<engine::Task> cor;      // one task per window, each runs at most once
+        int spawned = 0;                    // objects created this run (report)
+    };
+    static constexpr int kKinds = 9;
+    std::array<Kind, kKinds> kinds;
+
+    std::vector<engine::Vec3> spawnRight;
+    engine::Prefab box;
+    float boxSpawnProbability = 0.1f;
+    float boxSpawnWaitTime = 10;
+    float coinDropTime = 2;
+    int coinsSpawned = 0, boxesSpawned = 0;
+
+    Kind& kind(const std::string& name);
+    void Awake() override;
+    void Start() override;
+    void StartSpawnObject();
+
+private:
+    engine::Task ObjSpawn(int kindIndex, int window);
+    engine::Task InitSpawnCoroutine(float startDistance, int kindIndex);
+    engine::Task SpawnBox(float boxProbability);
+    engine::Task SpawnGold();
+    void SpawnSetting(int kindIndex);
+    GameManager* gameManager_ = nullptr;
+};

@@ -1,0 +1,107 @@
+#include "support/game_fixture.h"
+
+#include "rewards/boxcard_manager.h"
+
+using namespace engine;
+using testing_support::GameFixture;
+
+TEST(Result, ExactlyTheBestDistanceIsNoRecordATenthMoreIs) {
+    for (float extra : {0.0f, 0.1f}) {
+        GameFixture g;
+        g.record().farthestDistance = 300;
+        g.StartRun();
+        g.gm().distance = 300 + extra;
+        g.gm().ClickGiveUpButton();
+        EXPECT_EQ(g.gm().result_bestRecordText->enabled(), extra > 0);
+        EXPECT_FLOAT_EQ(g.record().farthestDistance, 300 + extra);
+    }
+}
+
+TEST(Result, TwoGatesInOneRunRaiseTheLevelByTwoWithOneUnlock) {
+    GameFixture g;
+    g.StartRun();
+    const auto& gates = g.gm().nextGateDistance;
+    g.gm().distance = gates[1] + 1;
+    g.gm().ClickGiveUpButton();
+    EXPECT_EQ(g.record().gateLevel, 2);
+    EXPECT_TRUE(g.gm().result_equippedmentUnlockText->enabled());
+    EXPECT_TRUE(GameManager::unlockPanelOpen);
+    EXPECT_EQ(g.gm().result_nextLevelDistance->text, FormatWhole(gates[2]) + "m");
+    auto played = g.hw.loop.audio.Played("result_1");
+    EXPECT_EQ(played.size(), 1u) << "the unlock fanfare";
+}
+
+TEST(Result, AtTheTopGateTheTextSaysEverythingIsUnlocked) {
+    GameFixture g;
+    SaveAndLoad::languageNum = 2;
+    g.record().gateLevel = 5;
+    g.StartRun();
+    g.gm().ClickGiveUpButton();
+    EXPECT_EQ(g.gm().result_nextLevelDistance->text, "Deblocați toate lucrurile!");
+}
+
+TEST(Result, GoldOfTheRunIsPaidTwiceAndShownDoubled) {
+    GameFixture g;
+    g.StartRun();
+    g.record().currentGold += 120;
+    g.player().sumOfGoldThisRound = 120;
+    double before = g.record().currentGold;
+    g.gm().ClickGiveUpButton();
+    EXPECT_DOUBLE_EQ(g.record().currentGold, before + 120);
+    EXPECT_EQ(g.gm().result_GoldText->text, "240");
+    EXPECT_TRUE(g.gm().x2goldLine->activeSelf());
+    EXPECT_FALSE(g.gm().x2goldButton->activeSelf());
+}
+
+TEST(Result, TheFirstRunAlwaysGoesToTheBoxPanelLaterOnesOnlyWithABox) {
+    {
+        GameFixture g(1, false);
+        g.StartRun();
+        g.gm().ClickGiveUpButton();
+        EXPECT_FALSE(g.gm().foundBoxPanel->activeSelf());
+        EXPECT_EQ(g.gm().boxcardManager->showCalls, 1) << "no box found, still the box panel";
+        EXPECT_EQ(g.gm().boxcardManager->boxesShown, 0);
+    }
+    GameFixture g;
+    g.StartRun();
+    g.gm().getBoxNumber = 2;
+    g.gm().ClickGiveUpButton();
+    EXPECT_TRUE(g.gm().foundBoxPanel->activeSelf());
+    EXPECT_FALSE(g.gm().resultPanel->activeSelf());
+    g.refs.foundBoxYesButton->Click();
+    EXPECT_EQ(g.gm().boxcardManager->boxesShown, 2);
+    EXPECT_TRUE(g.gm().resultPanel->activeSelf());
+    EXPECT_TRUE(g.hw.loop.audio.Played("result_0").empty()) << "no result sound on the box path";
+}
+
+TEST(Result, TheReviewRequestComesOnceAtEightRestartsAndTenMinutes) {
+    GameFixture g;
+    EXPECT_FALSE(g.gm().reviewPanel->activeSelf());
+    g.record().playNumber = 8;
+    g.record().sumOfPlayTime = 599;
+    g.gm().OpenReviewPanel();
+    EXPECT_FALSE(g.gm().reviewPanel->activeSelf());
+    g.record().sumOfPlayTime = 600;
+    g.gm().OpenReviewPanel();
+    EXPECT_TRUE(g.gm().reviewPanel->activeSelf());
+    EXPECT_EQ(g.gm().reviewExplanationText->text, "Rate us!");
+    g.refs.reviewNoButton->Click();
+    g.gm().OpenReviewPanel();
+    EXPECT_FALSE(g.gm().reviewPanel->activeSelf());
+}
+
+TEST(Result, TheUnlockPanelWaitsForTheMenuTutorial) {
+    GameFixture g;
+    GameManager::unlockPanelOpen = true;
+    g.record().tutorial[1] = false;
+    g.gm().OpenUnlockPanel();
+    EXPECT_FALSE(g.gm().unlockPanel->activeSelf());
+    EXPECT_TRUE(GameManager::unlockPanelOpen);
+    g.record().tutorial[1] = true;
+    SaveAndLoad::languageNum = 3;
+    g.gm().OpenUnlockPanel();
+    EXPECT_TRUE(g.gm().unlockPanel->activeSelf());
+    EXPECT_EQ(g.gm().unlockText->text, "解锁新装备!");
+    EXPECT_EQ(g.gm().unlockText->font, FontFace::Chinese);
+    EXPECT_FALSE(GameManager::unlockPanelOpen);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Puts the game's static fields back as a fresh process has them, so each test starts like a
+// new launch of the game. Static fields survive scene reloads by design; between tests they
+// must not. Subsystems with statics of their own add their resets here.
+#include "data/data_manager.h"
+#include "data/gpgs_manager.h"
+#include "data/save_and_load.h"
+#include "engine/log.h"
+
+namespace testing_support {
+
+inline void ResetGameStatics() {
+    // Player data and persistence.
+    DataManager::instance = nullptr;
+    SaveAndLoad::instance = nullptr;
+    SaveAndLoad::languageNum = 0;
+    SaveAndLoad::isNotFirst = false;
+    SaveAndLoad::runInProgress = nullptr;
+    SaveAndLoad::environment = ProcessEnvironment();
+    SaveAndLoad::languageOverride.reset();
+    GPGSManager::instance = nullptr;
+    // DataManager switches the log off for the whole process.
+    engine::Debug::SetLogEnabled(true);
+    engine::Debug::SetSink(nullptr);
+}
+
+} // namespace testing_support
