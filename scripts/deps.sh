@@ -11,6 +11,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libfontconfig-dev fonts-dejavu-core fonts-noto-cjk
   libbox2d-dev
+  desktop-file-utils appstream
 )
 if [ "${1:-}" = "--test" ]; then
   # Used only by the test command: off-screen window tests and sound checks.
