@@ -1,0 +1,246 @@
+#include "platform/sdl/app.h"
+
+#include "engine/log.h"
+#include "platform/sdl/offscreen.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+namespace platform {
+
+namespace {
+
+constexpr int kDefaultFps = 60;
+
+double Seconds(Uint64 ticks) { return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency()); }
+
+void SleepUntil(Uint64 deadline) {
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (now >= deadline) return;
+    // Whole milliseconds: waking a little early costs nothing, the next deadline absorbs it.
+    auto ms = static_cast<Uint32>(Seconds(deadline - now) * 1000.0);
+    if (ms > 0) SDL_Delay(ms);
+}
+
+} // namespace
+
+SdlApp::SdlApp(SdlAppOptions options) : options_(std::move(options)) {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error_ = std::string("no display: ") + SDL_GetError();
+        audio_ = std::make_unique<SdlAudio>(false);
+        return;
+    }
+    video_ = true;
+    pads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!pads_) engine::Debug::Log(std::string("sdl: no game controllers: ") + SDL_GetError());
+
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(1, options_.width), std::max(1, options_.height), flags);
+    if (!window_) {
+        error_ = std::string("no window: ") + SDL_GetError();
+        audio_ = std::make_unique<SdlAudio>(false);
+        return;
+    }
+    SDL_SetWindowMinimumSize(window_, 320, 180);
+    if (!options_.softwareRenderer)
+        sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl_) {
+        error_ = std::string("no renderer: ") + SDL_GetError();
+        audio_ = std::make_unique<SdlAudio>(false);
+        return;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(sdl_, &info);
+    vsyncCapable_ = vsyncOn_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0) refreshHz_ = mode.refresh_rate;
+
+    auto library = SpriteLibrary::Load(options_.spritesDir);
+    if (!options_.iconSprite.empty())
+        if (const SvgSource* icon = library->Find(options_.iconSprite))
+            if (SDL_Surface* s = RasteriseSvg(icon->bytes, 128)) {
+                SDL_SetWindowIcon(window_, s);
+                SDL_FreeSurface(s);
+            }
+    renderer_ = std::make_unique<SdlRenderer>(sdl_, std::move(library));
+    audio_ = std::make_unique<SdlAudio>(options_.audio);
+    UpdateGeometry();
+    if (options_.warmSprites) {
+        int pw = 0, ph = 0;
+        SDL_GetRendererOutputSize(sdl_, &pw, &ph);
+        renderer_->Warm(LetterboxView(pw, ph).h);
+    }
+}
+
+SdlApp::~SdlApp() {
+    renderer_.reset();
+    audio_.reset();
+    input_.CloseControllers();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (pads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::string SdlApp::rendererName() const {
+    SDL_RendererInfo info{};
+    if (!sdl_ || SDL_GetRendererInfo(sdl_, &info) != 0 || !info.name) return {};
+    return info.name;
+}
+
+void SdlApp::Attach(engine::World& world) {
+    world.host = &host_;
+    world.audio = audio_.get();
+}
+
+void SdlApp::UpdateGeometry() {
+    if (!window_ || !sdl_) return;
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GetRendererOutputSize(sdl_, &pw, &ph);
+    input_.SetGeometry(w, h, pw, ph);
+}
+
+void SdlApp::UpdatePause(engine::World& world) {
+    bool p = !focused_ || minimised_ || background_;
+    if (p == paused_) return;
+    paused_ = p;
+    world.ReportApplicationPause(p);
+}
+
+void SdlApp::HandleEvent(const SDL_Event& e, engine::World& world) {
+    switch (input_.Handle(e, world)) {
+    case InputRouter::Action::Quit: quit_ = true; break;
+    case InputRouter::Action::ToggleFullscreen: ToggleFullscreen(); break;
+    case InputRouter::Action::Screenshot: RequestScreenshot(); break;
+    case InputRouter::Action::None: break;
+    }
+    switch (e.type) {
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+        case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED: UpdateGeometry(); break;
+        default: break;
+        }
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND: background_ = true; break;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND: background_ = false; break;
+    case SDL_APP_TERMINATING: quit_ = true; break;
+    default: break;
+    }
+    UpdatePause(world);
+}
+
+void SdlApp::ToggleFullscreen() {
+    if (!window_) return;
+    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        engine::Debug::Log(std::string("sdl: fullscreen toggle failed: ") + SDL_GetError());
+    UpdateGeometry();
+}
+
+std::filesystem::path SdlApp::RequestScreenshot() {
+    std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::filesystem::path dir = options_.screenshotDir.empty() ? std::filesystem::path(".") : options_.screenshotDir;
+    std::filesystem::path p = dir / (std::string("quorvelle-") + stamp + ".png");
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(p, ec) || p == pendingShot_; ++n)
+        p = dir / (std::string("quorvelle-") + stamp + "-" + std::to_string(n) + ".png");
+    pendingShot_ = p;
+    return p;
+}
+
+bool SdlApp::Step(engine::World& world, float realDt, const std::function<void(engine::World&)>& onFrame) {
+    if (!ok()) return false;
+    world.MakeCurrent();
+    UpdateGeometry();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e, world);
+    if (quit_) return false;
+    world.Frame(realDt);
+    audio_->Update(realDt);
+    if (onFrame) onFrame(world);
+    renderer_->Draw(world);
+    if (!pendingShot_.empty()) {
+        std::string err;
+        if (SaveTargetPng(sdl_, pendingShot_, &err)) {
+            engine::Debug::LogAlways("screenshot: " + pendingShot_.string());
+            lastShot_ = pendingShot_;
+        } else {
+            engine::Debug::LogAlways("screenshot: " + err);
+        }
+        pendingShot_.clear();
+    }
+    SDL_RenderPresent(sdl_);
+    return true;
+}
+
+void SdlApp::ChooseVsync(int targetFps) {
+    if (!vsyncCapable_ || !options_.vsync || targetFps == vsyncFor_) return;
+    vsyncFor_ = targetFps;
+    // Vsync paces only when the display runs at the target rate; a 144 Hz screen is paced
+    // by the timer instead, or a 60 fps game would run at 144.
+    bool want = refreshHz_ <= 0 || std::abs(refreshHz_ - targetFps) <= 2;
+    if (want != vsyncOn_ && SDL_RenderSetVSync(sdl_, want ? 1 : 0) == 0) vsyncOn_ = want;
+}
+
+RunEnd SdlApp::Run(engine::World& world, double maxSeconds, const std::function<void(engine::World&)>& onFrame) {
+    if (!ok()) return RunEnd::WindowClosed;
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    const Uint64 start = SDL_GetPerformanceCounter();
+    Uint64 last = start, deadline = start;
+    auto timeUp = [&] { return maxSeconds > 0 && Seconds(SDL_GetPerformanceCounter() - start) >= maxSeconds; };
+    while (true) {
+        if (world.quitRequested()) return RunEnd::WorldQuit;
+        if (timeUp()) return RunEnd::TimeLimit;
+        if (minimised_ || background_) {
+            // Nothing to show: sleep in the event queue until the window comes back.
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, 250)) HandleEvent(e, world);
+            if (quit_) return RunEnd::WindowClosed;
+            continue;
+        }
+        Uint64 now = SDL_GetPerformanceCounter();
+        auto dt = static_cast<float>(Seconds(now - last));
+        last = now;
+        int fps = world.targetFrameRate > 0 ? world.targetFrameRate : kDefaultFps;
+        ChooseVsync(fps);
+        if (!Step(world, dt, onFrame)) return RunEnd::WindowClosed;
+        const auto period = static_cast<Uint64>(static_cast<double>(freq) / fps);
+        Uint64 after = SDL_GetPerformanceCounter();
+        if (vsyncOn_) {
+            // Present already waited for the display; this only guards against a driver
+            // that ignores vsync.
+            SleepUntil(now + period / 2);
+            deadline = after;
+            continue;
+        }
+        deadline += period;
+        if (after > deadline + period) deadline = after;  // fell behind: do not race to catch up
+        SleepUntil(deadline);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,102 @@
+#pragma once
+// The game in a window: SDL start-up, the window, the loop and its pacing.
+//
+// - SdlApp opens a resizable, high-density window (1280 x 720 points by default) with an
+//   accelerated, vsynced renderer, else the software renderer; ok() is false (and error()
+//   says why) when there is no display, so the caller can fall back to a headless run.
+// - Attach(world) plugs the host and the audio into the world.
+// - Step(world, dt) is one frame: every pending event (input, fullscreen, F12, window),
+//   world.Frame(dt), onFrame, drawing, an F12 screenshot if asked, present. No waiting.
+// - Run(world, maxSeconds, onFrame) steps with the measured real frame time, paced at the
+//   world's targetFrameRate (60 when unset) by vsync when the display matches, else by
+//   sleeping until the next frame is due. While minimised it runs no frames and waits for
+//   events. Ends when the window is closed, the world asks to quit, or maxSeconds (> 0) of
+//   real time passed.
+// - Application pause: losing focus, being minimised or sent to the background reports
+//   ReportApplicationPause(true) once; coming back reports false once.
+// - F11 and Alt+Enter toggle fullscreen; F12 writes quorvelle-<date>-<time>.png into the
+//   screenshot folder.
+#include "engine/world.h"
+#include "platform/sdl/audio.h"
+#include "platform/sdl/host.h"
+#include "platform/sdl/input.h"
+#include "platform/sdl/renderer.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace platform {
+
+struct SdlAppOptions {
+    std::string title = "Quorvelle";
+    int width = 1280, height = 720;  // window points
+    bool fullscreen = false;
+    std::filesystem::path spritesDir;     // assets/sprites
+    std::filesystem::path screenshotDir;  // F12 (the save folder)
+    std::string iconSprite;               // a sprite for the window icon, optional
+    bool audio = true;
+    bool vsync = true;
+    bool softwareRenderer = false;
+    bool warmSprites = true;              // rasterise every sprite before the first frame
+};
+
+enum class RunEnd { WindowClosed, WorldQuit, TimeLimit };
+
+class SdlApp {
+public:
+    explicit SdlApp(SdlAppOptions options);
+    ~SdlApp();
+    SdlApp(const SdlApp&) = delete;
+    SdlApp& operator=(const SdlApp&) = delete;
+
+    bool ok() const { return renderer_ != nullptr; }
+    const std::string& error() const { return error_; }
+
+    void Attach(engine::World& world);
+    bool Step(engine::World& world, float realDt, const std::function<void(engine::World&)>& onFrame = {});
+    RunEnd Run(engine::World& world, double maxSeconds = 0, const std::function<void(engine::World&)>& onFrame = {});
+
+    void ToggleFullscreen();
+    // Asks for a screenshot of the next drawn frame; returns the file it will be.
+    std::filesystem::path RequestScreenshot();
+    const std::filesystem::path& lastScreenshot() const { return lastShot_; }
+
+    SdlRenderer& renderer() { return *renderer_; }
+    SdlAudio& audio() { return *audio_; }
+    SdlHost& host() { return host_; }
+    InputRouter& input() { return input_; }
+    SDL_Window* window() const { return window_; }
+    // The SDL renderer's name ("opengl", "software", ...).
+    std::string rendererName() const;
+    bool paused() const { return paused_; }
+    bool minimised() const { return minimised_; }
+
+private:
+    void HandleEvent(const union SDL_Event& e, engine::World& world);
+    void UpdatePause(engine::World& world);
+    void UpdateGeometry();
+    void ChooseVsync(int targetFps);
+
+    SdlAppOptions options_;
+    std::string error_;
+    bool video_ = false, pads_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    std::unique_ptr<SdlAudio> audio_;
+    SdlHost host_;
+    InputRouter input_;
+    bool quit_ = false;
+    bool focused_ = true, minimised_ = false, background_ = false, paused_ = false;
+    bool vsyncCapable_ = false, vsyncOn_ = false;
+    int vsyncFor_ = 0;
+    int refreshHz_ = 0;
+    std::filesystem::path pendingShot_, lastShot_;
+};
+
+} // namespace platform

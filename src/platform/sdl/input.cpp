@@ -1,0 +1,163 @@
+#include "platform/sdl/input.h"
+
+#include "engine/ui.h"
+#include "engine/world.h"
+
+#include <SDL.h>
+
+namespace platform {
+
+InputRouter::~InputRouter() { CloseControllers(); }
+
+void InputRouter::CloseControllers() {
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+    pads_.clear();
+    padsHolding_.clear();
+}
+
+void InputRouter::SetGeometry(int windowW, int windowH, int pixelW, int pixelH) {
+    winW_ = windowW;
+    winH_ = windowH;
+    pixW_ = pixelW;
+    pixH_ = pixelH;
+    canvas_ = ViewMapping(LetterboxView(pixelW, pixelH), {}, 5);
+}
+
+engine::Vec2 InputRouter::PointToCanvas(engine::Vec2 point) const {
+    return canvas_.PixelToCanvas(PointToPixel(point, winW_, winH_, pixW_, pixH_));
+}
+
+bool InputRouter::held() const { return mouse_ || !fingers_.empty() || !keys_.empty() || !padsHolding_.empty(); }
+
+void InputRouter::Publish(engine::World& world) const { world.input().pointerHeld = held(); }
+
+void InputRouter::Press(PointerKey key, engine::Vec2 canvas, engine::World& world) {
+    world.input().pointerCanvas = canvas;
+    engine::Button* b = engine::HitTestButton(world, canvas);
+    if (b) b->pressed = true;
+    presses_[key] = b;
+}
+
+void InputRouter::Move(PointerKey key, engine::Vec2 canvas, engine::World& world) {
+    world.input().pointerCanvas = canvas;
+    auto it = presses_.find(key);
+    if (it == presses_.end()) return;
+    if (engine::Button* b = it->second.get()) b->pressed = engine::HitTestButton(world, canvas) == b;
+}
+
+void InputRouter::Release(PointerKey key, engine::Vec2 canvas, engine::World& world) {
+    world.input().pointerCanvas = canvas;
+    auto it = presses_.find(key);
+    if (it == presses_.end()) return;
+    engine::Button* b = it->second.get();
+    presses_.erase(it);
+    if (!b) return;
+    b->pressed = false;
+    for (auto& [k, other] : presses_)
+        if (other.get() == b) b->pressed = true;  // another finger still holds it
+    if (engine::HitTestButton(world, canvas) == b) b->Click();
+}
+
+void InputRouter::ClearHeld(engine::World& world) {
+    mouse_ = false;
+    fingers_.clear();
+    keys_.clear();
+    padsHolding_.clear();
+    for (auto& [key, ref] : presses_)
+        if (engine::Button* b = ref.get()) b->pressed = false;
+    presses_.clear();
+    Publish(world);
+}
+
+InputRouter::Action InputRouter::Handle(const SDL_Event& e, engine::World& world) {
+    Action action = Action::None;
+    auto fingerCanvas = [&](float nx, float ny) {
+        return canvas_.PixelToCanvas({nx * static_cast<float>(pixW_), ny * static_cast<float>(pixH_)});
+    };
+    switch (e.type) {
+    case SDL_QUIT:
+        action = Action::Quit;
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) ClearHeld(world);
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        ClearHeld(world);
+        break;
+    case SDL_KEYDOWN: {
+        if (e.key.repeat) break;
+        SDL_Keycode k = e.key.keysym.sym;
+        if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
+            world.input().backDown = true;
+        } else if (k == SDLK_F11 ||
+                   ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
+            action = Action::ToggleFullscreen;
+        } else if (k == SDLK_F12) {
+            action = Action::Screenshot;
+        } else if (k == SDLK_SPACE || k == SDLK_UP || k == SDLK_w) {
+            keys_.insert(k);
+        }
+        break;
+    }
+    case SDL_KEYUP:
+        keys_.erase(e.key.keysym.sym);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        mouse_ = true;
+        Press({0, 0}, PointToCanvas({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}), world);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        mouse_ = false;
+        Release({0, 0}, PointToCanvas({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}), world);
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        Move({0, 0}, PointToCanvas({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}), world);
+        break;
+    case SDL_FINGERDOWN:
+        fingers_.insert(e.tfinger.fingerId);
+        Press({1, e.tfinger.fingerId}, fingerCanvas(e.tfinger.x, e.tfinger.y), world);
+        break;
+    case SDL_FINGERUP:
+        fingers_.erase(e.tfinger.fingerId);
+        Release({1, e.tfinger.fingerId}, fingerCanvas(e.tfinger.x, e.tfinger.y), world);
+        break;
+    case SDL_FINGERMOTION:
+        Move({1, e.tfinger.fingerId}, fingerCanvas(e.tfinger.x, e.tfinger.y), world);
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_IsGameController(e.cdevice.which)) {
+            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+                SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+                if (pads_.count(id)) SDL_GameControllerClose(pad);
+                else pads_[id] = pad;
+            }
+        }
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED: {
+        auto it = pads_.find(e.cdevice.which);
+        if (it != pads_.end()) {
+            SDL_GameControllerClose(it->second);
+            pads_.erase(it);
+        }
+        padsHolding_.erase(e.cdevice.which);
+        break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) padsHolding_.insert(e.cbutton.which);
+        else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
+            world.input().backDown = true;
+        break;
+    case SDL_CONTROLLERBUTTONUP:
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) padsHolding_.erase(e.cbutton.which);
+        break;
+    default:
+        break;
+    }
+    Publish(world);
+    return action;
+}
+
+} // namespace platform

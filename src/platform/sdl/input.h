@@ -1,0 +1,74 @@
+#pragma once
+// SDL events into the world's input and the UI's buttons.
+//
+// - pointerHeld: while the left mouse button, any finger, Space, Up or W, or the A button of
+//   any game controller is down. Key repeats are ignored. Touch and mouse are told apart by
+//   SDL (touch-to-mouse and mouse-to-touch hints off); mouse events SDL still synthesises
+//   from touches are ignored, so a tap never counts twice.
+// - backDown: Escape, the Android back key, or a controller's B or Back went down.
+// - Buttons: a mouse or finger press over a button sets Button::pressed while that pointer
+//   stays over it; releasing over the same button calls Button::Click(). Releasing
+//   elsewhere clicks nothing.
+// - Losing focus (or ClearHeld) releases everything held and unpresses every button
+//   without clicking.
+// - Controllers are opened when plugged in and closed when removed.
+// - pointerCanvas: the last mouse or finger position, in canvas units through the view.
+#include "engine/handle.h"
+#include "engine/math.h"
+#include "platform/sdl/view.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <utility>
+
+union SDL_Event;
+struct _SDL_GameController;
+
+namespace engine {
+class Button;
+class World;
+} // namespace engine
+
+namespace platform {
+
+class InputRouter {
+public:
+    enum class Action { None, ToggleFullscreen, Screenshot, Quit };
+
+    InputRouter() = default;
+    ~InputRouter();
+    InputRouter(const InputRouter&) = delete;
+    InputRouter& operator=(const InputRouter&) = delete;
+
+    // The window's size in points and its drawable in pixels, for pointer positions.
+    void SetGeometry(int windowW, int windowH, int pixelW, int pixelH);
+    // Applies one event to the world's input; returns what the application should do.
+    Action Handle(const SDL_Event& e, engine::World& world);
+    void ClearHeld(engine::World& world);
+    // Closes every open controller (before SDL's controller subsystem stops).
+    void CloseControllers();
+    bool held() const;
+    size_t controllers() const { return pads_.size(); }
+
+    // Window point to canvas units.
+    engine::Vec2 PointToCanvas(engine::Vec2 point) const;
+
+private:
+    using PointerKey = std::pair<int, int64_t>;  // (0 mouse / 1 finger, finger id)
+    void Press(PointerKey key, engine::Vec2 canvas, engine::World& world);
+    void Move(PointerKey key, engine::Vec2 canvas, engine::World& world);
+    void Release(PointerKey key, engine::Vec2 canvas, engine::World& world);
+    void Publish(engine::World& world) const;
+
+    int winW_ = 0, winH_ = 0, pixW_ = 0, pixH_ = 0;
+    ViewMapping canvas_;
+    bool mouse_ = false;
+    std::set<int64_t> fingers_;
+    std::set<int32_t> keys_;
+    std::set<int32_t> padsHolding_;
+    std::map<int32_t, _SDL_GameController*> pads_;
+    std::map<PointerKey, engine::Ref<engine::Button>> presses_;
+};
+
+} // namespace platform

@@ -1,0 +1,209 @@
+#include "platform/sdl/renderer.h"
+
+#include "engine/render.h"
+#include "engine/world.h"
+#include "platform/sdl/fonts.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+uint8_t ColorByte(float v) {
+    if (!(v > 0)) return 0;
+    if (v >= 1) return 255;
+    return static_cast<uint8_t>(std::lround(v * 255));
+}
+
+namespace {
+
+constexpr float kParticleFade = 0.35f;  // share of a particle's life over which it fades
+
+PixelRect TargetView(SDL_Renderer* r) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r, &w, &h);
+    return LetterboxView(w, h);
+}
+
+bool Culled(const ViewMapping& m, float cx, float cy, float radius) {
+    PixelRect v = m.view();
+    return cx + radius < static_cast<float>(v.x) || cy + radius < static_cast<float>(v.y) ||
+           cx - radius > static_cast<float>(v.x + v.w) || cy - radius > static_cast<float>(v.y + v.h);
+}
+
+} // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<const SpriteLibrary> library)
+    : renderer_(renderer), sprites_(renderer, std::move(library)) {
+    map_ = ViewMapping(TargetView(renderer_), {}, 5);
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [key, t] : texts_) {
+        SDL_DestroyTexture(t.fill);
+        SDL_DestroyTexture(t.outline);
+    }
+    SDL_DestroyTexture(disc_);
+}
+
+ViewMapping SdlRenderer::mapping() const { return map_; }
+
+void SdlRenderer::Warm(int pixelHeight) {
+    // World sprites are the majority; UI sprites reuse these buckets up to twice as large.
+    float ppu = static_cast<float>(pixelHeight) / 10.0f;
+    sprites_.Preload(ppu / kAuthoredPixelsPerUnit);
+    for (engine::FontFace face : {engine::FontFace::Default, engine::FontFace::Chinese}) {
+        FontLibrary& lib = FontLibrary::Instance();
+        for (size_t i = 0; i < lib.Chain(face).size(); ++i) lib.Font(face, i, 32);
+    }
+}
+
+void SdlRenderer::Draw(const engine::World& world) {
+    ++frame_;
+    placeholders_ = 0;
+    PixelRect view = TargetView(renderer_);
+    engine::Vec2 camPos{};
+    float camSize = 5;
+    engine::Color bg{0, 0, 0, 1};
+    if (engine::Camera* cam = world.mainCamera()) {
+        camPos = cam->transform().position().xy();
+        camSize = cam->orthographicSize;
+        bg = cam->background;
+    }
+    map_ = ViewMapping(view, camPos, camSize);
+
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_Rect clip{view.x, view.y, view.w, view.h};
+    if (view.w <= 0 || view.h <= 0) return;
+    SDL_SetRenderDrawColor(renderer_, ColorByte(bg.r), ColorByte(bg.g), ColorByte(bg.b), 255);
+    SDL_RenderFillRect(renderer_, &clip);
+    // Nothing of either layer spills into the bars.
+    SDL_RenderSetClipRect(renderer_, &clip);
+    DrawWorld(world);
+    DrawCanvases(world);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (frame_ % 60 == 0) EvictTexts();
+}
+
+void SdlRenderer::DrawWorld(const engine::World& world) {
+    const auto& sprites = world.sprites();
+    const auto& systems = world.particles();
+    items_.clear();
+    for (size_t i = 0; i < sprites.size(); ++i)
+        if (sprites[i]->isActiveAndEnabled() && !sprites[i]->sprite.empty())
+            items_.push_back({sprites[i]->sortingOrder, 0, i});
+    for (size_t i = 0; i < systems.size(); ++i)
+        if (systems[i]->isActiveAndEnabled() && !systems[i]->live().empty())
+            items_.push_back({systems[i]->sortingOrder, 1, i});
+    std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
+    for (const Item& it : items_) {
+        if (it.kind == 0) DrawSprite(*sprites[it.index]);
+        else DrawParticles(*systems[it.index]);
+    }
+}
+
+void SdlRenderer::DrawSprite(const engine::SpriteRenderer& sr) {
+    const engine::Color& c = sr.color;
+    if (!(c.a > 0)) return;
+    engine::Vec2 ds = sr.DrawSize();
+    engine::Vec3 ls = sr.transform().lossyScale();
+    float ww = ds.x * ls.x, wh = ds.y * ls.y;
+    bool fx = sr.flipX != (ww < 0), fy = sr.flipY != (wh < 0);
+    float pw = std::fabs(ww) * map_.pixelsPerUnit(), ph = std::fabs(wh) * map_.pixelsPerUnit();
+    if (pw < 0.25f || ph < 0.25f) return;
+    engine::Vec2 p = map_.WorldToPixel(sr.transform().position().xy());
+    if (Culled(map_, p.x, p.y, 0.5f * std::sqrt(pw * pw + ph * ph))) return;
+    SpriteCache::Texture tex = sprites_.Get(sr.sprite, std::max(pw, ph));
+    if (!tex) {
+        DrawPlaceholder(p.x, p.y, pw, ph);
+        return;
+    }
+    SDL_SetTextureColorMod(tex.texture, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b));
+    SDL_SetTextureAlphaMod(tex.texture, ColorByte(c.a));
+    SDL_FRect dst{p.x - pw * 0.5f, p.y - ph * 0.5f, pw, ph};
+    float rot = sr.transform().rotation();
+    rot -= 360.0f * std::floor(rot / 360.0f);
+    if (!fx && !fy && (rot < 0.01f || rot > 359.99f)) {
+        SDL_RenderCopyF(renderer_, tex.texture, nullptr, &dst);
+        return;
+    }
+    int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+    // SDL turns clockwise on a y-down screen; the world turns counter-clockwise.
+    SDL_RenderCopyExF(renderer_, tex.texture, nullptr, &dst, -rot, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+SDL_Texture* SdlRenderer::Disc() {
+    if (disc_) return disc_;
+    const int n = 64;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    for (int y = 0; y < n; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < n; ++x) {
+            float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
+            float d = std::sqrt(dx * dx + dy * dy);
+            // A solid disc with a one-pixel soft rim.
+            float a = engine::Clamp01((1 - d) * n * 0.5f);
+            row[x] = (static_cast<Uint32>(ColorByte(a)) << 24) | 0x00ffffffu;
+        }
+    }
+    disc_ = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_FreeSurface(s);
+    if (disc_) {
+        SDL_SetTextureBlendMode(disc_, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(disc_, SDL_ScaleModeLinear);
+    }
+    return disc_;
+}
+
+void SdlRenderer::DrawParticles(const engine::ParticleSystem& ps) {
+    const float ppu = map_.pixelsPerUnit();
+    const SvgSource* src = sprites_.library().Find(ps.sprite);
+    if (!src)
+        sprites_.library().ReportOnce(ps.sprite, "sprites: no particle sprite '" + ps.sprite + "'; drawing discs");
+    float aspect = src ? src->width / std::max(src->height, 1e-3f) : 1;
+    for (const engine::ParticleSystem::Particle& q : ps.live()) {
+        float left = q.life - q.age;
+        float fade = q.life > 0 ? engine::Clamp01(left / (q.life * kParticleFade)) : 0;
+        float a = q.color.a * fade;
+        if (!(a > 0)) continue;
+        float side = q.size * ppu;
+        float pw = aspect >= 1 ? side : side * aspect, ph = aspect >= 1 ? side / aspect : side;
+        if (pw < 0.25f || ph < 0.25f) continue;
+        engine::Vec2 p = map_.WorldToPixel(q.pos);
+        if (Culled(map_, p.x, p.y, side)) continue;
+        SDL_Texture* tex = nullptr;
+        if (src) tex = sprites_.Get(ps.sprite, side).texture;
+        bool turn = tex != nullptr;
+        if (!tex) tex = Disc();
+        if (!tex) continue;
+        SDL_SetTextureColorMod(tex, ColorByte(q.color.r), ColorByte(q.color.g), ColorByte(q.color.b));
+        SDL_SetTextureAlphaMod(tex, ColorByte(a));
+        SDL_FRect dst{p.x - pw * 0.5f, p.y - ph * 0.5f, pw, ph};
+        if (turn && std::fabs(q.angle) > 0.01f)
+            SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, -q.angle, nullptr, SDL_FLIP_NONE);
+        else
+            SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+    }
+}
+
+void SdlRenderer::DrawPlaceholder(float cx, float cy, float w, float h) {
+    ++placeholders_;
+    w = std::max(w, 8.0f);
+    h = std::max(h, 8.0f);
+    SDL_FRect r{cx - w * 0.5f, cy - h * 0.5f, w, h};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, 255, 0, 255, 60);
+    SDL_RenderFillRectF(renderer_, &r);
+    SDL_SetRenderDrawColor(renderer_, 255, 0, 255, 255);
+    float t = std::max(2.0f, std::min(w, h) * 0.06f);
+    SDL_FRect edges[4] = {{r.x, r.y, r.w, t}, {r.x, r.y + r.h - t, r.w, t}, {r.x, r.y, t, r.h}, {r.x + r.w - t, r.y, t, r.h}};
+    SDL_RenderFillRectsF(renderer_, edges, 4);
+}
+
+} // namespace platform

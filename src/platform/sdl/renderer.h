@@ -1,0 +1,99 @@
+#pragma once
+// Draws a world's render data with an SDL renderer, on a window or on an off-screen surface.
+//
+// Draw(world), in this order, into the whole target (it does not present):
+// - black bars around the 16:9 view, the main camera's background inside it;
+// - the world layer through the main camera: sprites and particle systems together in
+//   ascending sorting order, stable among equals (sprites in registry order, then particle
+//   systems in registry order). A sprite's size is its DrawSize times the lossy scale (a
+//   negative scale flips), it turns with the transform's rotation, and its colour tints it;
+//   particles fade out over the last part of their life. No camera: centre (0, 0), size 5.
+// - every active Canvas root in ascending Canvas::sortingOrder (stable), each in hierarchy
+//   order, later siblings on top: Images (Simple, Sliced, Filled Horizontal / Vertical /
+//   Radial360 clockwise from the top; no sprite means a plain coloured rectangle), Button
+//   looks on their Image (disabled and pressed sprites when set, else greyed and darkened),
+//   Texts in their font chain, centred vertically in their rect, with an outline when its
+//   alpha is above zero.
+// A sprite that cannot be loaded draws a magenta-outlined box in its place.
+#include "engine/math.h"
+#include "engine/ui.h"
+#include "platform/sdl/sprites.h"
+#include "platform/sdl/view.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+class World;
+class Transform;
+class SpriteRenderer;
+class ParticleSystem;
+class Image;
+class Text;
+} // namespace engine
+
+namespace platform {
+
+class SdlRenderer {
+public:
+    // Draws with `renderer` (not owned); sprites come from `library`.
+    SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<const SpriteLibrary> library);
+    ~SdlRenderer();
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void Draw(const engine::World& world);
+    // Rasterises every sprite for a target of `pixelHeight` and opens the default fonts, so
+    // the first frames do not stall.
+    void Warm(int pixelHeight);
+
+    // The view of the last Draw (or of the current target before the first one).
+    ViewMapping mapping() const;
+    SDL_Renderer* sdl() const { return renderer_; }
+    SpriteCache& sprites() { return sprites_; }
+    size_t cachedTexts() const { return texts_.size(); }
+    // Placeholders drawn by the last Draw, for tests of missing art.
+    int placeholdersDrawn() const { return placeholders_; }
+
+private:
+    struct TextEntry {
+        SDL_Texture* fill = nullptr;
+        SDL_Texture* outline = nullptr;
+        int w = 0, h = 0, pad = 0;
+        uint64_t lastUsed = 0;
+    };
+    struct Item { int order; int kind; size_t index; };
+
+    void DrawWorld(const engine::World& world);
+    void DrawSprite(const engine::SpriteRenderer& sr);
+    void DrawParticles(const engine::ParticleSystem& ps);
+    void DrawCanvases(const engine::World& world);
+    void DrawTree(const engine::Transform& t);
+    void DrawImage(const engine::Image& img);
+    void DrawText(const engine::Text& text);
+    void DrawPlaceholder(float cx, float cy, float w, float h);
+    const TextEntry* TextTexture(const engine::Text& text, int px, int outlinePx);
+    void EvictTexts();
+    SDL_Texture* Disc();
+
+    SDL_Renderer* renderer_;
+    SpriteCache sprites_;
+    ViewMapping map_;
+    std::vector<Item> items_;
+    std::unordered_map<std::string, TextEntry> texts_;
+    std::string keyScratch_;
+    SDL_Texture* disc_ = nullptr;
+    uint64_t frame_ = 0;
+    int placeholders_ = 0;
+};
+
+// Colour channel 0..1 to 0..255, clamped.
+uint8_t ColorByte(float v);
+
+} // namespace platform

@@ -1,0 +1,267 @@
+#include "platform/sdl/sprites.h"
+
+#include "engine/log.h"
+#include "engine/render.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace platform {
+
+namespace {
+
+constexpr int kMaxSide = 4096;
+
+bool PlainName(std::string_view name) {
+    return !name.empty() && name.find('/') == std::string_view::npos &&
+           name.find('\\') == std::string_view::npos && name.find("..") == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
+}
+
+// The value of attribute `key` inside the tag text, or empty.
+std::string_view Attribute(std::string_view tag, std::string_view key) {
+    size_t pos = 0;
+    while ((pos = tag.find(key, pos)) != std::string_view::npos) {
+        bool startsWord = pos == 0 || tag[pos - 1] == ' ' || tag[pos - 1] == '\n' || tag[pos - 1] == '\t' ||
+                          tag[pos - 1] == '\r';
+        size_t p = pos + key.size();
+        while (p < tag.size() && tag[p] == ' ') ++p;
+        if (startsWord && p < tag.size() && tag[p] == '=') {
+            ++p;
+            while (p < tag.size() && tag[p] == ' ') ++p;
+            if (p < tag.size() && (tag[p] == '"' || tag[p] == '\'')) {
+                char q = tag[p];
+                size_t end = tag.find(q, p + 1);
+                if (end != std::string_view::npos) return tag.substr(p + 1, end - p - 1);
+            }
+        }
+        pos += key.size();
+    }
+    return {};
+}
+
+// A length in px ("84", "84px"); zero for units this game's art does not use.
+float Length(std::string_view v) {
+    if (v.empty()) return 0;
+    std::string s(v);
+    char* end = nullptr;
+    float f = std::strtof(s.c_str(), &end);
+    if (end == s.c_str() || !(f > 0)) return 0;
+    std::string_view unit(end);
+    return unit.empty() || unit == "px" ? f : 0;
+}
+
+bool AnyVisiblePixel(SDL_Surface* s) {
+    if (!s || s->w <= 0 || s->h <= 0) return false;
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    bool any = false;
+    const Uint32 amask = s->format->Amask;
+    for (int y = 0; y < s->h && !any; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if (row[x] & amask) { any = true; break; }
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return any;
+}
+
+} // namespace
+
+engine::Vec2 SvgAuthoredSize(std::string_view svg) {
+    size_t open = svg.find("<svg");
+    if (open == std::string_view::npos) return {};
+    size_t close = svg.find('>', open);
+    std::string_view tag = svg.substr(open + 4, close == std::string_view::npos ? svg.npos : close - open - 4);
+    float w = Length(Attribute(tag, "width")), h = Length(Attribute(tag, "height"));
+    if (w > 0 && h > 0) return {w, h};
+    std::string box(Attribute(tag, "viewBox"));
+    std::replace(box.begin(), box.end(), ',', ' ');
+    std::istringstream in(box);
+    float x = 0, y = 0, bw = 0, bh = 0;
+    if (in >> x >> y >> bw >> bh && bw > 0 && bh > 0) return {bw, bh};
+    return {};
+}
+
+SDL_Surface* RasteriseSvg(const std::string& bytes, int maxSide) {
+    engine::Vec2 size = SvgAuthoredSize(bytes);
+    if (size.x <= 0 || size.y <= 0) return nullptr;
+    maxSide = std::clamp(maxSide, 1, kMaxSide);
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return nullptr;
+    SDL_Surface* s = size.x >= size.y ? IMG_LoadSizedSVG_RW(rw, maxSide, 0) : IMG_LoadSizedSVG_RW(rw, 0, maxSide);
+    SDL_RWclose(rw);
+    if (s && !AnyVisiblePixel(s)) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return s;
+}
+
+// --- SpriteLibrary ------------------------------------------------------------------------
+
+std::shared_ptr<SpriteLibrary> SpriteLibrary::Load(const std::filesystem::path& dir) {
+    auto lib = std::make_shared<SpriteLibrary>();
+    lib->dir_ = dir;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(dir, ec);
+    if (ec) {
+        engine::Debug::LogAlways("sprites: cannot read the sprite folder " + dir.string() + ": " + ec.message());
+        return lib;
+    }
+    for (const auto& f : it) {
+        if (!f.is_regular_file(ec) || f.path().extension() != ".svg") continue;
+        std::ifstream in(f.path(), std::ios::binary);
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        SvgSource src;
+        src.bytes = ss.str();
+        engine::Vec2 size = SvgAuthoredSize(src.bytes);
+        std::string name = f.path().stem().string();
+        if (size.x <= 0 || size.y <= 0) {
+            engine::Debug::LogAlways("sprites: " + f.path().string() + " has no readable width and height");
+            continue;
+        }
+        src.width = size.x;
+        src.height = size.y;
+        engine::SpriteCatalog::Set(name, {size.x / kAuthoredPixelsPerUnit, size.y / kAuthoredPixelsPerUnit});
+        lib->sources_.emplace(std::move(name), std::move(src));
+    }
+    return lib;
+}
+
+const SvgSource* SpriteLibrary::Find(std::string_view name) const {
+    if (!PlainName(name)) return nullptr;
+    auto it = sources_.find(std::string(name));
+    return it == sources_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> SpriteLibrary::Names() const {
+    std::vector<std::string> out;
+    out.reserve(sources_.size());
+    for (const auto& [name, src] : sources_) out.push_back(name);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void SpriteLibrary::ReportOnce(const std::string& name, std::string_view line) const {
+    std::lock_guard<std::mutex> lock(logMutex_);
+    if (reported_.insert(name).second) engine::Debug::LogAlways(line);
+}
+
+// --- SpriteCache --------------------------------------------------------------------------
+
+SpriteCache::SpriteCache(SDL_Renderer* renderer, std::shared_ptr<const SpriteLibrary> library)
+    : renderer_(renderer), library_(std::move(library)) {
+    if (!library_) library_ = std::make_shared<SpriteLibrary>();
+}
+
+SpriteCache::~SpriteCache() {
+    for (auto& [name, e] : entries_)
+        for (Bucket& b : e.buckets) SDL_DestroyTexture(b.tex.texture);
+}
+
+SpriteCache::Entry* SpriteCache::Lookup(std::string_view name) {
+    auto it = entries_.find(std::string(name));
+    if (it != entries_.end()) return &it->second;
+    Entry e;
+    e.name = std::string(name);
+    e.source = library_->Find(name);
+    if (!e.source) {
+        e.failed = true;
+        library_->ReportOnce(std::string(name), "sprites: no sprite '" + std::string(name) + "' in " +
+                                                     library_->dir().string() + "; drawing a placeholder");
+    }
+    return &entries_.emplace(std::string(name), std::move(e)).first->second;
+}
+
+int SpriteCache::BucketFor(const SvgSource& s, float pixels) {
+    float natural = std::max(s.width, s.height);
+    float ratio = std::max(pixels, 1.0f) / natural;
+    return std::clamp(static_cast<int>(std::ceil(2 * std::log2(ratio) - 1e-4f)), -16, 12);
+}
+
+int SpriteCache::SideFor(const SvgSource& s, int k) {
+    float natural = std::max(s.width, s.height);
+    return std::clamp(static_cast<int>(std::ceil(natural * std::exp2(static_cast<float>(k) * 0.5f))), 1, kMaxSide);
+}
+
+SpriteCache::Texture SpriteCache::Upload(Entry& e, int k, SDL_Surface* surface) {
+    Texture t;
+    if (surface) {
+        t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        t.w = surface->w;
+        t.h = surface->h;
+        SDL_FreeSurface(surface);
+    }
+    if (!t.texture) {
+        e.failed = true;
+        library_->ReportOnce(e.name, "sprites: '" + e.name + "' does not rasterise to anything visible" +
+                                       (surface ? std::string(": ") + SDL_GetError() : std::string()) +
+                                       "; drawing a placeholder");
+        return {};
+    }
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+    e.buckets.push_back({k, t});
+    std::sort(e.buckets.begin(), e.buckets.end(), [](const Bucket& a, const Bucket& b) { return a.k < b.k; });
+    return t;
+}
+
+SpriteCache::Texture SpriteCache::Get(std::string_view name, float pixels) {
+    Entry* e = Lookup(name);
+    if (e->failed) return {};
+    int k = BucketFor(*e->source, pixels);
+    for (const Bucket& b : e->buckets)
+        if (b.k >= k && b.k <= k + 2) return b.tex;
+    // Larger than any reusable bucket allows (or the cap): the largest one, when it is at
+    // the size limit already.
+    int side = SideFor(*e->source, k);
+    if (!e->buckets.empty() && side >= kMaxSide && e->buckets.back().k >= k) return e->buckets.back().tex;
+    return Upload(*e, k, RasteriseSvg(e->source->bytes, side));
+}
+
+engine::Vec2 SpriteCache::AuthoredSize(std::string_view name) const {
+    const SvgSource* s = library_->Find(name);
+    return s ? engine::Vec2{s->width, s->height} : engine::Vec2{};
+}
+
+void SpriteCache::Preload(float scale) {
+    struct Job { Entry* entry; int k; int side; SDL_Surface* surface = nullptr; };
+    std::vector<Job> jobs;
+    for (const std::string& name : library_->Names()) {
+        Entry* e = Lookup(name);
+        if (e->failed) continue;
+        float natural = std::max(e->source->width, e->source->height);
+        int k = BucketFor(*e->source, natural * scale);
+        bool have = std::any_of(e->buckets.begin(), e->buckets.end(), [&](const Bucket& b) { return b.k >= k && b.k <= k + 2; });
+        if (!have) jobs.push_back({e, k, SideFor(*e->source, k)});
+    }
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < jobs.size();)
+            jobs[i].surface = RasteriseSvg(jobs[i].entry->source->bytes, jobs[i].side);
+    };
+    unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::vector<std::thread> threads;
+    for (unsigned i = 1; i < n && i < jobs.size(); ++i) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    // Textures belong to the renderer's thread.
+    for (Job& j : jobs) Upload(*j.entry, j.k, j.surface);
+}
+
+size_t SpriteCache::textureCount() const {
+    size_t n = 0;
+    for (const auto& [name, e] : entries_) n += e.buckets.size();
+    return n;
+}
+
+} // namespace platform

@@ -1,0 +1,284 @@
+// The UI layer of SdlRenderer: canvases, images, buttons and texts.
+#include "platform/sdl/renderer.h"
+#include "platform/sdl/text_render.h"
+
+#include "engine/ui.h"
+#include "engine/world.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+constexpr float kPressedShade = 0.75f;   // a pressed button without a pressed sprite
+constexpr float kDisabledShade = 0.55f;  // a button that cannot be clicked, without its sprite
+constexpr uint64_t kTextKeepFrames = 600;
+
+struct Box { float x, y, w, h; };  // pixels, y down
+
+engine::Color Shade(engine::Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+SDL_Color ToSdl(engine::Color c) { return {ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a)}; }
+
+// The clockwise sweep of a rectangle from its top centre, as a triangle fan.
+void RadialFan(const Box& b, float amount, SDL_Color col, std::vector<SDL_Vertex>& verts, std::vector<int>& idx) {
+    const float cx = b.x + b.w * 0.5f, cy = b.y + b.h * 0.5f, hw = b.w * 0.5f, hh = b.h * 0.5f;
+    auto vertexAt = [&](float px, float py) {
+        SDL_Vertex v;
+        v.position = {px, py};
+        v.color = col;
+        v.tex_coord = {b.w > 0 ? (px - b.x) / b.w : 0, b.h > 0 ? (py - b.y) / b.h : 0};
+        return v;
+    };
+    auto pointAt = [&](float deg) {
+        float a = deg * engine::kDegToRad;
+        float dx = std::sin(a), dy = -std::cos(a);
+        float tx = std::fabs(dx) > 1e-6f ? hw / std::fabs(dx) : 1e30f;
+        float ty = std::fabs(dy) > 1e-6f ? hh / std::fabs(dy) : 1e30f;
+        float t = std::min(tx, ty);
+        return vertexAt(cx + dx * t, cy + dy * t);
+    };
+    float end = engine::Clamp01(amount) * 360;
+    float corner = std::atan2(hw, hh) * engine::kRadToDeg;
+    std::vector<float> angles{0};
+    for (float c : {corner, 180 - corner, 180 + corner, 360 - corner})
+        if (c > 0 && c < end) angles.push_back(c);
+    angles.push_back(end);
+    verts.clear();
+    idx.clear();
+    verts.push_back(vertexAt(cx, cy));
+    for (float a : angles) verts.push_back(pointAt(a));
+    for (int i = 1; i + 1 < static_cast<int>(verts.size()); ++i) {
+        idx.push_back(0);
+        idx.push_back(i);
+        idx.push_back(i + 1);
+    }
+}
+
+} // namespace
+
+void SdlRenderer::DrawCanvases(const engine::World& world) {
+    std::vector<std::pair<int, engine::GameObject*>> roots;
+    for (engine::GameObject* r : world.Roots()) {
+        auto* c = r->GetComponent<engine::Canvas>();
+        if (c && c->enabled() && r->activeInHierarchy()) roots.push_back({c->sortingOrder, r});
+    }
+    std::stable_sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [order, root] : roots) DrawTree(root->transform());
+}
+
+void SdlRenderer::DrawTree(const engine::Transform& t) {
+    const engine::GameObject& g = t.gameObject();
+    if (!g.activeInHierarchy()) return;
+    for (const auto& comp : g.components()) {
+        if (!comp->enabled()) continue;
+        if (const auto* img = dynamic_cast<const engine::Image*>(comp.get())) DrawImage(*img);
+        else if (const auto* text = dynamic_cast<const engine::Text*>(comp.get())) DrawText(*text);
+    }
+    for (const engine::Transform* child : t.children()) DrawTree(*child);
+}
+
+void SdlRenderer::DrawImage(const engine::Image& img) {
+    const engine::GameObject& g = img.gameObject();
+    std::string_view sprite = img.sprite;
+    engine::Color col = img.color;
+    if (const auto* b = g.GetComponent<engine::Button>()) {
+        if (!b->interactable) {
+            if (!b->disabledSprite.empty()) sprite = b->disabledSprite;
+            else col = Shade(col, kDisabledShade);
+        } else if (b->pressed) {
+            if (!b->pressedSprite.empty()) sprite = b->pressedSprite;
+            else col = Shade(col, kPressedShade);
+        } else if (!b->normalSprite.empty()) {
+            sprite = b->normalSprite;
+        }
+    }
+    if (!(col.a > 0)) return;
+
+    const float ppc = map_.pixelsPerCanvasUnit();
+    engine::Vec2 center, half;
+    if (const auto* rect = g.GetComponent<engine::UIRect>()) {
+        center = rect->CanvasCenter();
+        half = rect->CanvasHalfSize();
+    } else {
+        // Without a rect the sprite shows at its authored size.
+        center = img.transform().position().xy();
+        half = sprites_.AuthoredSize(sprite) * 0.5f;
+    }
+    engine::Vec2 pc = map_.CanvasToPixel(center);
+    Box box{pc.x - half.x * ppc, pc.y - half.y * ppc, half.x * 2 * ppc, half.y * 2 * ppc};
+    if (box.w < 0.25f || box.h < 0.25f) return;
+    const SDL_Color sc = ToSdl(col);
+    const bool filled = img.type == engine::Image::Type::Filled;
+    const float amount = engine::Clamp01(img.fillAmount);
+    if (filled && amount <= 0) return;
+
+    SpriteCache::Texture tex;
+    engine::Vec2 authored = sprites_.AuthoredSize(sprite);
+    if (!sprite.empty()) {
+        float need = img.type == engine::Image::Type::Sliced ? std::max(authored.x, authored.y) * ppc
+                                                             : std::max(box.w, box.h);
+        tex = sprites_.Get(sprite, need);
+        if (!tex) {
+            DrawPlaceholder(box.x + box.w * 0.5f, box.y + box.h * 0.5f, box.w, box.h);
+            return;
+        }
+        SDL_SetTextureColorMod(tex.texture, sc.r, sc.g, sc.b);
+        SDL_SetTextureAlphaMod(tex.texture, sc.a);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, sc.r, sc.g, sc.b, sc.a);
+    }
+    auto put = [&](SDL_Rect* src, const SDL_FRect& dst) {
+        if (dst.w <= 0 || dst.h <= 0) return;
+        if (tex) SDL_RenderCopyF(renderer_, tex.texture, src, &dst);
+        else SDL_RenderFillRectF(renderer_, &dst);
+    };
+
+    if (img.type == engine::Image::Type::Simple || (img.type == engine::Image::Type::Sliced && !tex)) {
+        if (tex && img.preserveAspect && tex.w > 0 && tex.h > 0) {
+            float k = std::min(box.w / static_cast<float>(tex.w), box.h / static_cast<float>(tex.h));
+            float w = static_cast<float>(tex.w) * k, h = static_cast<float>(tex.h) * k;
+            box = {box.x + (box.w - w) * 0.5f, box.y + (box.h - h) * 0.5f, w, h};
+        }
+        SDL_FRect dst{box.x, box.y, box.w, box.h};
+        float rot = img.transform().rotation();
+        if (tex && std::fabs(std::remainder(rot, 360.0f)) > 0.01f)
+            SDL_RenderCopyExF(renderer_, tex.texture, nullptr, &dst, -rot, nullptr, SDL_FLIP_NONE);
+        else
+            put(nullptr, dst);
+        return;
+    }
+
+    if (img.type == engine::Image::Type::Sliced) {
+        // Borders keep their authored thickness in canvas units; the middle stretches.
+        float texPerUnit = authored.x > 0 ? static_cast<float>(tex.w) / authored.x : 1;
+        int sb = std::clamp(static_cast<int>(std::lround(img.sliceBorder * texPerUnit)), 0, std::min(tex.w, tex.h) / 2);
+        float db = std::min({img.sliceBorder * ppc, box.w * 0.5f, box.h * 0.5f});
+        int sx[4] = {0, sb, tex.w - sb, tex.w}, sy[4] = {0, sb, tex.h - sb, tex.h};
+        float dx[4] = {box.x, box.x + db, box.x + box.w - db, box.x + box.w};
+        float dy[4] = {box.y, box.y + db, box.y + box.h - db, box.y + box.h};
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+                if (src.w <= 0 || src.h <= 0) continue;
+                put(&src, {dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]});
+            }
+        return;
+    }
+
+    // Filled.
+    switch (img.fillMethod) {
+    case engine::Image::FillMethod::Horizontal: {
+        SDL_Rect src{0, 0, static_cast<int>(std::lround(static_cast<float>(tex.w) * amount)), tex.h};
+        put(tex ? &src : nullptr, {box.x, box.y, box.w * amount, box.h});
+        break;
+    }
+    case engine::Image::FillMethod::Vertical: {
+        int sh = static_cast<int>(std::lround(static_cast<float>(tex.h) * amount));
+        SDL_Rect src{0, tex.h - sh, tex.w, sh};
+        put(tex ? &src : nullptr, {box.x, box.y + box.h * (1 - amount), box.w, box.h * amount});
+        break;
+    }
+    case engine::Image::FillMethod::Radial360: {
+        static thread_local std::vector<SDL_Vertex> verts;
+        static thread_local std::vector<int> idx;
+        RadialFan(box, amount, tex ? SDL_Color{255, 255, 255, 255} : sc, verts, idx);
+        if (tex) {
+            // Vertex colours carry the tint; the texture's own modulation stays neutral.
+            for (SDL_Vertex& v : verts) v.color = sc;
+            SDL_SetTextureColorMod(tex.texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(tex.texture, 255);
+        }
+        SDL_RenderGeometry(renderer_, tex ? tex.texture : nullptr, verts.data(), static_cast<int>(verts.size()),
+                           idx.data(), static_cast<int>(idx.size()));
+        break;
+    }
+    }
+}
+
+const SdlRenderer::TextEntry* SdlRenderer::TextTexture(const engine::Text& text, int px, int outlinePx) {
+    keyScratch_.clear();
+    keyScratch_ += static_cast<char>('0' + static_cast<int>(text.font));
+    keyScratch_ += static_cast<char>('0' + static_cast<int>(text.align));
+    keyScratch_ += std::to_string(px);
+    keyScratch_ += '/';
+    keyScratch_ += std::to_string(outlinePx);
+    keyScratch_ += '|';
+    keyScratch_ += text.text;
+    auto it = texts_.find(keyScratch_);
+    if (it == texts_.end()) {
+        TextEntry e;
+        TextBitmap bmp = RenderTextBitmap(text.font, px, text.text, text.align, outlinePx);
+        if (bmp.fill) {
+            e.fill = SDL_CreateTextureFromSurface(renderer_, bmp.fill.get());
+            e.w = bmp.fill->w;
+            e.h = bmp.fill->h;
+            e.pad = bmp.pad;
+            if (bmp.outline) e.outline = SDL_CreateTextureFromSurface(renderer_, bmp.outline.get());
+            for (SDL_Texture* t : {e.fill, e.outline})
+                if (t) {
+                    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+                    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+                }
+        }
+        it = texts_.emplace(keyScratch_, e).first;
+    }
+    it->second.lastUsed = frame_;
+    return it->second.fill ? &it->second : nullptr;
+}
+
+void SdlRenderer::EvictTexts() {
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second.lastUsed > kTextKeepFrames) {
+            SDL_DestroyTexture(it->second.fill);
+            SDL_DestroyTexture(it->second.outline);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SdlRenderer::DrawText(const engine::Text& text) {
+    if (text.text.empty() || !(text.color.a > 0)) return;
+    const float ppc = map_.pixelsPerCanvasUnit();
+    // The texture is made at the unscaled size and scaled when drawn, so an opening panel
+    // does not lay its texts out again every frame.
+    int px = std::max(1, static_cast<int>(std::lround(text.fontSize * ppc)));
+    bool outlined = text.outline.a > 0;
+    int outlinePx = outlined ? std::max(1, static_cast<int>(std::lround(static_cast<float>(px) * 0.08f))) : 0;
+    const TextEntry* e = TextTexture(text, px, outlinePx);
+    if (!e) return;
+    const engine::GameObject& g = text.gameObject();
+    engine::Vec3 ls = text.transform().lossyScale();
+    float sx = std::fabs(ls.x), sy = std::fabs(ls.y);
+    engine::Vec2 center, half;
+    if (const auto* rect = g.GetComponent<engine::UIRect>()) {
+        center = rect->CanvasCenter();
+        half = rect->CanvasHalfSize();
+    } else {
+        center = text.transform().position().xy();
+    }
+    engine::Vec2 pc = map_.CanvasToPixel(center);
+    float w = static_cast<float>(e->w) * sx, h = static_cast<float>(e->h) * sy, pad = static_cast<float>(e->pad) * sx;
+    float left = pc.x - half.x * ppc, right = pc.x + half.x * ppc;
+    float x = text.align == engine::TextAlign::Left    ? left - pad
+              : text.align == engine::TextAlign::Right ? right - w + pad
+                                                       : pc.x - w * 0.5f;
+    SDL_FRect dst{x, pc.y - h * 0.5f, w, h};
+    if (e->outline) {
+        SDL_SetTextureColorMod(e->outline, ColorByte(text.outline.r), ColorByte(text.outline.g), ColorByte(text.outline.b));
+        SDL_SetTextureAlphaMod(e->outline, ColorByte(text.outline.a * text.color.a));
+        SDL_RenderCopyF(renderer_, e->outline, nullptr, &dst);
+    }
+    SDL_SetTextureColorMod(e->fill, ColorByte(text.color.r), ColorByte(text.color.g), ColorByte(text.color.b));
+    SDL_SetTextureAlphaMod(e->fill, ColorByte(text.color.a));
+    SDL_RenderCopyF(renderer_, e->fill, nullptr, &dst);
+}
+
+} // namespace platform

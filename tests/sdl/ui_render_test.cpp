@@ -1,0 +1,206 @@
+// The UI layer: fills, nine-slicing, button looks, canvas and sibling order, texts.
+#include "sdl_support.h"
+
+#include "platform/sdl/view.h"
+
+using namespace sdl_test;
+using engine::Vec2;
+
+namespace {
+
+// A 1920 x 1080 target: one pixel per canvas unit.
+platform::Rgba CanvasPixel(const platform::OffscreenView& v, Vec2 canvas) {
+    platform::ViewMapping m(platform::LetterboxView(v.width(), v.height()), {}, 5);
+    Vec2 p = m.CanvasToPixel(canvas);
+    return v.Pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+}
+
+struct FillCase {
+    const char* name;
+    engine::Image::FillMethod method;
+    float amount;
+    const char* sprite;
+    std::vector<Vec2> filled, empty;  // canvas points in a 600 x 400 image at the centre
+};
+class FilledImage : public ::testing::TestWithParam<FillCase> {};
+
+TEST_P(FilledImage, ShowsItsFillAmount) {
+    const FillCase c = GetParam();
+    engine::World w;
+    AddCamera(w, {}, 5, {0, 0, 0, 1});
+    engine::Image* img = AddImage(w, AddCanvas(w), {0, 0}, {600, 400}, c.sprite);
+    img->type = engine::Image::Type::Filled;
+    img->fillMethod = c.method;
+    img->fillAmount = c.amount;
+    img->color = {1, 0, 0, 1};
+    platform::OffscreenView view(960, 540, Fixtures());
+    view.Draw(w);
+    Keep(view, std::string("fill_") + c.name);
+    for (Vec2 p : c.filled) EXPECT_PRED2(Near, CanvasPixel(view, p), kRed) << p.x << "," << p.y;
+    for (Vec2 p : c.empty) EXPECT_EQ(CanvasPixel(view, p), kBlack) << p.x << "," << p.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FilledImage, ::testing::Values(
+    FillCase{"horizontal_half", engine::Image::FillMethod::Horizontal, 0.5f, "white_square",
+             {{-280, 0}, {-20, 180}}, {{20, 0}, {280, -180}}},
+    FillCase{"vertical_half", engine::Image::FillMethod::Vertical, 0.5f, "white_square",
+             {{0, -180}, {280, -20}}, {{0, 20}, {-280, 180}}},
+    // Clockwise from the top: half is the right side.
+    FillCase{"radial_half", engine::Image::FillMethod::Radial360, 0.5f, "white_square",
+             {{100, 150}, {280, -180}, {100, -150}}, {{-100, 150}, {-280, -180}}},
+    FillCase{"radial_quarter_plain", engine::Image::FillMethod::Radial360, 0.25f, "",
+             {{200, 150}, {280, 20}}, {{200, -150}, {-200, 150}}},
+    FillCase{"horizontal_empty", engine::Image::FillMethod::Horizontal, 0, "white_square", {}, {{-280, 0}, {0, 0}}},
+    FillCase{"horizontal_full_plain", engine::Image::FillMethod::Horizontal, 1, "", {{-280, 0}, {280, 0}}, {{320, 0}}}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST(UiRender, SlicedImageKeepsItsBordersWhileTheMiddleStretches) {
+    engine::World w;
+    AddCamera(w, {}, 5, {0, 0, 0, 1});
+    // frame.svg: 96 px, a 24 px blue border around white.
+    engine::Image* img = AddImage(w, AddCanvas(w), {0, 0}, {960, 240}, "frame");
+    img->type = engine::Image::Type::Sliced;
+    img->sliceBorder = 24;
+    platform::OffscreenView view(1920, 1080, Fixtures());
+    view.Draw(w);
+    Keep(view, "sliced");
+    EXPECT_PRED2(Near, CanvasPixel(view, {-480 + 12, 0}), kBlue);
+    EXPECT_PRED2(Near, CanvasPixel(view, {-480 + 40, 0}), kWhite);  // a stretched border would be 240 wide
+    EXPECT_PRED2(Near, CanvasPixel(view, {0, 120 - 12}), kBlue);
+    EXPECT_PRED2(Near, CanvasPixel(view, {0, 120 - 40}), kWhite);
+    EXPECT_PRED2(Near, CanvasPixel(view, {470, -110}), kBlue);
+}
+
+struct ButtonCase {
+    const char* name;
+    bool interactable, pressed;
+    std::string pressedSprite, disabledSprite;
+    platform::Rgba expected;
+};
+class ButtonLook : public ::testing::TestWithParam<ButtonCase> {};
+
+TEST_P(ButtonLook, ShowsNormalPressedAndDisabled) {
+    const ButtonCase c = GetParam();
+    engine::World w;
+    AddCamera(w, {}, 5, {0, 0, 0, 1});
+    engine::Image* img = AddImage(w, AddCanvas(w), {0, 0}, {400, 200}, "white_square");
+    auto* b = img->gameObject().AddComponent<engine::Button>();
+    b->interactable = c.interactable;
+    b->pressed = c.pressed;
+    b->pressedSprite = c.pressedSprite;
+    b->disabledSprite = c.disabledSprite;
+    platform::OffscreenView view(960, 540, Fixtures());
+    view.Draw(w);
+    EXPECT_PRED3(NearTol, CanvasPixel(view, {0, 0}), c.expected, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ButtonLook, ::testing::Values(
+    ButtonCase{"normal", true, false, "", "", kWhite},
+    ButtonCase{"pressed_darkens", true, true, "", "", {191, 191, 191, 255}},
+    ButtonCase{"pressed_sprite", true, true, "red_square", "blue_square", kRed},
+    ButtonCase{"disabled_greys", false, false, "", "", {140, 140, 140, 255}},
+    ButtonCase{"disabled_sprite", false, true, "red_square", "blue_square", kBlue}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST(UiRender, CanvasOrderThenHierarchyOrderAboveTheWorld) {
+    engine::World w;
+    AddCamera(w);
+    AddSprite(w, "white_square", {}, 30000)->transform().localScale = {20, 20, 1};
+    engine::GameObject* top = AddCanvas(w, 1);
+    engine::GameObject* below = AddCanvas(w, 0);  // registered later, drawn first
+    AddImage(w, top, {-300, 0}, {400, 400}, "red_square");
+    AddImage(w, below, {-300, 0}, {400, 400}, "blue_square");
+    // Siblings: the later one covers the earlier; a child is drawn above its parent.
+    engine::Image* first = AddImage(w, below, {300, 0}, {400, 400}, "red_square");
+    AddImage(w, below, {300, 0}, {400, 400}, "blue_square");
+    AddImage(w, &first->gameObject(), {300, 100}, {100, 100}, "white_square");
+    platform::OffscreenView view(960, 540, Fixtures());
+    view.Draw(w);
+    Keep(view, "canvas_order");
+    EXPECT_PRED2(Near, CanvasPixel(view, {-300, 0}), kRed);
+    EXPECT_PRED2(Near, CanvasPixel(view, {300, 0}), kBlue);
+    EXPECT_PRED2(Near, CanvasPixel(view, {300, 150}), kBlue);  // the child is under the later sibling
+    EXPECT_PRED2(Near, CanvasPixel(view, {800, 400}), kWhite);  // the world shows where no UI is
+}
+
+TEST(UiRender, InactiveAndDisabledGraphicsAreNotDrawn) {
+    engine::World w;
+    AddCamera(w, {}, 5, {0, 0, 0, 1});
+    engine::GameObject* canvas = AddCanvas(w);
+    AddImage(w, canvas, {-300, 0}, {200, 200}, "red_square")->gameObject().SetActive(false);
+    AddImage(w, canvas, {300, 0}, {200, 200}, "red_square")->SetEnabled(false);
+    engine::GameObject* hidden = AddCanvas(w, 5);
+    AddImage(w, hidden, {0, 0}, {200, 200}, "red_square");
+    hidden->SetActive(false);
+    platform::OffscreenView view(960, 540, Fixtures());
+    view.Draw(w);
+    for (Vec2 p : {Vec2{-300, 0}, Vec2{300, 0}, Vec2{0, 0}}) EXPECT_EQ(CanvasPixel(view, p), kBlack);
+}
+
+TEST(UiRender, PlainImageIsATintedRectangle) {
+    engine::World w;
+    AddCamera(w, {}, 5, {0, 0, 0, 1});
+    AddImage(w, AddCanvas(w), {0, 0}, {1920, 1080}, "")->color = {0, 0, 0.5f, 0.5f};
+    platform::OffscreenView view(960, 540, Fixtures());
+    view.Draw(w);
+    EXPECT_PRED3(NearTol, CanvasPixel(view, {0, 0}), (platform::Rgba{0, 0, 64, 255}), 3);
+}
+
+// Columns of the target that hold any bright pixel.
+std::pair<int, int> InkColumns(const platform::OffscreenView& v) {
+    int lo = v.width(), hi = -1;
+    for (int y = 0; y < v.height(); ++y)
+        for (int x = 0; x < v.width(); ++x)
+            if (v.Pixel(x, y).r > 128) {
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+    return {lo, hi};
+}
+
+struct AlignCase { engine::TextAlign align; int minLeft, maxRight; };
+class TextAlignment : public ::testing::TestWithParam<AlignCase> {};
+
+TEST_P(TextAlignment, PlacesTheTextInItsRect) {
+    const AlignCase c = GetParam();
+    engine::World w;
+    AddCamera(w, {}, 5, {0, 0, 0, 1});
+    // A 1200-wide rect in a 960-unit-wide half-scale target: 600 px from 180 to 780.
+    auto* t = AddElement(w, AddCanvas(w), {0, 0}, {1200, 200})->AddComponent<engine::Text>();
+    t->text = "Hello";
+    t->fontSize = 80;
+    t->align = c.align;
+    platform::OffscreenView view(960, 540, Fixtures());
+    view.Draw(w);
+    auto [lo, hi] = InkColumns(view);
+    EXPECT_GE(lo, c.minLeft);
+    EXPECT_LE(hi, c.maxRight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextAlignment, ::testing::Values(
+    AlignCase{engine::TextAlign::Left, 180, 340},
+    AlignCase{engine::TextAlign::Center, 400, 560},
+    AlignCase{engine::TextAlign::Right, 620, 780}));
+
+TEST(UiRender, TextOutlineSurroundsTheGlyphs) {
+    engine::World w;
+    AddCamera(w, {}, 5, {0, 0, 0, 1});
+    auto* t = AddElement(w, AddCanvas(w), {0, 0}, {1000, 300})->AddComponent<engine::Text>();
+    t->text = "I";
+    t->fontSize = 200;
+    t->color = {1, 0, 0, 1};
+    t->outline = {0, 0, 1, 1};
+    platform::OffscreenView view(1920, 1080, Fixtures());
+    view.Draw(w);
+    Keep(view, "text_outline");
+    int red = 0, blue = 0;
+    for (int x = 860; x < 1060; ++x) {
+        platform::Rgba p = view.Pixel(x, 540);
+        red += p.r > 200 && p.b < 60;
+        blue += p.b > 200 && p.r < 60;
+    }
+    EXPECT_GT(red, 10);
+    EXPECT_GE(blue, 10);  // both sides of the stem
+}
+
+} // namespace

@@ -1,0 +1,239 @@
+// The world layer: order, tint, transform, camera, letterbox, particles, missing art.
+#include "sdl_support.h"
+
+#include "platform/sdl/view.h"
+
+#include <vector>
+
+using namespace sdl_test;
+using engine::Vec2;
+
+namespace {
+
+platform::Rgba WorldPixel(const platform::OffscreenView& v, Vec2 world, Vec2 cam = {}, float size = 5) {
+    platform::ViewMapping m(platform::LetterboxView(v.width(), v.height()), cam, size);
+    Vec2 p = m.WorldToPixel(world);
+    return v.Pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+}
+
+struct OrderCase {
+    const char* name;
+    int firstOrder, secondOrder;  // registry order: first is registered first
+    platform::Rgba expected;      // first is red, second is blue
+};
+
+class SpriteOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(SpriteOrder, HigherSortingOrderCoversLowerAndLaterCoversEqual) {
+    const OrderCase c = GetParam();
+    engine::World w;
+    AddCamera(w);
+    AddSprite(w, "red_square", {}, c.firstOrder);
+    AddSprite(w, "blue_square", {}, c.secondOrder);
+    platform::OffscreenView view(640, 360, Fixtures());
+    view.Draw(w);
+    Keep(view, std::string("order_") + c.name);
+    EXPECT_PRED2(Near, WorldPixel(view, {0, 0}), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpriteOrder, ::testing::Values(
+    OrderCase{"lower_registered_last", 1, 0, kRed},
+    OrderCase{"higher_registered_last", 0, 1, kBlue},
+    OrderCase{"equal_orders", 5, 5, kBlue},
+    OrderCase{"negative_depth_order", -2800, -1200, kBlue}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST(WorldRender, StableAmongEqualsAcrossManySprites) {
+    // A sort that is not stable shuffles equal orders once there are enough of them.
+    engine::World w;
+    AddCamera(w);
+    std::vector<engine::SpriteRenderer*> all;
+    for (int i = 0; i < 64; ++i) all.push_back(AddSprite(w, i % 2 ? "blue_square" : "red_square", {}, 7));
+    AddSprite(w, "white_square", {}, 6);
+    platform::OffscreenView view(320, 180, Fixtures());
+    view.Draw(w);
+    EXPECT_PRED2(Near, WorldPixel(view, {0, 0}), kBlue);  // the last one registered
+}
+
+struct TintCase { const char* name; engine::Color color; platform::Rgba expected; };
+class SpriteTint : public ::testing::TestWithParam<TintCase> {};
+
+TEST_P(SpriteTint, ColourMultipliesTheSpriteAndAlphaBlends) {
+    const TintCase c = GetParam();
+    engine::World w;
+    AddCamera(w, {}, 5, {0, 0, 0, 1});
+    AddSprite(w, "white_square")->color = c.color;
+    platform::OffscreenView view(640, 360, Fixtures());
+    view.Draw(w);
+    Keep(view, std::string("tint_") + c.name);
+    EXPECT_PRED2(Near, WorldPixel(view, {0, 0}), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpriteTint, ::testing::Values(
+    TintCase{"red_flash", {1, 0, 0, 1}, kRed},
+    TintCase{"half_alpha", {1, 1, 1, 0.5f}, {128, 128, 128, 255}},
+    TintCase{"invisible", {1, 1, 1, 0}, kBlack}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+struct TransformCase {
+    const char* name;
+    bool flipX;
+    float scaleX, rotation;
+    Vec2 probe;  // world point, the sprite (red left half, blue right half, 2 x 1) at the origin
+    platform::Rgba expected;
+};
+class SpriteTransform : public ::testing::TestWithParam<TransformCase> {};
+
+TEST_P(SpriteTransform, FlipScaleAndRotationTurnTheSprite) {
+    const TransformCase c = GetParam();
+    engine::World w;
+    AddCamera(w);
+    engine::SpriteRenderer* sr = AddSprite(w, "halves");
+    sr->flipX = c.flipX;
+    sr->transform().localScale = {c.scaleX, std::fabs(c.scaleX), 1};
+    sr->transform().localRotation = c.rotation;
+    platform::OffscreenView view(640, 360, Fixtures());
+    view.Draw(w);
+    Keep(view, std::string("transform_") + c.name);
+    EXPECT_PRED2(Near, WorldPixel(view, c.probe), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpriteTransform, ::testing::Values(
+    TransformCase{"plain", false, 1, 0, {-0.5f, 0}, kRed},
+    TransformCase{"flip_x", true, 1, 0, {-0.5f, 0}, kBlue},
+    TransformCase{"negative_scale", false, -1, 0, {-0.5f, 0}, kBlue},
+    TransformCase{"double_flip", true, -1, 0, {-0.5f, 0}, kRed},
+    TransformCase{"scaled_up", false, 2, 0, {-1.5f, 0}, kRed},
+    TransformCase{"turned_half", false, 1, 180, {-0.5f, 0}, kBlue},
+    // Counter-clockwise: the right (blue) half goes up.
+    TransformCase{"turned_quarter", false, 1, 90, {0, 0.5f}, kBlue}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST(WorldRender, CameraPositionAndSizeMoveTheView) {
+    engine::World w;
+    AddCamera(w, {2, 1}, 2.5f);
+    AddSprite(w, "red_square", {2, 1});
+    AddSprite(w, "blue_square", {0, 0});
+    platform::OffscreenView view(1280, 720, Fixtures());
+    view.Draw(w);
+    Keep(view, "camera_zoom");
+    // 720 px over 5 units: 144 px per unit.
+    EXPECT_PRED2(Near, view.Pixel(640, 360), kRed);
+    EXPECT_PRED2(Near, view.Pixel(640 - 2 * 144, 360 + 144), kBlue);
+    // Half a unit wide at 144 px per unit: the edge of the red square is 72 px out.
+    EXPECT_PRED2(Near, view.Pixel(640 + 80, 360), kSky);
+}
+
+struct LetterboxCase { int w, h; std::vector<Vec2> bars, inside; };
+class Letterbox : public ::testing::TestWithParam<LetterboxCase> {};
+
+TEST_P(Letterbox, BarsAroundTheSixteenByNineView) {
+    const LetterboxCase c = GetParam();
+    engine::World w;
+    AddCamera(w);
+    platform::OffscreenView view(c.w, c.h, Fixtures());
+    view.Draw(w);
+    Keep(view, "letterbox_" + std::to_string(c.w) + "x" + std::to_string(c.h));
+    for (Vec2 p : c.bars) EXPECT_EQ(view.Pixel(int(p.x), int(p.y)), kBlack) << p.x << "," << p.y;
+    for (Vec2 p : c.inside) EXPECT_EQ(view.Pixel(int(p.x), int(p.y)), kSky) << p.x << "," << p.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Letterbox, ::testing::Values(
+    // 4:3: 800 x 450 view, 75 px bars above and below.
+    LetterboxCase{800, 600, {{400, 0}, {400, 74}, {400, 525}, {0, 599}}, {{400, 75}, {400, 300}, {0, 524}}},
+    // Wider than 16:9: bars left and right.
+    LetterboxCase{1000, 400, {{0, 200}, {143, 200}, {855, 200}}, {{144, 0}, {500, 200}, {854, 399}}},
+    LetterboxCase{1280, 720, {}, {{0, 0}, {1279, 719}}}));
+
+TEST(WorldRender, NothingOfTheWorldSpillsIntoTheBars) {
+    engine::World w;
+    AddCamera(w);
+    AddSprite(w, "red_square")->transform().localScale = {30, 30, 1};
+    platform::OffscreenView view(800, 600, Fixtures());
+    view.Draw(w);
+    EXPECT_EQ(view.Pixel(400, 10), kBlack);
+    EXPECT_PRED2(Near, view.Pixel(400, 300), kRed);
+}
+
+TEST(WorldRender, ParticlesDrawAsTintedDiscsWithoutTheirSprite) {
+    engine::World w;
+    AddCamera(w, {}, 5, {0, 0, 0, 1});
+    engine::GameObject* o = w.CreateObject("Burst");
+    auto* ps = o->AddComponent<engine::ParticleSystem>();
+    ps->burstCount = 3;
+    ps->speedMin = ps->speedMax = 0;
+    ps->gravity = {0, 0};
+    ps->sizeMin = ps->sizeMax = 1;
+    ps->lifeMin = ps->lifeMax = 10;
+    ps->colorA = ps->colorB = {1, 0, 0, 1};
+    ps->sprite = "no_particle_sprite";
+    ps->Play();
+    platform::OffscreenView view(640, 360, Fixtures());
+    view.Draw(w);
+    Keep(view, "particles");
+    EXPECT_PRED2(Near, WorldPixel(view, {0, 0}), kRed);
+    EXPECT_EQ(WorldPixel(view, {0.45f, 0.45f}), kBlack);  // round, not a square
+    EXPECT_EQ(view.renderer().placeholdersDrawn(), 0);
+}
+
+TEST(WorldRender, ParticlesUseTheirSpriteWhenItExists) {
+    engine::World w;
+    AddCamera(w, {}, 5, {0, 0, 0, 1});
+    auto* ps = w.CreateObject("Burst")->AddComponent<engine::ParticleSystem>();
+    ps->burstCount = 1;
+    ps->speedMin = ps->speedMax = 0;
+    ps->gravity = {0, 0};
+    ps->sizeMin = ps->sizeMax = 1;
+    ps->lifeMin = ps->lifeMax = 10;
+    ps->sprite = "blue_square";
+    ps->Play();
+    platform::OffscreenView view(640, 360, Fixtures());
+    view.Draw(w);
+    EXPECT_PRED2(Near, WorldPixel(view, {0, 0}), kBlue);
+}
+
+class MissingSprite : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MissingSprite, DrawsAPlaceholderAndLogsOnce) {
+    std::vector<std::string> lines;
+    engine::Debug::SetSink([&](std::string_view l) { lines.emplace_back(l); });
+    auto lib = platform::SpriteLibrary::Load(FixtureDir());  // its own, so earlier logs do not count
+    engine::World w;
+    AddCamera(w, {}, 5, {0, 0, 0, 1});
+    AddSprite(w, GetParam())->transform().localScale = {4, 4, 1};
+    platform::OffscreenView view(640, 360, lib);
+    view.Draw(w);
+    view.Draw(w);
+    engine::Debug::SetSink({});
+    Keep(view, "missing_sprite");
+    EXPECT_EQ(view.renderer().placeholdersDrawn(), 1);
+    EXPECT_EQ(lines.size(), 1u);
+    // The magenta outline at the box's left edge (2 units out = 72 px at 36 px per unit).
+    EXPECT_PRED2(Near, view.Pixel(320 - 71, 180), (platform::Rgba{255, 0, 255, 255}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, MissingSprite, ::testing::Values("no_such_sprite", "empty", "../fixtures/red_square"));
+
+TEST(SpriteLibrary, RegistersWorldSizesAtTheAuthoringScale) {
+    Fixtures();
+    EXPECT_EQ(engine::SpriteCatalog::Size("halves"), (Vec2{2, 1}));
+    EXPECT_EQ(engine::SpriteCatalog::Size("frame"), (Vec2{0.96f, 0.96f}));
+    EXPECT_EQ(platform::SvgAuthoredSize(R"(<svg width="10px" height='20' viewBox="0 0 1 1">)"), (Vec2{10, 20}));
+    EXPECT_EQ(platform::SvgAuthoredSize(R"(<svg viewBox="-5 -5 30, 40">)"), (Vec2{30, 40}));
+    EXPECT_EQ(platform::SvgAuthoredSize("<svg>"), (Vec2{}));
+}
+
+TEST(SpriteCache, ReusesABucketUntilTwiceTheNeededSize) {
+    platform::OffscreenView view(64, 64, Fixtures());
+    platform::SpriteCache& cache = view.renderer().sprites();
+    auto big = cache.Get("red_square", 100);
+    EXPECT_GE(big.w, 100);
+    EXPECT_EQ(cache.Get("red_square", 60).texture, big.texture);  // within 2x: reused
+    auto small = cache.Get("red_square", 20);
+    EXPECT_NE(small.texture, big.texture);
+    EXPECT_GE(small.w, 20);
+    EXPECT_LE(small.w, 29);  // at most one half-octave above
+    EXPECT_EQ(cache.textureCount(), 2u);
+}
+
+} // namespace
