@@ -1,0 +1,97 @@
+#include "support/game_fixture.h"
+
+#include "mutations/card_manager.h"
+#include "sound/sound_manager.h"
+
+using namespace engine;
+using testing_support::GameFixture;
+
+namespace {
+void Back(GameFixture& g) {
+    g.hw.world.input().backDown = true;  // read by this frame's Update, cleared at its end
+    g.frames(1);
+}
+} // namespace
+
+TEST(Menus, DuringTheFirstRunNeitherBackNorSettingsAct) {
+    GameFixture g(1, false);
+    g.gm().gameTitlePanel->SetActive(false);
+    Back(g);
+    EXPECT_FALSE(g.gm().quitPanel->activeSelf());
+    g.refs.settingButton->Click();
+    EXPECT_FALSE(g.gm().settingPanel->activeSelf());
+}
+
+TEST(Menus, BackOpensQuitInTheMenuAndPausesInARun) {
+    GameFixture g;
+    Back(g);
+    EXPECT_TRUE(g.gm().quitPanel->activeSelf());
+    g.refs.quitNoButton->Click();
+    EXPECT_FALSE(g.gm().quitPanel->activeSelf());
+    EXPECT_EQ(Time::timeScale(), 1);
+    g.StartRun();
+    Back(g);
+    EXPECT_TRUE(g.gm().settingPanel->activeSelf());
+    EXPECT_TRUE(g.gm().giveUpButtonGB->activeSelf());
+    EXPECT_EQ(Time::timeScale(), 0);
+    Back(g);  // the pause panel is shown: nothing more
+    EXPECT_EQ(SaveAndLoad::instance->timeScaleZeroNumber, 1);
+    g.refs.resumeButton->Click();
+    EXPECT_EQ(Time::timeScale(), 1);
+}
+
+TEST(Menus, BackIsIgnoredDuringTheStartSequenceWithCardsOrTheResult) {
+    GameFixture g;
+    g.refs.startButton->Click();
+    Back(g);
+    EXPECT_FALSE(g.gm().quitPanel->activeSelf());
+    EXPECT_FALSE(g.gm().settingPanel->activeSelf());
+    g.StartRun();
+    GameObject* cards = g.hw.world.CreateObject("CardPanel");
+    g.gm().cardManager()->cardPanel = cards;
+    Back(g);
+    EXPECT_FALSE(g.gm().settingPanel->activeSelf());
+    cards->SetActive(false);
+    g.gm().ClickGiveUpButton();
+    int stops = SaveAndLoad::instance->timeScaleZeroNumber;
+    Back(g);
+    EXPECT_FALSE(g.gm().settingPanel->activeSelf());
+    EXPECT_EQ(SaveAndLoad::instance->timeScaleZeroNumber, stops);
+}
+
+TEST(Menus, GiveUpShowsTheResultAtOnceWithTheDistanceSoFar) {
+    GameFixture g;
+    g.StartRun();
+    g.seconds(2);
+    g.refs.settingButton->Click();
+    g.refs.giveUpButton->Click();
+    EXPECT_TRUE(g.gm().gameOver);
+    EXPECT_TRUE(g.gm().resultPanel->activeSelf());
+    EXPECT_EQ(g.gm().result_currentDistance->text, FormatWhole(g.gm().distance) + "m");
+    EXPECT_EQ(Time::timeScale(), 0) << "the result holds its own stop";
+    EXPECT_EQ(SaveAndLoad::instance->timeScaleZeroNumber, 1);
+}
+
+TEST(Menus, SettingsOutsideARunOnlyHoldTheSwitches) {
+    GameFixture g;
+    g.refs.settingButton->Click();
+    EXPECT_TRUE(g.gm().settingPanel->activeSelf());
+    EXPECT_FALSE(g.gm().giveUpButtonGB->activeSelf());
+    EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_EQ(g.gm().bgmImage->sprite, "icon_music_on");
+    g.gm().ChangeSoundState(false);
+    EXPECT_TRUE(g.record().sfxOff);
+    EXPECT_EQ(g.gm().sfxImage->sprite, "icon_music_off");
+    EXPECT_EQ(SoundManager::instance->SFXSource->volume(), 0);
+}
+
+TEST(Menus, TheTitleFadesOutInHalfASecond) {
+    GameFixture g(1, false);
+    ASSERT_TRUE(g.gm().gameTitlePanel->activeSelf());
+    g.refs.titleCloseButton->Click();
+    EXPECT_FALSE(g.gm().gameTitleText->enabled());
+    g.seconds(0.4);
+    EXPECT_TRUE(g.gm().gameTitlePanel->activeSelf());
+    g.seconds(0.15);
+    EXPECT_FALSE(g.gm().gameTitlePanel->activeSelf());
+}
