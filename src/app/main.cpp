@@ -2,6 +2,7 @@
 // runs it in a window or headless.
 #include "app/options.h"
 #include "app/paths.h"
+#include "audio/clip_library.h"
 #include "content/registry.h"
 #include "core/game_manager.h"
 #include "data/record_json.h"
@@ -13,6 +14,8 @@
 #include "platform/common/sqlite_store.h"
 #include "platform/common/system_clock.h"
 #include "platform/headless/headless_loop.h"
+#include "platform/sdl/app.h"
+#include "platform/sdl/offscreen.h"
 #include "scene/autopilot.h"
 #include "scene/scene.h"
 
@@ -55,7 +58,50 @@ int RunHeadless(const app::Options& o, const app::Paths& paths, engine::World& w
         std::printf("quorvelle: %s after %.0f m, %d frames\n", report.cause.c_str(), report.distance,
                     static_cast<int>(report.frames));
     }
-    (void)paths;
+    if (!o.screenshot.empty()) {
+        std::string error;
+        if (!platform::RenderScreenshot(world, o.screenshot, 1280, 720, paths.assets + "/sprites", &error)) {
+            std::cerr << "quorvelle: screenshot failed: " << error << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Every clip the sound manager may ask for, by the names it uses ("click", "pistol_2").
+void RegisterClips(platform::SdlAudio& out, const std::string& soundsDir) {
+    std::vector<std::string> errors;
+    audio::ClipLibrary lib = audio::ClipLibrary::LoadDir(soundsDir, errors);
+    for (const std::string& e : errors) std::cerr << "quorvelle: " << e << "\n";
+    for (const auto& [name, variants] : lib.All()) {
+        for (const audio::RenderedClip& c : variants) {
+            std::string key = name + "_" + std::to_string(c.variant);
+            out.AddClip(key, c.samples.data(), c.samples.size(), c.sampleRate);
+            if (c.variant == 0) out.AddClip(name, c.samples.data(), c.samples.size(), c.sampleRate);
+        }
+    }
+}
+
+int RunWindow(const app::Options& o, const app::Paths& paths, const std::string& saveDir, engine::World& world,
+              scene::SceneRefs& refs, bool& noWindow) {
+    platform::SdlAppOptions so;
+    so.spritesDir = paths.assets + "/sprites";
+    so.screenshotDir = saveDir;
+    so.iconSprite = "maggot_body_0";
+    platform::SdlApp app(so);
+    if (!app.ok()) {
+        std::cerr << "quorvelle: no window (" << app.error() << "); playing a headless autopilot run instead\n";
+        noWindow = true;
+        return 0;
+    }
+    app.Attach(world);
+    if (!app.audio().silent()) RegisterClips(app.audio(), paths.assets + "/sounds");
+    world.BuildScene();
+    app.Run(world, o.maxSeconds, [](engine::World& w) {
+        // Completions of the game services arrive between frames, on this loop.
+        if (w.services) w.services->Pump();
+    });
+    (void)refs;
     return 0;
 }
 
@@ -101,7 +147,13 @@ int main(int argc, char** argv) {
         world.prefs = opened.store.get();
         world.clock = &clock;
         world.services = &services;
-        rc = RunHeadless(o, paths, world, refs);
+        bool noWindow = o.headless;
+        if (!o.headless) rc = RunWindow(o, paths, dir.path, world, refs, noWindow);
+        if (noWindow) {
+            app::Options fallback = o;
+            if (!o.headless) fallback.autopilot = true;
+            rc = RunHeadless(fallback, paths, world, refs);
+        }
     }
     return rc;
 }

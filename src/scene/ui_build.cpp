@@ -97,6 +97,8 @@ void BuildMenu(World& w, GameObject* canvas, const Content& content, GameManager
                                 &tr->rankText)->gameObject();
     refs.settingButton = u::Button(w, "SettingButton", canvas, {880, 480}, {100, 100}, true,
                                    [gm] { gm->ClickSettingButton(); }, nullptr, "icon_settings");
+    tr->labText = u::Label(w, "Lab", menu, {-600, 300}, {500, 110}, 84, "", TextAlign::Center, kCream);
+    tr->labText->outline = kInk;
     // Held consumable items, shown in the menu.
     gm->consumableItemTextSet = u::Node(w, "ItemCounts", menu, {0, -440}, {700, 100});
     for (int i = 0; i < 5; ++i) {
@@ -111,16 +113,24 @@ void BuildMenu(World& w, GameObject* canvas, const Content& content, GameManager
 void BuildPanels(World& w, GameObject* canvas, GameManager* gm, Translate* tr, SceneRefs& refs) {
     GameObject* card = nullptr;
 
-    // Title, once per process.
+    // Title, once per process: the whole screen is its close button.
     gm->gameTitlePanel = u::Node(w, "TitlePanel", canvas, {0, 0}, {kCanvasWidth, kCanvasHeight}, false);
     auto* titleImg = gm->gameTitlePanel->AddComponent<Image>();
+    titleImg->sprite = "";
     titleImg->color = {1, 1, 1, 1};
-    titleImg->sprite = "ui_panel";
-    gm->gameTitleText = u::Label(w, "Title", gm->gameTitlePanel, {0, 120}, {1400, 260}, 200, "QUORVELLE", TextAlign::Center,
-                                 {0.42f, 0.25f, 0.62f, 1});
+    auto* titleButton = gm->gameTitlePanel->AddComponent<engine::Button>();
+    titleButton->onClick = [gm] { gm->CloseTitlePanel(); };
+    refs.titleCloseButton = titleButton;
+    GameObject* backdrop = &u::Image(w, "Backdrop", gm->gameTitlePanel, {0, 0}, {kCanvasWidth, kCanvasHeight}, "")->gameObject();
+    backdrop->GetComponent<Image>()->color = {0.42f, 0.25f, 0.62f, 0.92f};
+    backdrop->GetComponent<Image>()->raycastTarget = false;
+    gm->gameTitleText = u::Label(w, "Title", gm->gameTitlePanel, {0, 230}, {1500, 260}, 210, "QUORVELLE", TextAlign::Center,
+                                 kCream);
     gm->gameTitleText->outline = kInk;
-    refs.titleCloseButton = u::Button(w, "Close", gm->gameTitlePanel, {0, -240}, {520, 140}, false,
-                                      [gm] { gm->CloseTitlePanel(); }, &tr->tapToStartText);
+    for (const char* part : {"maggot_body_0", "maggot_face_idle"}) {
+        engine::Image* m = u::Image(w, "Maggot", gm->gameTitlePanel, {0, -140}, {540, 360}, part);
+        m->raycastTarget = false;
+    }
 
     // Settings, and the pause panel during a run.
     gm->settingPanel = u::Panel(w, "SettingPanel", canvas, {900, 700}, false, &card);
@@ -202,7 +212,6 @@ void BuildInterface(World& w, const Content& content, GameManager* gm, StartAnim
     BuildHud(w, canvas, gm, start, refs);
     BuildMenu(w, canvas, content, gm, tr, refs);
     BuildPanels(w, canvas, gm, tr, refs);
-    tr->labText = u::Label(w, "Lab", canvas, {-820, 480}, {240, 60}, 40, "", TextAlign::Left, kCream);
 }
 
 } // namespace scene
