@@ -243,7 +243,6 @@ TEST(LocalServices, GameSelectionScreenLoadsQuorvelleSave) {
     persistence_test::Game g;
     LocalGameServices local(dir.path, LocalGameServices::Options{"Local player", &g.hw.loop.clock, {}});
     g.world().services = &local;
-    g.hw.loop.events = [&](uint64_t, engine::World&) { local.Pump(); };
     g.Launch();
     static_cast<PlayerRecord&>(g.record()) = persistence_test::FullRecord();
 

@@ -84,7 +84,6 @@ struct Game {
         SaveAndLoad::runInProgress = [this] { return inRun; };
         world().prefs = &store;
         world().services = &services;
-        hw.loop.events = [this](uint64_t, engine::World&) { services.Pump(); };
         world().SetSceneBuilder([this](engine::World& w) {
             ++builds;
             w.CreateObject("DataManager")->AddComponent<DataManager>();
