@@ -12,6 +12,7 @@
 #include "mutations/card_manager.h"
 #include "rewards/boxcard_manager.h"
 #include "rewards/tutorial_manager.h"
+#include "scene/cast.h"
 #include "scene/prefabs.h"
 #include "scene/ui_build.h"
 #include "shop/shop_manager.h"
@@ -243,6 +244,7 @@ std::function<void(World&)> MakeSceneBuilder(const Content& content, SceneRefs& 
         refs.startAnimation = startAnim;
         refs.bgMove = bg;
         BuildInterface(w, content, gm, startAnim, refs);
+        BuildCast(w, content, refs);  // the spawner's kinds and the pooler's bullet templates
         for (const CastBuilder& b : CastBuilders()) b(w, content, refs);
     };
 }

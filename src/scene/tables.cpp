@@ -1,6 +1,7 @@
 #include "scene/tables.h"
 
 #include "content/registry.h"
+#include "world/spawner.h"
 
 namespace scene {
 
@@ -109,6 +110,33 @@ void Describe(content::Schema<SpawnTable>& s) {
     s.Field("boxSpawnProbability", &SpawnTable::boxSpawnProbability).Range(0, 1);
     s.Field("boxSpawnWaitTime", &SpawnTable::boxSpawnWaitTime).Positive();
     s.Field("coinDropTime", &SpawnTable::coinDropTime).Positive();
+    for (int k = 0; k < Spawner::kKinds; ++k) {
+        static constexpr KindSchedule SpawnTable::*kKinds[Spawner::kKinds] = {
+            &SpawnTable::normalEnemy, &SpawnTable::fatEnemy, &SpawnTable::dogEnemy,
+            &SpawnTable::giantEnemy, &SpawnTable::rocket, &SpawnTable::tank,
+            &SpawnTable::airSupport, &SpawnTable::wire, &SpawnTable::spikeball};
+        s.Field(Spawner::Layout()[static_cast<size_t>(k)].name, kKinds[k]);
+    }
+    // Every kind has as many rates as windows and one threshold more.
+    s.Check([](const SpawnTable& t, const content::Node& n) {
+        for (int k = 0; k < Spawner::kKinds; ++k) {
+            const auto& layout = Spawner::Layout()[static_cast<size_t>(k)];
+            const KindSchedule& ks = t.kind(k);
+            const auto windows = static_cast<size_t>(layout.windows);
+            if (ks.spawnRate.size() != windows)
+                n.Key(layout.name).Key("spawnRate").Report("must have " + std::to_string(windows) +
+                                                           " entries, one per spawn window");
+            if (ks.spawnDistance.size() != windows + 1)
+                n.Key(layout.name).Key("spawnDistance").Report("must have " + std::to_string(windows + 1) +
+                                                               " entries, one more than the windows");
+        }
+    });
+}
+
+const KindSchedule& SpawnTable::kind(int k) const {
+    const KindSchedule* all[Spawner::kKinds] = {&normalEnemy, &fatEnemy, &dogEnemy, &giantEnemy, &rocket,
+                                               &tank, &airSupport, &wire, &spikeball};
+    return *all[k];
 }
 
 namespace {
@@ -123,7 +151,9 @@ bool LoadContent(const std::string& dir, Content& out, content::Errors& errors) 
     ok = content::LoadFile(dir, "pickups.json", out.pickups, errors) && ok;
     ok = content::LoadFile(dir, "pools.json", out.pools, errors) && ok;
     ok = content::LoadFile(dir, "spawns.json", out.spawns, errors) && ok;
-    return ok && kRegistered;
+    ok = content::LoadFile(dir, "soldiers.json", out.soldiers, errors) && ok;
+    ok = content::LoadFile(dir, "threats.json", out.threats, errors) && ok;
+    return ok && kRegistered && CastTablesRegistered();
 }
 
 } // namespace scene

@@ -3,6 +3,7 @@
 // its defaults; tables.cpp binds the fields and their rules.
 #include "content/load.h"
 #include "engine/math.h"
+#include "scene/cast_tables.h"
 
 #include <array>
 #include <map>
@@ -96,12 +97,15 @@ struct PoolTable {
     bool willGrow = true;
 };
 
-// spawns.json (the shared fields; every kind's windows come with the world's cast)
+// spawns.json: the shared fields and every kind's windows, in the spawner's kind order.
 struct SpawnTable {
     std::vector<engine::Vec2> spawnRight;
     float boxSpawnProbability = 0.1f;
     float boxSpawnWaitTime = 10;
     float coinDropTime = 2;
+    KindSchedule normalEnemy, fatEnemy, dogEnemy, giantEnemy, rocket, tank, airSupport, wire, spikeball;
+    // The kind of the spawner's index k (0 normalEnemy ... 8 spikeball).
+    const KindSchedule& kind(int k) const;
 };
 
 // Everything the scene reads, loaded at once. Problems are appended to `errors`.
@@ -110,6 +114,8 @@ struct Content {
     PickupTable pickups;
     PoolTable pools;
     SpawnTable spawns;
+    SoldierTable soldiers;
+    ThreatTable threats;
 };
 bool LoadContent(const std::string& dataDir, Content& out, content::Errors& errors);
 

@@ -3,39 +3,49 @@
 #include "core/game_manager.h"
 #include "core/run_stats.h"
 #include "data/data_manager.h"
+#include "world/edible.h"
 #include "world/object_pooler.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace engine;
 
 namespace {
-// Kind order, slot capacities, spawn point ranges and the template range of every window.
-struct KindSetup {
-    const char* name;
-    int capacity, pointStart, pointEnd;
-    std::vector<std::array<int, 2>> windows;
-};
-const KindSetup kSetup[Spawner::kKinds] = {
-    {"normalEnemy", 15, 0, 11, {{0, 0}, {0, 2}, {3, 7}, {8, 13}, {14, 19}, {14, 22}, {14, 22}, {14, 22}}},
-    {"fatEnemy", 12, 0, 11, {{0, 0}, {0, 2}, {3, 7}, {8, 13}, {14, 19}, {14, 22}, {14, 22}, {14, 22}}},
-    {"dogEnemy", 10, 0, 11, {{0, 0}, {1, 1}, {1, 2}, {1, 3}, {2, 3}, {2, 3}, {2, 3}}},
-    {"giantEnemy", 10, 0, 11, {{0, 0}, {1, 3}, {4, 5}, {4, 7}, {5, 7}, {5, 7}}},
-    {"rocket", 5, 2, 9, {{0, 2}, {0, 2}, {0, 2}, {0, 2}, {0, 2}}},
-    {"tank", 9, 2, 9, std::vector<std::array<int, 2>>(8, {0, 0})},
-    {"airSupport", 6, 12, 12, std::vector<std::array<int, 2>>(6, {0, 0})},
-    {"wire", 6, 1, 10, std::vector<std::array<int, 2>>(6, {0, 0})},
-    {"spikeball", 6, 2, 8, std::vector<std::array<int, 2>>(5, {0, 0})},
-};
+using R = std::array<int, 2>;
+using W = std::array<R, 8>;
+constexpr R k0{0, 0};
+constexpr R k02{0, 2};
+const std::array<Spawner::KindLayout, Spawner::kKinds> kLayout{{
+    {"normalEnemy", 15, 0, 11, 8, W{R{0, 0}, R{0, 2}, R{3, 7}, R{8, 13}, R{14, 19}, R{14, 22}, R{14, 22}, R{14, 22}}},
+    {"fatEnemy", 12, 0, 11, 8, W{R{0, 0}, R{0, 2}, R{3, 7}, R{8, 13}, R{14, 19}, R{14, 22}, R{14, 22}, R{14, 22}}},
+    {"dogEnemy", 10, 0, 11, 7, W{R{0, 0}, R{1, 1}, R{1, 2}, R{1, 3}, R{2, 3}, R{2, 3}, R{2, 3}}},
+    {"giantEnemy", 10, 0, 11, 6, W{R{0, 0}, R{1, 3}, R{4, 5}, R{4, 7}, R{5, 7}, R{5, 7}}},
+    {"rocket", 5, 2, 9, 5, W{k02, k02, k02, k02, k02}},
+    {"tank", 9, 2, 9, 8, W{k0, k0, k0, k0, k0, k0, k0, k0}},
+    {"airSupport", 6, 12, 12, 6, W{k0, k0, k0, k0, k0, k0}},
+    {"wire", 6, 1, 10, 6, W{k0, k0, k0, k0, k0, k0}},
+    {"spikeball", 6, 2, 8, 5, W{k0, k0, k0, k0, k0}},
+}};
 } // namespace
+
+const std::array<Spawner::KindLayout, Spawner::kKinds>& Spawner::Layout() { return kLayout; }
+
+int Spawner::TemplatesNeeded(int k) {
+    const KindLayout& l = kLayout[static_cast<size_t>(k)];
+    int needed = 0;
+    for (int i = 0; i < l.windows; ++i) needed = std::max(needed, l.templates[static_cast<size_t>(i)][1] + 1);
+    return needed;
+}
 
 Spawner::Spawner() {
     for (int k = 0; k < kKinds; ++k) {
-        kinds[k].name = kSetup[k].name;
-        kinds[k].capacity = kSetup[k].capacity;
-        kinds[k].pointStart = kSetup[k].pointStart;
-        kinds[k].pointEnd = kSetup[k].pointEnd;
-        kinds[k].templateRange = kSetup[k].windows;
+        const KindLayout& l = kLayout[static_cast<size_t>(k)];
+        kinds[k].name = l.name;
+        kinds[k].capacity = l.capacity;
+        kinds[k].pointStart = l.pointStart;
+        kinds[k].pointEnd = l.pointEnd;
+        kinds[k].templateRange.assign(l.templates.begin(), l.templates.begin() + l.windows);
         RegisterCall(kinds[k].name + "SpawnSetting", [this, k] { SpawnSetting(k); });
     }
 }
@@ -104,15 +114,18 @@ Task Spawner::ObjSpawn(int k, int window) {
         }
         float counter = 0;
         float factor = Random::Range(0.5f, 1.5f);
-        while (counter < factor * rate) {
+        // At least one wait per spawn: a positive rate always waits anyway, and a rate of 0
+        // or less (refused by the content check) must not spawn for ever within one frame.
+        do {
             counter += GameManager::playerMoveSpeed * 0.1f;
             co_await Wait(0.1f);
-        }
+        } while (counter < factor * rate);
         int t = Random::Range(range[0], range[1] + 1);
         int p = Random::Range(kd.pointStart, kd.pointEnd);
         // The content check keeps these in range; a broken table skips the spawn.
         if (t >= 0 && static_cast<size_t>(t) < kd.templates.size() && p >= 0 && static_cast<size_t>(p) < spawnRight.size()) {
-            world().Instantiate(kd.templates[static_cast<size_t>(t)], spawnRight[static_cast<size_t>(p)]);
+            GameObject* o = world().Instantiate(kd.templates[static_cast<size_t>(t)], spawnRight[static_cast<size_t>(p)]);
+            if (Edible* e = o ? o->GetComponent<Edible>() : nullptr) e->statKind = kd.name;
             ++kd.spawned;
             RunStats::Current().spawned[kd.name] += 1;
         }

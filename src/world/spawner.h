@@ -31,6 +31,19 @@ public:
     static constexpr int kKinds = 9;
     std::array<Kind, kKinds> kinds;
 
+    // The fixed layout of each kind: name, slot capacity, spawn point range (upper end
+    // excluded) and, per window, the inclusive template index range it draws from. The
+    // content loader checks the designers' tables against it.
+    struct KindLayout {
+        const char* name;
+        int capacity, pointStart, pointEnd;
+        int windows;
+        std::array<std::array<int, 2>, 8> templates;  // the first `windows` entries count
+    };
+    static const std::array<KindLayout, kKinds>& Layout();
+    // Entries the kind's template array needs: its highest drawn index + 1.
+    static int TemplatesNeeded(int kindIndex);
+
     std::vector<engine::Vec3> spawnRight;
     engine::Prefab box;
     float boxSpawnProbability = 0.1f;

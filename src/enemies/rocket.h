@@ -1,0 +1,36 @@
+#pragma once
+// A rocket: drifts in with the world, stops in front of the maggot at waitXPos and shakes
+// there for waitTime, then dashes left at playerMoveSpeed + dashSpeed. Touching the maggot
+// costs explosionDamage (scaled at start) and, outside a puff, boost or the mother
+// maggot's dash, shows an explosion; the rocket flies on either way.
+//
+// - The hover counts only frames in which the game runs: while the time scale is 0 its
+//   timer stands still.
+// - Reaching waitXPos during a boost, it dashes at once, without the hover and the sound.
+// - It is removed at the left edge ("EndLine"), like tanks and missiles: a rocket that
+//   missed would otherwise fly on out of view until the scene is reloaded.
+#include "world/edible.h"
+
+class GameManager;
+
+class Rocket : public Edible {
+public:
+    float explosionDamage = 30;
+    float waitXPos = 5;
+    float waitTime = 2;
+    float shakeSpeed = 30;    // rad/s
+    float shakeAmount = 0.1f;
+    float dashSpeed = 10;
+
+    void OnTriggerEnter(engine::Collider& other) override;
+    bool dashing() const { return dashing_; }
+
+protected:
+    void OnCreated() override;
+    void OnStarted() override;
+
+private:
+    engine::Task WaitAndDash();
+    GameManager* gameManager_ = nullptr;
+    bool dashing_ = false;
+};

@@ -1,0 +1,41 @@
+#pragma once
+// A tank rolls in with the world and fires a missile the moment it starts, then one every
+// projectileShootDelay seconds until the run is over. Touching the maggot shows the big
+// explosion and costs explosionDamage; the tank rolls on and is removed at the left edge.
+// Its missile flies left at its own speed plus the scrolling and is gone on the maggot or
+// at the left edge.
+#include "world/edible.h"
+
+class GameManager;
+
+class Tank : public Edible {
+public:
+    float damage = 10;                // of each missile; scaled at start
+    float projectileShootDelay = 3;
+    float explosionDamage = 50;       // scaled at start
+    engine::Transform* shootPos = nullptr;
+    engine::Prefab missile;           // carries a TankMissile
+
+    void OnTriggerEnter(engine::Collider& other) override;
+
+protected:
+    void OnCreated() override;
+    void OnStarted() override;
+
+private:
+    engine::Task ShootMissiles();
+    GameManager* gameManager_ = nullptr;
+};
+
+class TankMissile : public engine::Component {
+public:
+    float moveSpeed = 20;  // own speed to the left over the ground
+    float damage = 10;     // set by the tank
+
+    void Awake() override;
+    void Update() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+
+private:
+    GameManager* gameManager_ = nullptr;
+};

@@ -1,0 +1,27 @@
+#include "enemies/threat_common.h"
+
+#include "core/game_manager.h"
+#include "data/data_manager.h"
+
+using namespace engine;
+
+namespace threat {
+
+float ScaleByDistance(float value, const GameManager* gm) {
+    if (!gm) return value;
+    float d = gm->distance;
+    float r = gm->enemyDamageRate;
+    float g = DataManager::instance ? static_cast<float>(DataManager::instance->gateLevel) : 0.0f;
+    return value * (d * r + 1) + d * g * r * 0.3f;
+}
+
+GameManager* FindGameManager(World& w) {
+    GameObject* g = w.Find("GameManager");
+    return g ? g->GetComponent<GameManager>() : nullptr;
+}
+
+bool InDash(const GameManager* gm) {
+    return gm && (gm->puffState || gm->boostState || gm->motherMaggotSummonState);
+}
+
+} // namespace threat

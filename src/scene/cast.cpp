@@ -1,0 +1,296 @@
+// The cast's templates. A soldier is composed from overlays that share its body's frame:
+// body per uniform and pose, helmet, armour pieces (child objects that the armour rule
+// switches off as they are stripped), weapon, shadow and muzzle points, so a family and
+// its tier read at a glance.
+#include "scene/cast.h"
+
+#include "enemies/air_support.h"
+#include "enemies/enemy.h"
+#include "enemies/hazard.h"
+#include "enemies/projectile.h"
+#include "enemies/rocket.h"
+#include "enemies/tank.h"
+#include "scene/prefabs.h"
+#include "scene/scene.h"
+#include "world/object_pooler.h"
+#include "world/spawner.h"
+
+using namespace engine;
+
+namespace scene {
+
+namespace {
+// Sorting orders: soldiers, vehicles and hazards start here and then follow their height;
+// bullets and the carrier are drawn over the floor's whole depth range.
+constexpr int kSoldierOrder = 200;
+constexpr int kThreatOrder = 300;
+constexpr int kBulletOrder = 3600;
+constexpr int kCarrierOrder = 4000;
+
+struct FamilyFrame {
+    float feet;            // below the pivot
+    float colliderRadius;
+};
+FamilyFrame Frame(SoldierFamily f) {
+    switch (f) {
+    case SoldierFamily::Normal: return {0.50f, 0.45f};
+    case SoldierFamily::Fat: return {0.55f, 0.55f};
+    case SoldierFamily::Dog: return {0.38f, 0.42f};
+    case SoldierFamily::Giant: return {1.00f, 0.95f};
+    }
+    return {0.5f, 0.45f};
+}
+
+// Offsets over the body, from the overlay scheme.
+int ArmorOrder(const std::string& piece) {
+    if (piece == "bike") return 6;
+    if (piece == "shield") return 5;
+    if (piece == "pads") return 2;
+    return 1;  // vest
+}
+
+GameObject* Child(World& w, const char* name, GameObject* parent, Vec3 pos = {}) {
+    GameObject* o = w.CreateObject(name, &parent->transform());
+    o->transform().localPosition = pos;
+    return o;
+}
+
+// The body's animator: a slow bob standing, a quick one running; the speed the soldier
+// sets scales both.
+void AddBodyAnimator(GameObject* body, SpriteRenderer* r) {
+    auto* a = body->AddComponent<Animator>();
+    a->target = r;
+    AnimClip idle;
+    idle.name = "Idle";
+    idle.length = 0.9f;
+    idle.tracks.push_back({AnimTrack::Property::PosY, {{0, 0}, {0.45f, 0.025f}, {0.9f, 0}}});
+    AnimClip run;
+    run.name = "Runaway";
+    run.length = 0.6f;
+    run.tracks.push_back({AnimTrack::Property::PosY, {{0, 0}, {0.15f, 0.06f}, {0.3f, 0}, {0.45f, 0.06f}, {0.6f, 0}}});
+    a->clips.push_back(std::move(idle));
+    a->clips.push_back(std::move(run));
+    a->entry = "Idle";
+    a->transitions.push_back({"", "Runaway", "Runaway", "", true});
+    a->transitions.push_back({"", "Idle", "Idle", "", true});
+}
+
+void ApplyLook(GameObject* o, const ThreatLook& look) {
+    o->transform().localScale = {look.scale, look.scale, 1};
+    std::vector<SpriteRenderer*> rs;
+    o->GetComponentsInChildren<SpriteRenderer>(rs, true);
+    for (SpriteRenderer* r : rs) r->color = {look.tint.x, look.tint.y, look.tint.z, 1};
+}
+} // namespace
+
+const char* FamilyName(SoldierFamily f) {
+    switch (f) {
+    case SoldierFamily::Normal: return "normal";
+    case SoldierFamily::Fat: return "fat";
+    case SoldierFamily::Dog: return "dog";
+    case SoldierFamily::Giant: return "giant";
+    }
+    return "normal";
+}
+
+Prefab SoldierPrefab(const SoldierTemplate& t, SoldierFamily family, const std::string& name) {
+    return {name, [t, family, name](World& w) {
+        const std::string fam = FamilyName(family);
+        const std::string bodyStem = "soldier_" + fam + "_u" + std::to_string(t.uniform) + "_";
+        const FamilyFrame frame = Frame(family);
+
+        GameObject* o = w.CreateObject(name);
+        o->tag = "Edible";
+        o->AddComponent<CircleCollider>()->radius = frame.colliderRadius;
+        o->AddComponent<Body>();  // the magnet may pull it
+
+        // A charging dog keeps its shadow under its paws: the rider's shadow places are
+        // for a soldier on a bike, so the dog's shadow is not the soldier's `shadow`.
+        const bool riderShadow = t.isRider && family != SoldierFamily::Dog;
+        GameObject* shadow = Child(w, "Shadow", o, {0, -frame.feet, 0});
+        AddSprite(shadow, riderShadow ? "shadow_rider" : "shadow_" + fam, kSoldierOrder - 5);
+
+        GameObject* body = Child(w, "Body", o);
+        SpriteRenderer* bodyR = AddSprite(body, bodyStem + "idle", kSoldierOrder);
+        AddBodyAnimator(body, bodyR);
+
+        auto* e = o->AddComponent<Enemy>();
+        if (t.helmet >= 0) {
+            GameObject* helmet = Child(w, "Helmet", body);
+            AddSprite(helmet, "helmet_" + fam + "_" + std::to_string(t.helmet), kSoldierOrder + 3);
+        }
+        for (const std::string& piece : t.armor) {
+            GameObject* a = Child(w, piece.c_str(), body);
+            AddSprite(a, piece == "bike" ? std::string("rider_bike") : "armor_" + fam + "_" + piece,
+                      kSoldierOrder + ArmorOrder(piece));
+            e->armor.push_back(a);
+        }
+        if (!t.weapon.empty()) {
+            GameObject* gun = Child(w, "Weapon", body);
+            AddSprite(gun, "weapon_" + fam + "_" + t.weapon, kSoldierOrder + 4);
+            e->weapon.push_back(gun);
+        }
+        if (t.parachute) {
+            GameObject* canopy = Child(w, "Parachute", body);
+            AddSprite(canopy, "parachute", kSoldierOrder + 7);
+        }
+        for (const content::Vec2& m : t.muzzles) e->shootPos.push_back(&Child(w, "Muzzle", o, {m.x, m.y, 0})->transform());
+
+        e->damage = t.damage;
+        e->projectileShootDelay = t.projectileShootDelay;
+        e->projectileNum = t.weapon == "launcher" ? 1 : (t.weapon == "spread" ? 2 : 0);
+        e->reflectionDamagable = t.reflectionDamagable;
+        e->reflectionDamage = t.reflectionDamage;
+        e->smallMeat = t.smallMeat;
+        e->meatNumber = t.meatNumber;
+        e->isGiant = t.isGiant;
+        e->isRider = t.isRider;
+        e->leftSpeed = t.leftSpeed;
+        e->hp = t.hp;
+        e->moveSpeed = t.moveSpeed;
+        e->recoverHealthAmount = t.recoverHealthAmount;
+        e->increaseExpAmount = t.increaseExpAmount;
+        e->dropGold = t.dropGold;
+        e->bodySpriteRenderer = bodyR;
+        e->body_idle = bodyStem + "idle";
+        e->body_runaway = bodyStem + "runaway";
+        e->body_damaged = bodyStem + "damaged";
+        e->body = body;
+        e->shadow = family == SoldierFamily::Dog && t.isRider ? nullptr : shadow;
+        return o;
+    }};
+}
+
+Prefab RocketPrefab(const RocketTemplate& t, const std::string& name) {
+    return {name, [t, name](World& w) {
+        GameObject* o = w.CreateObject(name);
+        o->tag = "Rocket";
+        AddSprite(o, "rocket", kThreatOrder);
+        o->AddComponent<CircleCollider>()->radius = t.colliderRadius;
+        auto* r = o->AddComponent<Rocket>();
+        r->moveSpeed = t.moveSpeed;
+        r->explosionDamage = t.explosionDamage;
+        r->waitXPos = t.waitXPos;
+        r->waitTime = t.waitTime;
+        r->shakeSpeed = t.shakeSpeed;
+        r->shakeAmount = t.shakeAmount;
+        r->dashSpeed = t.dashSpeed;
+        ApplyLook(o, t.look);
+        return o;
+    }};
+}
+
+Prefab MissilePrefab(const MissileTemplate& t) {
+    return {"tankMissile", [t](World& w) {
+        GameObject* o = w.CreateObject("TankMissile");
+        o->tag = "TankMissile";
+        AddSprite(o, "missile", kBulletOrder);
+        o->AddComponent<CircleCollider>()->radius = t.colliderRadius;
+        o->AddComponent<TankMissile>()->moveSpeed = t.moveSpeed;
+        return o;
+    }};
+}
+
+Prefab TankPrefab(const TankTemplate& t, const MissileTemplate& missile, const std::string& name) {
+    Prefab missilePrefab = MissilePrefab(missile);
+    return {name, [t, missilePrefab, name](World& w) {
+        GameObject* o = w.CreateObject(name);
+        o->tag = "Tank";
+        AddSprite(o, "tank", kThreatOrder);
+        o->AddComponent<BoxCollider>()->size = {t.colliderSize.x, t.colliderSize.y};
+        GameObject* muzzle = Child(w, "ShootPos", o, {t.shootPos.x, t.shootPos.y, 0});
+        auto* k = o->AddComponent<Tank>();
+        k->moveSpeed = t.moveSpeed;
+        k->damage = t.damage;
+        k->projectileShootDelay = t.projectileShootDelay;
+        k->explosionDamage = t.explosionDamage;
+        k->shootPos = &muzzle->transform();
+        k->missile = missilePrefab;
+        ApplyLook(o, t.look);
+        return o;
+    }};
+}
+
+Prefab AirSupportPrefab(const AirSupportTemplate& t, const std::string& name) {
+    std::vector<Prefab> dropped;
+    for (size_t i = 0; i < t.spawnEnemy.size(); ++i)
+        dropped.push_back(SoldierPrefab(t.spawnEnemy[i], SoldierFamily::Normal, name + "Soldier" + std::to_string(i)));
+    return {name, [t, dropped, name](World& w) {
+        GameObject* o = w.CreateObject(name);
+        o->tag = "AirSupport";
+        AddSprite(o, "air_support", kCarrierOrder);
+        o->AddComponent<CircleCollider>()->radius = t.colliderRadius;
+        GameObject* pos = Child(w, "SpawnPos", o, {t.spawnPos.x, t.spawnPos.y, 0});
+        auto* a = o->AddComponent<AirSupport>();
+        a->leftMoveSpeed = t.leftMoveSpeed;
+        a->spawnEnemy = dropped;
+        a->spawnPos = &pos->transform();
+        return o;
+    }};
+}
+
+Prefab HazardPrefab(const HazardTemplate& t, const std::string& name) {
+    return {name, [t, name](World& w) {
+        GameObject* o = w.CreateObject(name);
+        o->tag = "Hazard";
+        AddSprite(o, t.sprite, kThreatOrder);
+        o->AddComponent<CircleCollider>()->radius = t.colliderRadius;
+        auto* h = o->AddComponent<Hazard>();
+        h->leftMoveSpeed = t.leftMoveSpeed;
+        h->damage = t.damage;
+        h->upDownMovement = t.upDownMovement;
+        h->upDownSpeed = t.upDownSpeed;
+        ApplyLook(o, t.look);
+        return o;
+    }};
+}
+
+Prefab BulletPrefab(const BulletTemplate& t, const std::string& name) {
+    return {name, [t, name](World& w) {
+        GameObject* o = w.CreateObject(name, nullptr, false);
+        o->tag = "EnemyProjectile";
+        o->transform().localPosition = {30, 0, 0};  // out of view until lent
+        AddSprite(o, t.sprite, kBulletOrder);
+        o->AddComponent<CircleCollider>()->radius = t.colliderRadius;
+        auto* p = o->AddComponent<Projectile>();
+        p->moveSpeed = t.moveSpeed;
+        p->damage = t.damage;
+        p->explosionProjectile = t.explosionProjectile;
+        return o;
+    }};
+}
+
+void BuildCast(World& w, const Content& content, SceneRefs& refs) {
+    (void)w;
+    if (refs.pooler) {
+        refs.pooler->projectile0 = BulletPrefab(content.threats.projectile0, "Projectile0");
+        refs.pooler->projectile1 = BulletPrefab(content.threats.projectile1, "Projectile1");
+    }
+    Spawner* sp = refs.spawner;
+    if (!sp) return;
+    auto soldiers = [](const std::vector<SoldierTemplate>& family, SoldierFamily f, const std::string& kind) {
+        std::vector<Prefab> out;
+        for (size_t i = 0; i < family.size(); ++i) out.push_back(SoldierPrefab(family[i], f, kind + std::to_string(i)));
+        return out;
+    };
+    const SoldierTable& s = content.soldiers;
+    const ThreatTable& th = content.threats;
+    sp->kinds[0].templates = soldiers(s.normalEnemy, SoldierFamily::Normal, "normalEnemy");
+    sp->kinds[1].templates = soldiers(s.fatEnemy, SoldierFamily::Fat, "fatEnemy");
+    sp->kinds[2].templates = soldiers(s.dogEnemy, SoldierFamily::Dog, "dogEnemy");
+    sp->kinds[3].templates = soldiers(s.giantEnemy, SoldierFamily::Giant, "giantEnemy");
+    for (size_t i = 0; i < th.rocket.size(); ++i) sp->kinds[4].templates.push_back(RocketPrefab(th.rocket[i], "rocket" + std::to_string(i)));
+    for (size_t i = 0; i < th.tank.size(); ++i)
+        sp->kinds[5].templates.push_back(TankPrefab(th.tank[i], th.tankMissile, "tank" + std::to_string(i)));
+    for (size_t i = 0; i < th.airSupport.size(); ++i)
+        sp->kinds[6].templates.push_back(AirSupportPrefab(th.airSupport[i], "airSupport" + std::to_string(i)));
+    for (size_t i = 0; i < th.wire.size(); ++i) sp->kinds[7].templates.push_back(HazardPrefab(th.wire[i], "wire" + std::to_string(i)));
+    for (size_t i = 0; i < th.spikeball.size(); ++i)
+        sp->kinds[8].templates.push_back(HazardPrefab(th.spikeball[i], "spikeball" + std::to_string(i)));
+    for (int k = 0; k < Spawner::kKinds; ++k) {
+        sp->kinds[static_cast<size_t>(k)].spawnRate = content.spawns.kind(k).spawnRate;
+        sp->kinds[static_cast<size_t>(k)].spawnDistance = content.spawns.kind(k).spawnDistance;
+    }
+}
+
+} // namespace scene

@@ -1,0 +1,211 @@
+// The rules of the cast's tables. Template families must cover every index their spawn
+// windows draw (the spawner's fixed layout), armed soldiers need a muzzle and a delay above
+// 0, carriers need soldiers to drop, and sprites must exist for the chosen looks.
+#include "scene/cast_tables.h"
+
+#include "content/registry.h"
+#include "world/spawner.h"
+
+#include <algorithm>
+#include <string>
+
+namespace scene {
+
+namespace {
+// How many looks a family has drawn: uniforms and helmets.
+struct FamilyLooks {
+    const char* key;
+    int uniforms, helmets;
+    bool bike, shield, pads;  // which armour pieces exist besides the vest
+    bool onlyPistol;          // dogs carry the back gun only
+};
+constexpr FamilyLooks kNormal{"normalEnemy", 5, 4, true, true, true, false};
+constexpr FamilyLooks kFat{"fatEnemy", 5, 4, false, true, true, false};
+constexpr FamilyLooks kDog{"dogEnemy", 2, 1, false, false, false, true};
+constexpr FamilyLooks kGiant{"giantEnemy", 3, 4, false, true, true, false};
+
+// The looks of one template against what its family has drawn.
+void CheckLooks(const SoldierTemplate& t, const FamilyLooks& f, const content::Node& n) {
+    if (t.uniform >= f.uniforms)
+        n.Key("uniform").Fail("has no body drawn for this family (uniforms 0 to " + std::to_string(f.uniforms - 1) + ")");
+    if (t.helmet >= f.helmets)
+        n.Key("helmet").Fail("has no helmet drawn for this family (helmets -1 to " + std::to_string(f.helmets - 1) + ")");
+    for (size_t i = 0; i < t.armor.size(); ++i) {
+        const std::string& a = t.armor[i];
+        bool drawn = a == "vest" || (a == "bike" && f.bike) || (a == "shield" && f.shield) || (a == "pads" && f.pads);
+        if (!drawn) n.Key("armor").Index(i).Fail("is not drawn for this family");
+    }
+    if (f.onlyPistol && !t.weapon.empty() && t.weapon != "pistol")
+        n.Key("weapon").Fail("is not drawn for this family (only \"pistol\")");
+}
+
+void CheckFamily(const std::vector<SoldierTemplate>& family, const FamilyLooks& f, int kindIndex,
+                 const content::Node& n) {
+    const int needed = Spawner::TemplatesNeeded(kindIndex);
+    if (static_cast<int>(family.size()) < needed)
+        n.Key(f.key).Report("needs at least " + std::to_string(needed) + " templates: its spawn windows draw up to index " +
+                            std::to_string(needed - 1));
+    for (size_t i = 0; i < family.size(); ++i) CheckLooks(family[i], f, n.Key(f.key).Index(i));
+}
+
+void CheckKindTemplates(size_t have, int kindIndex, const char* key, const content::Node& n) {
+    const int needed = Spawner::TemplatesNeeded(kindIndex);
+    if (static_cast<int>(have) < needed)
+        n.Key(key).Report("needs at least " + std::to_string(needed) + " templates: its spawn windows draw up to index " +
+                          std::to_string(needed - 1));
+}
+} // namespace
+
+void Describe(content::Schema<SoldierTemplate>& s) {
+    using T = SoldierTemplate;
+    s.Field("uniform", &T::uniform).Range(0, 4);
+    s.Field("helmet", &T::helmet).Optional().Range(-1, 3);
+    s.Field("armor", &T::armor).Optional().MaxSize(4).Each(content::OneOf({"bike", "shield", "pads", "vest"}));
+    s.Field("weapon", &T::weapon).Optional().OneOf({"", "pistol", "launcher", "spread"});
+    s.Field("muzzles", &T::muzzles).Optional().MaxSize(4);
+    s.Field("damage", &T::damage).Optional().NonNegative();
+    s.Field("projectileShootDelay", &T::projectileShootDelay).Optional();
+    s.Field("reflectionDamagable", &T::reflectionDamagable).Optional();
+    s.Field("reflectionDamage", &T::reflectionDamage).Optional().NonNegative();
+    s.Field("smallMeat", &T::smallMeat).Optional();
+    s.Field("meatNumber", &T::meatNumber).Optional().Range(0, 10);
+    s.Field("isGiant", &T::isGiant).Optional();
+    s.Field("isRider", &T::isRider).Optional();
+    s.Field("leftSpeed", &T::leftSpeed).Optional().NonNegative();
+    s.Field("hp", &T::hp).Optional().Range(1, 50);
+    s.Field("moveSpeed", &T::moveSpeed).Optional().Range(-20, 20);
+    s.Field("recoverHealthAmount", &T::recoverHealthAmount).Optional().NonNegative();
+    s.Field("increaseExpAmount", &T::increaseExpAmount).Optional().NonNegative();
+    s.Field("dropGold", &T::dropGold).Optional().NonNegative();
+    s.Field("parachute", &T::parachute).Optional();
+    s.Check([](const T& t, const content::Node& n) {
+        if (!t.weapon.empty()) {
+            if (t.muzzles.empty()) n.Key("muzzles").Report("an armed soldier needs at least one muzzle");
+            if (!(t.projectileShootDelay > 0))
+                n.Key("projectileShootDelay").Fail("must be > 0 for an armed soldier");
+        } else if (!t.muzzles.empty()) {
+            n.Key("muzzles").Report("an unarmed soldier has no muzzle to shoot from");
+        }
+        if (t.isRider && !(t.leftSpeed > 0)) n.Key("leftSpeed").Fail("must be > 0 for a rider");
+        for (size_t i = 0; i < t.armor.size(); ++i)
+            if (std::find(t.armor.begin(), t.armor.begin() + static_cast<std::ptrdiff_t>(i), t.armor[i]) !=
+                t.armor.begin() + static_cast<std::ptrdiff_t>(i))
+                n.Key("armor").Index(i).Fail("is worn twice");
+    });
+}
+
+void Describe(content::Schema<SoldierTable>& s) {
+    s.Field("normalEnemy", &SoldierTable::normalEnemy);
+    s.Field("fatEnemy", &SoldierTable::fatEnemy);
+    s.Field("dogEnemy", &SoldierTable::dogEnemy);
+    s.Field("giantEnemy", &SoldierTable::giantEnemy);
+    s.Check([](const SoldierTable& t, const content::Node& n) {
+        CheckFamily(t.normalEnemy, kNormal, 0, n);
+        CheckFamily(t.fatEnemy, kFat, 1, n);
+        CheckFamily(t.dogEnemy, kDog, 2, n);
+        CheckFamily(t.giantEnemy, kGiant, 3, n);
+    });
+}
+
+void Describe(content::Schema<ThreatLook>& s) {
+    s.Field("scale", &ThreatLook::scale).Optional().Range(0.25, 4);
+    s.Field("tint", &ThreatLook::tint).Optional().Check([](const content::Vec3& c) {
+        bool ok = c.x >= 0 && c.x <= 1 && c.y >= 0 && c.y <= 1 && c.z >= 0 && c.z <= 1;
+        return ok ? std::string() : std::string("each colour channel must lie in 0..1");
+    });
+}
+
+void Describe(content::Schema<RocketTemplate>& s) {
+    using T = RocketTemplate;
+    s.Field("moveSpeed", &T::moveSpeed).Optional().Range(-20, 20);
+    s.Field("explosionDamage", &T::explosionDamage).Optional().NonNegative();
+    s.Field("waitXPos", &T::waitXPos).Optional().Range(-8, 9);
+    s.Field("waitTime", &T::waitTime).Optional().NonNegative();
+    s.Field("shakeSpeed", &T::shakeSpeed).Optional().NonNegative();
+    s.Field("shakeAmount", &T::shakeAmount).Optional().NonNegative();
+    s.Field("dashSpeed", &T::dashSpeed).Optional().Positive();
+    s.Field("colliderRadius", &T::colliderRadius).Optional().Positive();
+    s.Field("look", &T::look).Optional();
+}
+
+void Describe(content::Schema<TankTemplate>& s) {
+    using T = TankTemplate;
+    s.Field("moveSpeed", &T::moveSpeed).Optional().Range(-20, 20);
+    s.Field("damage", &T::damage).Optional().NonNegative();
+    s.Field("projectileShootDelay", &T::projectileShootDelay).Optional().Positive();
+    s.Field("explosionDamage", &T::explosionDamage).Optional().NonNegative();
+    s.Field("shootPos", &T::shootPos).Optional();
+    s.Field("colliderSize", &T::colliderSize).Optional().Check([](const content::Vec2& v) {
+        return v.x > 0 && v.y > 0 ? std::string() : std::string("both sides must be > 0");
+    });
+    s.Field("look", &T::look).Optional();
+}
+
+void Describe(content::Schema<MissileTemplate>& s) {
+    s.Field("moveSpeed", &MissileTemplate::moveSpeed).Optional().Positive();
+    s.Field("colliderRadius", &MissileTemplate::colliderRadius).Optional().Positive();
+}
+
+void Describe(content::Schema<AirSupportTemplate>& s) {
+    using T = AirSupportTemplate;
+    s.Field("leftMoveSpeed", &T::leftMoveSpeed).Optional().NonNegative();
+    s.Field("spawnPos", &T::spawnPos).Optional();
+    s.Field("colliderRadius", &T::colliderRadius).Optional().Positive();
+    s.Field("spawnEnemy", &T::spawnEnemy).Check([](const std::vector<SoldierTemplate>& v, const content::Node& n) {
+        if (v.empty()) n.Report("a carrier needs at least one soldier template to drop");
+        for (size_t i = 0; i < v.size(); ++i) CheckLooks(v[i], kNormal, n.Index(i));
+    });
+}
+
+void Describe(content::Schema<HazardTemplate>& s) {
+    using T = HazardTemplate;
+    s.Field("sprite", &T::sprite).NotEmpty();
+    s.Field("leftMoveSpeed", &T::leftMoveSpeed).Optional().NonNegative();
+    s.Field("damage", &T::damage).Optional().NonNegative();
+    s.Field("upDownMovement", &T::upDownMovement).Optional();
+    s.Field("upDownSpeed", &T::upDownSpeed).Optional().NonNegative();
+    s.Field("colliderRadius", &T::colliderRadius).Optional().Positive();
+    s.Field("look", &T::look).Optional();
+}
+
+void Describe(content::Schema<BulletTemplate>& s) {
+    using T = BulletTemplate;
+    s.Field("sprite", &T::sprite).NotEmpty();
+    s.Field("moveSpeed", &T::moveSpeed).Positive();
+    s.Field("damage", &T::damage).Optional().NonNegative();
+    s.Field("explosionProjectile", &T::explosionProjectile).Optional();
+    s.Field("colliderRadius", &T::colliderRadius).Optional().Positive();
+}
+
+void Describe(content::Schema<ThreatTable>& s) {
+    using T = ThreatTable;
+    s.Field("rocket", &T::rocket);
+    s.Field("tank", &T::tank);
+    s.Field("tankMissile", &T::tankMissile);
+    s.Field("airSupport", &T::airSupport);
+    s.Field("wire", &T::wire);
+    s.Field("spikeball", &T::spikeball);
+    s.Field("projectile0", &T::projectile0);
+    s.Field("projectile1", &T::projectile1);
+    s.Check([](const T& t, const content::Node& n) {
+        CheckKindTemplates(t.rocket.size(), 4, "rocket", n);
+        CheckKindTemplates(t.tank.size(), 5, "tank", n);
+        CheckKindTemplates(t.airSupport.size(), 6, "airSupport", n);
+        CheckKindTemplates(t.wire.size(), 7, "wire", n);
+        CheckKindTemplates(t.spikeball.size(), 8, "spikeball", n);
+    });
+}
+
+void Describe(content::Schema<KindSchedule>& s) {
+    s.Field("spawnRate", &KindSchedule::spawnRate).Each(content::Positive());
+    s.Field("spawnDistance", &KindSchedule::spawnDistance).Ascending().Each(content::NonNegative());
+}
+
+namespace {
+const bool kCastRegistered = content::Registry::Add<SoldierTable>("soldiers.json") &&
+                             content::Registry::Add<ThreatTable>("threats.json");
+} // namespace
+
+bool CastTablesRegistered() { return kCastRegistered; }
+
+} // namespace scene

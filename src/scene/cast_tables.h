@@ -1,0 +1,134 @@
+#pragma once
+// The world's cast as the designers' tables: soldier templates (soldiers.json), threats and
+// bullets (threats.json) and every spawn kind's windows (spawns.json). cast.cpp binds the
+// fields and their rules and builds the templates from them.
+#include "content/load.h"
+#include "content/types.h"
+
+#include <string>
+#include <vector>
+
+namespace scene {
+
+// One soldier template. Looks are composed from the sprite overlays: the family and
+// `uniform` pick the body (idle, runaway and damaged poses), `helmet` the helmet, `armor`
+// the pieces worn (stripped first to last, one hit point each), `weapon` the gun.
+struct SoldierTemplate {
+    int uniform = 0;
+    int helmet = -1;                  // -1: bare head
+    std::vector<std::string> armor;   // "bike", "shield", "pads", "vest"
+    std::string weapon;               // "", "pistol", "launcher" or "spread"
+    std::vector<content::Vec2> muzzles;  // shootPos, relative to the soldier
+    float damage = 10;
+    float projectileShootDelay = 3;
+    bool reflectionDamagable = false;
+    float reflectionDamage = 10;
+    bool smallMeat = false;
+    int meatNumber = 2;
+    bool isGiant = false;
+    bool isRider = false;
+    float leftSpeed = 0;
+    int hp = 1;
+    float moveSpeed = 2;  // the fleeing speed
+    float recoverHealthAmount = 5;
+    float increaseExpAmount = 1;
+    double dropGold = 1;
+    bool parachute = false;  // wears a canopy: dropped by air support
+};
+
+// soldiers.json: the four families, each in tier order.
+struct SoldierTable {
+    std::vector<SoldierTemplate> normalEnemy, fatEnemy, dogEnemy, giantEnemy;
+};
+
+// A vehicle or hazard's look: one sprite, optionally scaled and tinted per tier.
+struct ThreatLook {
+    float scale = 1;
+    content::Vec3 tint{1, 1, 1};
+};
+
+struct RocketTemplate {
+    float moveSpeed = 2;
+    float explosionDamage = 30;
+    float waitXPos = 5;
+    float waitTime = 2;
+    float shakeSpeed = 30;
+    float shakeAmount = 0.1f;
+    float dashSpeed = 10;
+    float colliderRadius = 0.3f;
+    ThreatLook look;
+};
+
+struct TankTemplate {
+    float moveSpeed = 2;
+    float damage = 10;
+    float projectileShootDelay = 3;
+    float explosionDamage = 50;
+    content::Vec2 shootPos{-1.48f, 0.36f};
+    content::Vec2 colliderSize{2.6f, 1.5f};
+    ThreatLook look;
+};
+
+struct MissileTemplate {
+    float moveSpeed = 20;
+    float colliderRadius = 0.18f;
+};
+
+struct AirSupportTemplate {
+    float leftMoveSpeed = 2;
+    content::Vec2 spawnPos{0, -0.5f};
+    float colliderRadius = 0.7f;
+    std::vector<SoldierTemplate> spawnEnemy;  // normal-family soldiers
+};
+
+struct HazardTemplate {
+    std::string sprite;
+    float leftMoveSpeed = 2;
+    float damage = 5;
+    bool upDownMovement = false;
+    float upDownSpeed = 5;
+    float colliderRadius = 0.4f;
+    ThreatLook look;
+};
+
+struct BulletTemplate {
+    std::string sprite;
+    float moveSpeed = 10;
+    float damage = 10;  // overwritten by every shooter
+    bool explosionProjectile = false;
+    float colliderRadius = 0.12f;
+};
+
+// threats.json
+struct ThreatTable {
+    std::vector<RocketTemplate> rocket;
+    std::vector<TankTemplate> tank;
+    MissileTemplate tankMissile;
+    std::vector<AirSupportTemplate> airSupport;
+    std::vector<HazardTemplate> wire, spikeball;
+    BulletTemplate projectile0, projectile1;
+};
+
+// One spawn kind's windows: rate i is the mean scrolled distance between two spawns while
+// the distance is in [spawnDistance[i], spawnDistance[i + 1]).
+struct KindSchedule {
+    std::vector<float> spawnRate;
+    std::vector<float> spawnDistance;
+};
+
+void Describe(content::Schema<SoldierTemplate>& s);
+void Describe(content::Schema<SoldierTable>& s);
+void Describe(content::Schema<ThreatLook>& s);
+void Describe(content::Schema<RocketTemplate>& s);
+void Describe(content::Schema<TankTemplate>& s);
+void Describe(content::Schema<MissileTemplate>& s);
+void Describe(content::Schema<AirSupportTemplate>& s);
+void Describe(content::Schema<HazardTemplate>& s);
+void Describe(content::Schema<BulletTemplate>& s);
+void Describe(content::Schema<ThreatTable>& s);
+void Describe(content::Schema<KindSchedule>& s);
+
+// True once soldiers.json and threats.json are in the registry of --check-data.
+bool CastTablesRegistered();
+
+} // namespace scene
