@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
 
     engine::World world(o.seed);
     platform::SystemClock clock;
-    platform::LocalGameServices services(dir.path);
+    platform::LocalGameServices services(dir.path, {"Local player", &clock, platform::LogToStderr});
     scene::SceneRefs refs;
     world.SetSceneBuilder(scene::MakeSceneBuilder(content, refs));
     scene::RegisterSpriteSizes(paths.assets + "/sprites");
