@@ -28,8 +28,6 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     return {div(r.x, localScale.x), div(r.y, localScale.y), div(p.z, localScale.z)};
 }
 
-Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
-
 void Transform::SetPosition(Vec3 world) {
     localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
 }
@@ -38,10 +36,6 @@ float Transform::rotation() const { return localRotation + (parent_ ? parent_->r
 
 void Transform::SetRotation(float worldDegrees) {
     localRotation = worldDegrees - (parent_ ? parent_->rotation() : 0.0f);
-}
-
-Vec3 Transform::lossyScale() const {
-    return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale) : localScale;
 }
 
 void Transform::Translate(Vec3 delta, bool selfSpace) {

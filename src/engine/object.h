@@ -46,11 +46,13 @@ public:
     GameObject& gameObject() const { return owner_; }
     Transform* parent() const { return parent_; }
 
-    Vec3 position() const;
+    // Inline so that the common case, a root, costs a copy (the contact pass reads these for
+    // every collider every frame).
+    Vec3 position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
     void SetPosition(Vec3 world);
     float rotation() const;          // world angle in degrees
     void SetRotation(float worldDegrees);
-    Vec3 lossyScale() const;
+    Vec3 lossyScale() const { return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale) : localScale; }
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
 

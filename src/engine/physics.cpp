@@ -31,94 +31,168 @@ Collider::Box BoxCollider::Bounds() const {
     return {c.x - hx, c.y - hy, c.x + hx, c.y + hy};
 }
 
-bool ContactSystem::Overlap(const Entry& a, const Entry& b) {
-    if (a.minY > b.maxY || b.minY > a.maxY) return false;
-    if (!a.circle && !b.circle) return true;  // boxes: the bounds are the shapes
-    auto circle = [](const Entry& e, float& cx, float& cy, float& r) {
-        cx = (e.minX + e.maxX) * 0.5f; cy = (e.minY + e.maxY) * 0.5f; r = (e.maxX - e.minX) * 0.5f;
-    };
-    if (a.circle && b.circle) {
-        float ax, ay, ar, bx, by, br;
-        circle(a, ax, ay, ar); circle(b, bx, by, br);
-        float dx = ax - bx, dy = ay - by, rr = ar + br;
+namespace {
+
+// The exact test once the bounds overlap, for pairs with a circle; boxes are their bounds.
+inline bool ShapesOverlap(float acx, float acy, float ar, bool aCircle, float bcx, float bcy, float br,
+                          bool bCircle, float minX, float minY, float maxX, float maxY) {
+    if (aCircle && bCircle) {
+        float dx = acx - bcx, dy = acy - bcy, rr = ar + br;
         return dx * dx + dy * dy <= rr * rr;
     }
-    const Entry& c = a.circle ? a : b;
-    const Entry& box = a.circle ? b : a;
-    float cx, cy, r;
-    circle(c, cx, cy, r);
-    float nx = std::clamp(cx, box.minX, box.maxX), ny = std::clamp(cy, box.minY, box.maxY);
+    // One circle against the other's box (minX.. are the box's bounds).
+    float cx = aCircle ? acx : bcx, cy = aCircle ? acy : bcy, r = aCircle ? ar : br;
+    float nx = std::clamp(cx, minX, maxX), ny = std::clamp(cy, minY, maxY);
     float dx = cx - nx, dy = cy - ny;
     return dx * dx + dy * dy <= r * r;
 }
 
-void ContactSystem::Step(World& w, float dt) {
-    entries_.clear();
+} // namespace
+
+void ContactSystem::Gather(World& w) {
+    // The entries start in the order of the previous pass (colliders new to the pass at the
+    // end) and an insertion sort mends it: from one frame to the next few colliders pass one
+    // another, so this costs about one comparison per collider where sorting afresh cost
+    // N log N. A big upheaval (a scene build) falls back to std::sort.
+    const size_t prev = entries_.size();
+    byRank_.resize(prev);
+    ranked_.assign(prev, 0);
+    fresh_.clear();
+    cold_.clear();
     for (Collider* c : w.colliders()) {
         if (!c || !c->enabled() || !c->gameObject().activeInHierarchy()) continue;
-        Collider::Box b = c->Bounds();
         GameObject& g = c->gameObject();
-        entries_.push_back({b.minX, b.minY, b.maxX, b.maxY, c, c->serial_, g.layer, c->mask,
-                            c->isCircle(), g.effector(), g.body()});
+        // Bounds() and Center() without the virtual call and with one walk of the parents;
+        // the arithmetic is theirs, so the shapes are the same to the bit.
+        const Transform& t = g.transform();
+        Vec3 p = t.position(), sc = t.lossyScale();
+        Cold k;
+        k.cx = p.x + c->offset.x * sc.x;
+        k.cy = p.y + c->offset.y * sc.y;
+        float hx, hy;
+        if (c->circle_) {
+            k.r = hx = hy = static_cast<CircleCollider*>(c)->radius * std::max(std::fabs(sc.x), std::fabs(sc.y));
+        } else {
+            Vec2 size = static_cast<BoxCollider*>(c)->size;
+            k.r = 0;
+            hx = std::fabs(size.x * sc.x) * 0.5f;
+            hy = std::fabs(size.y * sc.y) * 0.5f;
+        }
+        k.serial = c->serial_;
+        k.collider = c;
+        k.effector = g.effector();
+        k.body = g.body();
+        Entry e{k.cx - hx, k.cy - hy, k.cx + hx, k.cy + hy, g.layer, c->mask, g.id().slot,
+                static_cast<uint32_t>(cold_.size() << 1) | (c->circle_ ? 1u : 0u)};
+        cold_.push_back(k);
+        if (c->rankPass_ + 1 == pass_ && c->rank_ < prev && !ranked_[c->rank_]) {
+            byRank_[c->rank_] = e;
+            ranked_[c->rank_] = 1;
+        } else {
+            fresh_.push_back(e);
+        }
     }
-    std::sort(entries_.begin(), entries_.end(),
-              [](const Entry& a, const Entry& b) { return a.minX < b.minX || (a.minX == b.minX && a.serial < b.serial); });
+    size_t kept = 0;
+    for (size_t i = 0; i < prev; ++i)
+        if (ranked_[i]) byRank_[kept++] = byRank_[i];
+    byRank_.resize(kept);
+    byRank_.insert(byRank_.end(), fresh_.begin(), fresh_.end());
+    entries_.swap(byRank_);
+
+    auto less = [this](const Entry& a, const Entry& b) {
+        return a.minX < b.minX || (a.minX == b.minX && cold_[a.info >> 1].serial < cold_[b.info >> 1].serial);
+    };
+    const size_t n = entries_.size();
+    size_t moves = 0;
+    const size_t budget = 8 * n + 64;
+    for (size_t i = 1; i < n; ++i) {
+        if (!less(entries_[i], entries_[i - 1])) continue;
+        Entry e = entries_[i];
+        size_t j = i;
+        for (; j > 0 && less(e, entries_[j - 1]); --j) entries_[j] = entries_[j - 1];
+        entries_[j] = e;
+        moves += i - j;
+        if (moves > budget) {
+            std::sort(entries_.begin(), entries_.end(), less);
+            break;
+        }
+    }
+    for (size_t r = 0; r < n; ++r) {
+        Collider* c = cold_[entries_[r].info >> 1].collider;
+        c->rank_ = static_cast<uint32_t>(r);
+        c->rankPass_ = pass_;
+    }
+}
+
+void ContactSystem::Step(World& w, float dt) {
+    ++pass_;
+    Gather(w);
 
     current_.clear();
     const size_t n = entries_.size();
     for (size_t i = 0; i < n; ++i) {
-        const Entry& a = entries_[i];
+        const Entry a = entries_[i];
         for (size_t j = i + 1; j < n && entries_[j].minX <= a.maxX; ++j) {
             const Entry& b = entries_[j];
-            if (!(a.layer & b.mask) || !(b.layer & a.mask)) continue;
-            if (&a.collider->gameObject() == &b.collider->gameObject()) continue;
-            if (!Overlap(a, b)) continue;
-            uint32_t lo = std::min(a.serial, b.serial), hi = std::max(a.serial, b.serial);
-            current_.push_back((uint64_t(lo) << 32) | hi);
+            // One branch for all the cheap rejections: most candidates fail one of them, in
+            // no order a branch predictor could learn.
+            bool candidate = (a.minY <= b.maxY) & (b.minY <= a.maxY) & ((a.layer & b.mask) != 0) &
+                             ((b.layer & a.mask) != 0) & (a.object != b.object);
+            if (!candidate) continue;
+            const Cold& ca = cold_[a.info >> 1];
+            const Cold& cb = cold_[b.info >> 1];
+            bool aCircle = a.info & 1, bCircle = b.info & 1;
+            if (aCircle || bCircle) {
+                const Entry& box = aCircle ? b : a;
+                if (!ShapesOverlap(ca.cx, ca.cy, ca.r, aCircle, cb.cx, cb.cy, cb.r, bCircle, box.minX, box.minY,
+                                   box.maxX, box.maxY))
+                    continue;
+            }
+            bool aFirst = ca.serial < cb.serial;
+            uint32_t lo = aFirst ? ca.serial : cb.serial, hi = aFirst ? cb.serial : ca.serial;
+            current_.push_back({(uint64_t(lo) << 32) | hi, aFirst ? a.info >> 1 : b.info >> 1,
+                                aFirst ? b.info >> 1 : a.info >> 1});
 
             // Effectors act on bodies inside their area.
             for (int side = 0; side < 2; ++side) {
-                const Entry& e = side ? b : a;
-                const Entry& o = side ? a : b;
+                const Cold& e = side ? cb : ca;
+                const Cold& o = side ? ca : cb;
+                uint32_t otherLayer = side ? a.layer : b.layer;
                 PointEffector* eff = e.effector;
-                if (!eff || !eff->enabled() || !(o.layer & eff->colliderMask)) continue;
+                if (!eff || !eff->enabled() || !(otherLayer & eff->colliderMask)) continue;
                 Body* body = o.body;
                 if (!body || !body->enabled()) continue;
-                Vec2 dir = o.collider->Center() - e.collider->Center();
+                Vec2 dir = Vec2{o.cx, o.cy} - Vec2{e.cx, e.cy};
                 Vec2 f = dir.Normalized() * eff->forceMagnitude;
                 body->velocity += f * (dt / (body->mass > 0 ? body->mass : 1));
                 if (eff->drag > 0) body->velocity = body->velocity * (1.0f / (1.0f + eff->drag * dt));
             }
         }
     }
-    std::sort(current_.begin(), current_.end());
-    current_.erase(std::unique(current_.begin(), current_.end()), current_.end());
+    // Each pair of entries is visited once and serials are unique, so keys are too.
+    std::sort(current_.begin(), current_.end(), [](const Hit& a, const Hit& b) { return a.key < b.key; });
 
     // Bodies move by their velocity.
     for (const Entry& e : entries_) {
-        Body* body = e.body;
+        Body* body = cold_[e.info >> 1].body;
         if (!body || !body->enabled() || (body->velocity.x == 0 && body->velocity.y == 0)) continue;
         if (body->drag > 0) body->velocity = body->velocity * (1.0f / (1.0f + body->drag * dt));
         body->transform().Translate(Vec3(body->velocity * dt));
     }
 
     began_.clear();
-    std::set_difference(current_.begin(), current_.end(), previous_.begin(), previous_.end(),
-                        std::back_inserter(began_));
-    std::swap(previous_, current_);
+    size_t p = 0;
+    for (const Hit& h : current_) {
+        while (p < previous_.size() && previous_[p] < h.key) ++p;
+        if (p == previous_.size() || previous_[p] != h.key) began_.push_back(h);
+    }
+    previous_.clear();
+    for (const Hit& h : current_) previous_.push_back(h.key);
     enterEvents_ += began_.size();
     if (began_.empty()) return;
 
-    // Look the colliders up by serial among this pass's entries.
-    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.serial < b.serial; });
-    auto find = [&](uint32_t s) -> Collider* {
-        auto it = std::lower_bound(entries_.begin(), entries_.end(), s,
-                                   [](const Entry& e, uint32_t v) { return e.serial < v; });
-        return (it != entries_.end() && it->serial == s) ? it->collider : nullptr;
-    };
     deliver_.clear();
-    for (uint64_t key : began_) deliver_.push_back({find(uint32_t(key >> 32)), find(uint32_t(key))});
-
+    for (const Hit& h : began_) deliver_.push_back({cold_[h.lo].collider, cold_[h.hi].collider});
     for (auto [a, b] : deliver_) {
         auto usable = [](Collider* c) {
             return c && c->enabled() && c->gameObject().activeInHierarchy() && !c->gameObject().destroying();

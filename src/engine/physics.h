@@ -39,6 +39,10 @@ private:
     friend class World;
     friend class ContactSystem;
     uint32_t serial_ = 0;
+    // Place in the contact pass's sorted order at pass `rankPass_`, so the next pass starts
+    // from that order and only has to mend it.
+    uint32_t rank_ = 0;
+    uint64_t rankPass_ = 0;
     bool circle_;
 };
 
@@ -82,18 +86,32 @@ public:
     uint64_t enterEvents() const { return enterEvents_; }
 
 private:
+    // The sweep runs over small entries that hold all it needs to reject a candidate pair
+    // (bounds, filter, owner); the rest is looked up only for pairs that overlap.
     struct Entry {
         float minX, minY, maxX, maxY;
+        uint32_t layer, mask;
+        uint32_t object;  // slot of the owner's id: unique among live objects
+        uint32_t info;    // index into cold_ << 1 | 1 for a circle
+    };
+    struct Cold {
+        float cx, cy, r;  // world centre; radius for circles
+        uint32_t serial;
         Collider* collider;
-        uint32_t serial, layer, mask;
-        bool circle;
         PointEffector* effector;
         Body* body;
     };
-    static bool Overlap(const Entry& a, const Entry& b);
-    std::vector<Entry> entries_;
-    std::vector<uint64_t> current_, previous_, began_;
+    // A pair overlapping at this pass: its key (lower serial << 32 | higher) and the cold_
+    // entries of the lower and the higher serial.
+    struct Hit { uint64_t key; uint32_t lo, hi; };
+    void Gather(World& w);
+    std::vector<Entry> entries_, byRank_, fresh_;
+    std::vector<Cold> cold_;
+    std::vector<uint8_t> ranked_;
+    std::vector<Hit> current_, began_;
+    std::vector<uint64_t> previous_;
     std::vector<std::pair<Collider*, Collider*>> deliver_;
+    uint64_t pass_ = 0;
     uint64_t enterEvents_ = 0;
 };
 

@@ -50,8 +50,7 @@ void Task::Awaiter::await_suspend(std::coroutine_handle<> parent) noexcept {
     World::current()->ScheduleNext(child);
 }
 
-void WaitAwaiter::await_suspend(std::coroutine_handle<> h) {
-    World::current()->SuspendCurrent(h, clock, seconds);
-}
+// WaitAwaiter::await_suspend lives in world.cpp, next to SuspendCurrent, which it reaches
+// by a direct jump.
 
 } // namespace engine

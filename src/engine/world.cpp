@@ -11,33 +11,30 @@
 
 namespace engine {
 
-namespace {
-World* g_current = nullptr;
-}
-
 bool IsAlive(const World* w, ObjectId id) { return w && w->Alive(id); }
 
 World::World(uint64_t seed)
     : contacts_(std::make_unique<ContactSystem>()), random_(seed), cosmeticRandom_(seed ^ 0x9e3779b97f4a7c15ULL) {
     slots_.emplace_back();  // slot 0 is the null id
     tasks_.emplace_back();  // task slot 0 is the null handle
-    g_current = this;
+    current_ = this;
 }
 
 World::~World() {
     // Coroutine frames refer to their owners: end them before any object goes.
-    for (auto& r : tasks_) r.root.reset();
+    // By index and through a local: a local's destructor may start a task and grow tasks_.
+    for (size_t i = 0; i < tasks_.size(); ++i) {
+        Task dying = std::move(tasks_[i].root);
+        dying.reset();
+    }
     for (auto& s : slots_) {
         if (!s.obj) continue;
         for (auto& c : s.obj->components_) c->object_ = s.obj.get();
     }
     // Children first is not needed: nothing runs, objects just go.
     for (auto& s : slots_) s.obj.reset();
-    if (g_current == this) g_current = nullptr;
+    if (current_ == this) current_ = nullptr;
 }
-
-World* World::current() { return g_current; }
-void World::MakeCurrent() { g_current = this; }
 
 // --- Objects ----------------------------------------------------------------------------
 
@@ -348,24 +345,30 @@ TaskHandle World::StartTask(Component& owner, Task task) {
 }
 
 void World::ResumeTask(uint32_t slot) {
-    TaskRecord& r = tasks_[slot];  // deque: stays put while tasks start tasks
     uint32_t prevTask = currentTask_;
     std::coroutine_handle<> prevNext = next_;
     currentTask_ = slot;
-    r.running = true;
-    std::coroutine_handle<> h = r.leaf;
-    // Every coroutine of the chain resumes from this loop, never from inside another, so
-    // awaits that finish at once cannot deepen the stack.
-    while (h) {
-        next_ = nullptr;
-        h.resume();
-        if (r.cancelled) break;
-        h = next_;
-    }
+    tasks_[slot].running = true;
+    next_ = nullptr;
+    tasks_[slot].leaf.resume();
+    bool ended = FinishStep(slot);
     next_ = prevNext;
     currentTask_ = prevTask;
+    if (ended) KillTask(slot);
+}
+
+bool World::FinishStep(uint32_t slot) {
+    // Every coroutine of the chain resumes from this loop, never from inside another, so
+    // awaits that finish at once cannot deepen the stack. The record is looked up again
+    // after each resume: the step may have started tasks and moved it.
+    while (next_ && !tasks_[slot].cancelled) {
+        std::coroutine_handle<> h = next_;
+        next_ = nullptr;
+        h.resume();
+    }
+    TaskRecord& r = tasks_[slot];
     r.running = false;
-    if (r.cancelled || r.root.done()) KillTask(slot);
+    return r.cancelled || r.root.done();
 }
 
 void World::KillTask(uint32_t slot) {
@@ -409,38 +412,80 @@ void World::StopTasksOf(Component* c) {
     }
 }
 
+// Every wait of every task comes through here, so the common case (a wait inside a task,
+// room in the list) runs without a call; the rare ones are tail calls out of line.
 void World::SuspendCurrent(std::coroutine_handle<> h, WaitClock clock, double seconds) {
-    if (currentTask_ == 0) {
-        std::fprintf(stderr, "engine: a wait outside a task\n");
-        std::abort();
-    }
+    if (currentTask_ == 0) [[unlikely]] return WaitOutsideTask();
     TaskRecord& r = tasks_[currentTask_];
     r.leaf = h;
     double base = clock == WaitClock::Real ? unscaledTime_ : time_;
-    WaitEntry e{currentTask_, r.gen, clock, base + seconds, frameCount_};
-    (inTaskPhase_ ? incoming_ : waiting_).push_back(e);
+    std::vector<WaitEntry>& list = inTaskPhase_ ? incoming_ : waiting_;
+    if (list.size() == list.capacity()) [[unlikely]]
+        return AppendWait(list, {currentTask_, r.gen, clock, base + seconds, frameCount_});
+    // Built in place: an entry assembled on the stack by narrow stores and copied out by
+    // wide loads stalled every wait on store forwarding.
+    list.emplace_back(currentTask_, r.gen, clock, base + seconds, frameCount_);
 }
+
+void World::WaitOutsideTask() {
+    std::fprintf(stderr, "engine: a wait outside a task\n");
+    std::abort();
+}
+
+void World::AppendWait(std::vector<WaitEntry>& list, const WaitEntry& e) { list.push_back(e); }
 
 void World::RunDueTasks() {
     inTaskPhase_ = true;
+    const uint32_t prevTask = currentTask_;
+    // Steps cannot touch waiting_ (their waits go to incoming_) nor the clocks, so these
+    // stay in registers across the resumes instead of being read again after each.
+    WaitEntry* const list = waiting_.data();
+    const size_t n = waiting_.size();
+    const uint64_t frame = frameCount_;
+    const double gameNow = time_, realNow = unscaledTime_;
     size_t keep = 0;
-    for (size_t i = 0; i < waiting_.size(); ++i) {
-        WaitEntry e = waiting_[i];
+    for (size_t i = 0; i < n; ++i) {
+        const WaitEntry e = list[i];
         TaskRecord& r = tasks_[e.slot];
-        if (!r.live || r.gen != e.gen || r.cancelled) continue;
-        bool due = e.frame < frameCount_ &&
-                   (e.clock == WaitClock::Frame ||
-                    (e.clock == WaitClock::Game ? time_ : unscaledTime_) >= e.deadline);
+        // Ending a task bumps its generation, so a matching one is a live task; a task
+        // stopped while it ran has ended (and bumped it) before any entry is read again.
+        if (r.gen != e.gen) continue;
+        bool due = e.frame < frame &&
+                   (e.clock == WaitClock::Frame || (e.clock == WaitClock::Game ? gameNow : realNow) >= e.deadline);
         if (!due) {
-            waiting_[keep++] = e;
+            list[keep++] = e;
             continue;
         }
-        ResumeTask(e.slot);
+        // ResumeTask, unrolled for the common step: one coroutine runs to its next wait. The
+        // chain loop and the end of a task are only entered when the step asks for them.
+        currentTask_ = e.slot;
+        r.running = true;
+        next_ = nullptr;
+        r.leaf.resume();
+        TaskRecord& after = tasks_[e.slot];  // r may have moved: the step may start tasks
+        if (next_ || after.cancelled || after.root.done()) [[unlikely]] {
+            bool ended = FinishStep(e.slot);
+            next_ = nullptr;
+            currentTask_ = prevTask;
+            if (ended) KillTask(e.slot);
+        } else {
+            after.running = false;
+            currentTask_ = prevTask;
+        }
     }
+    // Waits keep the order they began in: those still waiting, then those begun now. When
+    // all were due (a frame of NextFrame waits) the new list is simply the incoming one.
     waiting_.resize(keep);
-    waiting_.insert(waiting_.end(), incoming_.begin(), incoming_.end());
+    if (keep == 0) waiting_.swap(incoming_);
+    else waiting_.insert(waiting_.end(), incoming_.begin(), incoming_.end());
     incoming_.clear();
     inTaskPhase_ = false;
+}
+
+// Here rather than in task.cpp so that World::current() and the call into SuspendCurrent
+// compile to one load and one direct jump: every wait of every task comes through here.
+void WaitAwaiter::await_suspend(std::coroutine_handle<> h) {
+    World::current()->SuspendCurrent(h, clock, seconds);
 }
 
 size_t World::WaitingTasks() const {

@@ -70,8 +70,9 @@ public:
     World& operator=(const World&) = delete;
 
     // The world that free helpers (Time, Random, Debug...) and tasks use.
-    static World* current();
-    void MakeCurrent();
+    // Inline: the free helpers and every wait of a task read it.
+    static World* current() { return current_; }
+    void MakeCurrent() { current_ = this; }
 
     // --- Objects --------------------------------------------------------------------
     // Creates an object under `parent` (a root when null). Components added to it wake at
@@ -188,6 +189,10 @@ private:
     void RunDestruction();
     void DestroyNow(GameObject* root);
     void ResumeTask(uint32_t slot);
+    // The rest of a step after its first resume: returns true when the task has ended.
+    bool FinishStep(uint32_t slot);
+    [[noreturn]] static void WaitOutsideTask();
+    [[gnu::noinline]] static void AppendWait(std::vector<WaitEntry>& list, const WaitEntry& e);
     void KillTask(uint32_t slot);
     void StopTasksOf(Component* c);
     void OnActivationChanged(GameObject& root);
@@ -212,7 +217,10 @@ private:
     std::vector<Camera*> cameras_;
     std::unique_ptr<ContactSystem> contacts_;
 
-    std::deque<TaskRecord> tasks_;
+    // A vector, not a deque: indexing it is one multiply-add where a deque's took a division
+    // and two loads on every resume. Growth moves the records, so no reference to one is
+    // held across a resume (a task may start tasks); see ResumeTask.
+    std::vector<TaskRecord> tasks_;
     std::vector<uint32_t> freeTasks_;
     std::vector<WaitEntry> waiting_, incoming_;
     uint32_t currentTask_ = 0;
@@ -237,6 +245,7 @@ private:
     RandomSource random_, cosmeticRandom_;
     InputState input_;
     bool quitRequested_ = false;
+    static inline World* current_ = nullptr;
 };
 
 // Free helpers over the current world, read like the engine calls the game is written in.

@@ -1,0 +1,151 @@
+// One simulated frame of the headless loop with N moving objects, each with a trigger
+// collider (circles and boxes, every pair may touch) and a task that moves it: even objects
+// step every frame (co_await NextFrame()), odd ones every 0.05 s (co_await Wait) by the time
+// that passed. A player circle moves up and down and counts what it meets. Heap
+// allocations are counted by a global operator new.
+//
+//   frame_bench [google benchmark flags]     BM_Frame/N: time, allocs/frame once steady
+//   frame_bench --run N FRAMES               runs exactly FRAMES frames (for callgrind)
+#include "engine/engine.h"
+#include "platform/headless/headless_loop.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+uint64_t g_allocations = 0;
+} // namespace
+
+// Counting allocator: every path to the heap goes through one of these. (GCC takes the
+// free() of a pointer from this operator new for a mismatch; it is the matching pair.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    ++g_allocations;
+    return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void* operator new(std::size_t n, std::align_val_t a) {
+    ++g_allocations;
+    if (void* p = std::aligned_alloc(static_cast<std::size_t>(a), (n + static_cast<std::size_t>(a) - 1) &
+                                                                    ~(static_cast<std::size_t>(a) - 1)))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n, std::align_val_t a) { return operator new(n, a); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace engine;
+
+constexpr float kWidth = 40, kHeight = 10;
+
+class Mover : public Component {
+public:
+    Mover(float speed, bool everyFrame) : speed_(speed), everyFrame_(everyFrame) {}
+    void Start() override { StartTask(Move()); }
+
+private:
+    Task Move() {
+        for (;;) {
+            double before = world().time();
+            if (everyFrame_) co_await NextFrame(); else co_await Wait(0.05f);
+            Vec3& p = transform().localPosition;
+            p.x -= speed_ * static_cast<float>(world().time() - before);
+            if (p.x < -kWidth / 2) p.x += kWidth;
+        }
+    }
+    float speed_;
+    bool everyFrame_;
+};
+
+class Player : public Component {
+public:
+    uint64_t met = 0;
+    void Start() override { StartTask(Bob()); }
+    void OnTriggerEnter(Collider&) override { ++met; }
+
+private:
+    Task Bob() {
+        for (;;) {
+            transform().localPosition.y = (kHeight / 2 - 1) * std::sin(static_cast<float>(world().time()) * 2.0f);
+            co_await NextFrame();
+        }
+    }
+};
+
+struct Scene {
+    explicit Scene(int n) : world(3), loop(world) {
+        world.MakeCurrent();
+        RandomSource r(11);
+        for (int i = 0; i < n; ++i) {
+            GameObject* o = world.CreateObject("shape");
+            o->transform().localPosition = {r.Range(-kWidth / 2, kWidth / 2), r.Range(-kHeight / 2, kHeight / 2), 0};
+            if (i % 2) o->AddComponent<BoxCollider>()->size = {r.Range(0.3f, 1.0f), r.Range(0.3f, 1.0f)};
+            else o->AddComponent<CircleCollider>()->radius = r.Range(0.15f, 0.5f);
+            o->AddComponent<Mover>(r.Range(2.0f, 6.0f), i % 2 == 0);
+        }
+        GameObject* p = world.CreateObject("player");
+        p->transform().localPosition = {-kWidth / 2 + 4, 0, 0};
+        p->AddComponent<CircleCollider>()->radius = 0.5f;
+        player = p->AddComponent<Player>();
+        loop.RunFrames(120);  // every task started, every buffer at its working size
+    }
+    World world;
+    platform::HeadlessLoop loop;
+    Player* player;
+};
+
+void BM_Frame(benchmark::State& state) {
+    Scene s(static_cast<int>(state.range(0)));
+    uint64_t a0 = g_allocations, f0 = s.world.frameCount(), m0 = s.player->met;
+    for (auto _ : state) s.loop.RunFrame();
+    const double frames = static_cast<double>(s.world.frameCount() - f0);
+    state.counters["allocs/frame"] = static_cast<double>(g_allocations - a0) / frames;
+    state.counters["player meets/frame"] = static_cast<double>(s.player->met - m0) / frames;
+    state.counters["contacts/frame"] = static_cast<double>(s.world.contacts().OverlapCount());
+}
+BENCHMARK(BM_Frame)->Arg(300)->Arg(1000);
+
+int RunOne(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: frame_bench --run N FRAMES\n");
+        return 2;
+    }
+    Scene s(std::atoi(argv[2]));
+    uint64_t a0 = g_allocations;
+    const int frames = std::atoi(argv[3]);
+    s.loop.RunFrames(frames);
+    std::printf("N=%s frames=%d: %llu allocations after warm-up, player met %llu\n", argv[2], frames,
+                static_cast<unsigned long long>(g_allocations - a0), static_cast<unsigned long long>(s.player->met));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--run") == 0) return RunOne(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
