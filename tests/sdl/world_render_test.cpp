@@ -236,4 +236,28 @@ TEST(SpriteCache, ReusesABucketUntilTwiceTheNeededSize) {
     EXPECT_EQ(cache.textureCount(), 2u);
 }
 
+TEST(SpriteCache, ExactSizesComeWhenASizeHoldsForTwoFrames) {
+    using Fit = platform::SpriteCache::Fit;
+    platform::OffscreenView view(64, 64, Fixtures());
+    platform::SpriteCache& cache = view.renderer().sprites();
+    cache.BeginFrame();
+    auto first = cache.Get("red_square", 100, Fit::Exact);
+    EXPECT_EQ(first.w, 100);  // nothing else to show: made at once
+    auto moving = cache.Get("red_square", 101, Fit::Exact);
+    EXPECT_EQ(moving.texture, first.texture);  // one frame at a size: the nearest stands in
+    cache.BeginFrame();
+    auto steady = cache.Get("red_square", 101, Fit::Exact);
+    EXPECT_EQ(steady.w, 101);
+    cache.BeginFrame();
+    EXPECT_EQ(cache.Get("red_square", 100.4f, Fit::Exact).texture, first.texture);
+    // A zoom through many sizes keeps at most a few per sprite.
+    for (int side = 50; side < 80; ++side) {
+        cache.BeginFrame();
+        cache.Get("red_square", static_cast<float>(side), Fit::Exact);
+        cache.BeginFrame();
+        cache.Get("red_square", static_cast<float>(side), Fit::Exact);
+    }
+    EXPECT_LE(cache.textureCount(), platform::SpriteCache::kExactPerSprite);
+}
+
 } // namespace

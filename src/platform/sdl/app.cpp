@@ -211,6 +211,7 @@ RunEnd SdlApp::Run(engine::World& world, double maxSeconds, const std::function<
     const Uint64 freq = SDL_GetPerformanceFrequency();
     const Uint64 start = SDL_GetPerformanceCounter();
     Uint64 last = start, deadline = start;
+    int fastFrames = 0;
     auto timeUp = [&] { return maxSeconds > 0 && Seconds(SDL_GetPerformanceCounter() - start) >= maxSeconds; };
     while (true) {
         if (world.quitRequested()) return RunEnd::WorldQuit;
@@ -231,11 +232,18 @@ RunEnd SdlApp::Run(engine::World& world, double maxSeconds, const std::function<
         const auto period = static_cast<Uint64>(static_cast<double>(freq) / fps);
         Uint64 after = SDL_GetPerformanceCounter();
         if (vsyncOn_) {
-            // Present already waited for the display; this only guards against a driver
-            // that ignores vsync.
-            SleepUntil(now + period / 2);
-            deadline = after;
-            continue;
+            // Some renderers report vsync and do not wait for the display (the software one,
+            // some virtual displays): ten short frames in a row and the timer paces instead.
+            fastFrames = after - now < period * 3 / 4 ? fastFrames + 1 : 0;
+            if (fastFrames < 10) {
+                SleepUntil(now + period / 2);
+                deadline = after;
+                continue;
+            }
+            engine::Debug::Log("sdl: vsync does not pace this display; pacing by the timer");
+            SDL_RenderSetVSync(sdl_, 0);
+            vsyncOn_ = false;
+            vsyncCapable_ = false;
         }
         deadline += period;
         if (after > deadline + period) deadline = after;  // fell behind: do not race to catch up

@@ -38,6 +38,8 @@ bool Culled(const ViewMapping& m, float cx, float cy, float radius) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<const SpriteLibrary> library)
     : renderer_(renderer), sprites_(renderer, std::move(library)) {
     map_ = ViewMapping(TargetView(renderer_), {}, 5);
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -53,7 +55,7 @@ ViewMapping SdlRenderer::mapping() const { return map_; }
 void SdlRenderer::Warm(int pixelHeight) {
     // World sprites are the majority; UI sprites reuse these buckets up to twice as large.
     float ppu = static_cast<float>(pixelHeight) / 10.0f;
-    sprites_.Preload(ppu / kAuthoredPixelsPerUnit);
+    sprites_.Preload(ppu / kAuthoredPixelsPerUnit, software_ ? SpriteCache::Fit::Exact : SpriteCache::Fit::Bucket);
     for (engine::FontFace face : {engine::FontFace::Default, engine::FontFace::Chinese}) {
         FontLibrary& lib = FontLibrary::Instance();
         for (size_t i = 0; i < lib.Chain(face).size(); ++i) lib.Font(face, i, 32);
@@ -63,6 +65,7 @@ void SdlRenderer::Warm(int pixelHeight) {
 void SdlRenderer::Draw(const engine::World& world) {
     ++frame_;
     placeholders_ = 0;
+    sprites_.BeginFrame();
     PixelRect view = TargetView(renderer_);
     engine::Vec2 camPos{};
     float camSize = 5;
@@ -77,9 +80,18 @@ void SdlRenderer::Draw(const engine::World& world) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
     SDL_Rect clip{view.x, view.y, view.w, view.h};
-    if (view.w <= 0 || view.h <= 0) return;
+    if (view.w <= 0 || view.h <= 0) {
+        SDL_RenderClear(renderer_);
+        return;
+    }
+    // Only the bars: the view is filled next, and a software frame pays for every pixel.
+    int tw = 0, th = 0;
+    SDL_GetRendererOutputSize(renderer_, &tw, &th);
+    SDL_Rect bars[4] = {{0, 0, tw, view.y}, {0, view.y + view.h, tw, th - view.y - view.h},
+                        {0, view.y, view.x, view.h}, {view.x + view.w, view.y, tw - view.x - view.w, view.h}};
+    for (const SDL_Rect& b : bars)
+        if (b.w > 0 && b.h > 0) SDL_RenderFillRect(renderer_, &b);
     SDL_SetRenderDrawColor(renderer_, ColorByte(bg.r), ColorByte(bg.g), ColorByte(bg.b), 255);
     SDL_RenderFillRect(renderer_, &clip);
     // Nothing of either layer spills into the bars.
@@ -118,17 +130,23 @@ void SdlRenderer::DrawSprite(const engine::SpriteRenderer& sr) {
     if (pw < 0.25f || ph < 0.25f) return;
     engine::Vec2 p = map_.WorldToPixel(sr.transform().position().xy());
     if (Culled(map_, p.x, p.y, 0.5f * std::sqrt(pw * pw + ph * ph))) return;
-    SpriteCache::Texture tex = sprites_.Get(sr.sprite, std::max(pw, ph));
+    SpriteCache::Texture tex =
+        sprites_.Get(sr.sprite, std::max(pw, ph), software_ ? SpriteCache::Fit::Exact : SpriteCache::Fit::Bucket);
     if (!tex) {
         DrawPlaceholder(p.x, p.y, pw, ph);
         return;
     }
-    SDL_SetTextureColorMod(tex.texture, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b));
-    SDL_SetTextureAlphaMod(tex.texture, ColorByte(c.a));
-    SDL_FRect dst{p.x - pw * 0.5f, p.y - ph * 0.5f, pw, ph};
     float rot = sr.transform().rotation();
     rot -= 360.0f * std::floor(rot / 360.0f);
-    if (!fx && !fy && (rot < 0.01f || rot > 359.99f)) {
+    const bool turned = rot >= 0.01f && rot <= 359.99f;
+    SpriteCache::Prepare(tex, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a), turned);
+    SDL_FRect dst{p.x - pw * 0.5f, p.y - ph * 0.5f, pw, ph};
+    if (software_ && std::fabs(static_cast<float>(std::max(tex.w, tex.h)) - std::max(pw, ph)) <= 1.0f) {
+        // The texture is this size give or take a pixel: a 1:1 copy on whole pixels.
+        dst = {std::round(p.x - static_cast<float>(tex.w) * 0.5f), std::round(p.y - static_cast<float>(tex.h) * 0.5f),
+               static_cast<float>(tex.w), static_cast<float>(tex.h)};
+    }
+    if (!fx && !fy && !turned) {
         SDL_RenderCopyF(renderer_, tex.texture, nullptr, &dst);
         return;
     }
@@ -178,12 +196,18 @@ void SdlRenderer::DrawParticles(const engine::ParticleSystem& ps) {
         engine::Vec2 p = map_.WorldToPixel(q.pos);
         if (Culled(map_, p.x, p.y, side)) continue;
         SDL_Texture* tex = nullptr;
-        if (src) tex = sprites_.Get(ps.sprite, side).texture;
+        if (src) {
+            SpriteCache::Texture t = sprites_.Get(ps.sprite, side);
+            if (t) SpriteCache::Prepare(t, ColorByte(q.color.r), ColorByte(q.color.g), ColorByte(q.color.b), ColorByte(a), true);
+            tex = t.texture;
+        }
         bool turn = tex != nullptr;
-        if (!tex) tex = Disc();
-        if (!tex) continue;
-        SDL_SetTextureColorMod(tex, ColorByte(q.color.r), ColorByte(q.color.g), ColorByte(q.color.b));
-        SDL_SetTextureAlphaMod(tex, ColorByte(a));
+        if (!tex) {
+            tex = Disc();
+            if (!tex) continue;
+            SDL_SetTextureColorMod(tex, ColorByte(q.color.r), ColorByte(q.color.g), ColorByte(q.color.b));
+            SDL_SetTextureAlphaMod(tex, ColorByte(a));
+        }
         SDL_FRect dst{p.x - pw * 0.5f, p.y - ph * 0.5f, pw, ph};
         if (turn && std::fabs(q.angle) > 0.01f)
             SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, -q.angle, nullptr, SDL_FLIP_NONE);

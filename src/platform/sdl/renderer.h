@@ -89,6 +89,7 @@ private:
     std::unordered_map<std::string, TextEntry> texts_;
     std::string keyScratch_;
     SDL_Texture* disc_ = nullptr;
+    bool software_ = false;  // the software renderer: exact-size textures, 1:1 copies
     uint64_t frame_ = 0;
     int placeholders_ = 0;
 };

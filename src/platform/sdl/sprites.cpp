@@ -164,8 +164,10 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, std::shared_ptr<const SpriteLib
 }
 
 SpriteCache::~SpriteCache() {
-    for (auto& [name, e] : entries_)
+    for (auto& [name, e] : entries_) {
         for (Bucket& b : e.buckets) SDL_DestroyTexture(b.tex.texture);
+        for (Exact& x : e.exact) SDL_DestroyTexture(x.tex.texture);
+    }
 }
 
 SpriteCache::Entry* SpriteCache::Lookup(std::string_view name) {
@@ -176,10 +178,10 @@ SpriteCache::Entry* SpriteCache::Lookup(std::string_view name) {
     e.source = library_->Find(name);
     if (!e.source) {
         e.failed = true;
-        library_->ReportOnce(std::string(name), "sprites: no sprite '" + std::string(name) + "' in " +
-                                                     library_->dir().string() + "; drawing a placeholder");
+        library_->ReportOnce(e.name, "sprites: no sprite '" + e.name + "' in " + library_->dir().string() +
+                                         "; drawing a placeholder");
     }
-    return &entries_.emplace(std::string(name), std::move(e)).first->second;
+    return &entries_.emplace(e.name, std::move(e)).first->second;
 }
 
 int SpriteCache::BucketFor(const SvgSource& s, float pixels) {
@@ -193,39 +195,125 @@ int SpriteCache::SideFor(const SvgSource& s, int k) {
     return std::clamp(static_cast<int>(std::ceil(natural * std::exp2(static_cast<float>(k) * 0.5f))), 1, kMaxSide);
 }
 
-SpriteCache::Texture SpriteCache::Upload(Entry& e, int k, SDL_Surface* surface) {
+namespace {
+
+// Opaque except for the outermost ring, which is only the anti-aliased edge.
+bool OpaqueInside(SDL_Surface* s) {
+    if (s->w < 3 || s->h < 3) return false;
+    const Uint32 amask = s->format->Amask;
+    for (int y = 1; y < s->h - 1; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 1; x < s->w - 1; ++x)
+            if ((row[x] & amask) != amask) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+SpriteCache::Texture SpriteCache::Upload(Entry& e, SDL_Surface* surface) {
     Texture t;
+    bool opaque = false;
     if (surface) {
+        opaque = OpaqueInside(surface);
         t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
         t.w = surface->w;
         t.h = surface->h;
         SDL_FreeSurface(surface);
     }
     if (!t.texture) {
-        e.failed = true;
-        library_->ReportOnce(e.name, "sprites: '" + e.name + "' does not rasterise to anything visible" +
-                                       (surface ? std::string(": ") + SDL_GetError() : std::string()) +
-                                       "; drawing a placeholder");
+        // Only a sprite that never drew is broken; a failed extra size keeps the others.
+        if (e.buckets.empty() && e.exact.empty()) {
+            e.failed = true;
+            library_->ReportOnce(e.name, "sprites: '" + e.name + "' does not rasterise to anything visible" +
+                                             (surface ? std::string(": ") + SDL_GetError() : std::string()) +
+                                             "; drawing a placeholder");
+        }
         return {};
     }
+    t.opaque = opaque;
     SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
-    e.buckets.push_back({k, t});
-    std::sort(e.buckets.begin(), e.buckets.end(), [](const Bucket& a, const Bucket& b) { return a.k < b.k; });
     return t;
 }
 
-SpriteCache::Texture SpriteCache::Get(std::string_view name, float pixels) {
+SpriteCache::Texture SpriteCache::GetBucket(Entry& e, float pixels) {
+    int k = BucketFor(*e.source, pixels);
+    for (const Bucket& b : e.buckets)
+        if (b.k >= k && b.k <= k + 2) return b.tex;
+    // At the size limit already: the largest there is.
+    int side = SideFor(*e.source, k);
+    if (!e.buckets.empty() && side >= kMaxSide && e.buckets.back().k >= k) return e.buckets.back().tex;
+    Texture t = Upload(e, RasteriseSvg(e.source->bytes, side));
+    if (t) {
+        e.buckets.push_back({k, t});
+        std::sort(e.buckets.begin(), e.buckets.end(), [](const Bucket& a, const Bucket& b) { return a.k < b.k; });
+    }
+    return t;
+}
+
+SpriteCache::Texture SpriteCache::Nearest(const Entry& e, float pixels) const {
+    // The smallest texture at least as large, else the largest: scaling down looks better.
+    Texture best;
+    int bestSide = 0;
+    auto consider = [&](const Texture& t) {
+        int side = std::max(t.w, t.h);
+        bool better = !best || (side >= pixels ? (bestSide < pixels || side < bestSide) : (bestSide < pixels && side > bestSide));
+        if (better) {
+            best = t;
+            bestSide = side;
+        }
+    };
+    for (const Exact& x : e.exact) consider(x.tex);
+    for (const Bucket& b : e.buckets) consider(b.tex);
+    return best;
+}
+
+void SpriteCache::AddExact(Entry& e, int side, Texture t) {
+    e.exact.push_back({side, t, frame_});
+    if (e.exact.size() <= kExactPerSprite) return;
+    auto oldest = std::min_element(e.exact.begin(), e.exact.end(),
+                                   [](const Exact& a, const Exact& b) { return a.lastUsed < b.lastUsed; });
+    SDL_DestroyTexture(oldest->tex.texture);
+    e.exact.erase(oldest);
+}
+
+SpriteCache::Texture SpriteCache::GetExact(Entry& e, float pixels) {
+    const int side = std::clamp(static_cast<int>(std::lround(pixels)), 1, kMaxSide);
+    for (Exact& x : e.exact)
+        if (x.side == side) {
+            x.lastUsed = frame_;
+            return x.tex;
+        }
+    bool steady = false;
+    for (const Miss& m : e.misses)
+        if (m.side == side && m.frame + 1 >= frame_) steady = true;
+    std::erase_if(e.misses, [&](const Miss& m) { return m.side == side || m.frame + 1 < frame_; });
+    e.misses.push_back({side, frame_});
+    Texture fallback = Nearest(e, pixels);
+    if (fallback && (!steady || rasterisedThisFrame_ >= kRasterisePerFrame)) return fallback;
+    ++rasterisedThisFrame_;
+    Texture t = Upload(e, RasteriseSvg(e.source->bytes, side));
+    if (!t) return fallback;
+    AddExact(e, side, t);
+    return t;
+}
+
+SpriteCache::Texture SpriteCache::Get(std::string_view name, float pixels, Fit fit) {
     Entry* e = Lookup(name);
     if (e->failed) return {};
-    int k = BucketFor(*e->source, pixels);
-    for (const Bucket& b : e->buckets)
-        if (b.k >= k && b.k <= k + 2) return b.tex;
-    // Larger than any reusable bucket allows (or the cap): the largest one, when it is at
-    // the size limit already.
-    int side = SideFor(*e->source, k);
-    if (!e->buckets.empty() && side >= kMaxSide && e->buckets.back().k >= k) return e->buckets.back().tex;
-    return Upload(*e, k, RasteriseSvg(e->source->bytes, side));
+    return fit == Fit::Exact ? GetExact(*e, pixels) : GetBucket(*e, pixels);
+}
+
+void SpriteCache::Prepare(const Texture& t, uint8_t r, uint8_t g, uint8_t b, uint8_t a, bool turned) {
+    SDL_SetTextureColorMod(t.texture, r, g, b);
+    SDL_SetTextureAlphaMod(t.texture, a);
+    SDL_SetTextureBlendMode(t.texture, t.opaque && a == 255 && !turned ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+}
+
+void SpriteCache::BeginFrame() {
+    ++frame_;
+    rasterisedThisFrame_ = 0;
 }
 
 engine::Vec2 SpriteCache::AuthoredSize(std::string_view name) const {
@@ -233,16 +321,22 @@ engine::Vec2 SpriteCache::AuthoredSize(std::string_view name) const {
     return s ? engine::Vec2{s->width, s->height} : engine::Vec2{};
 }
 
-void SpriteCache::Preload(float scale) {
-    struct Job { Entry* entry; int k; int side; SDL_Surface* surface = nullptr; };
+void SpriteCache::Preload(float scale, Fit fit) {
+    struct Job { Entry* entry; int key; int side; SDL_Surface* surface = nullptr; };
     std::vector<Job> jobs;
     for (const std::string& name : library_->Names()) {
         Entry* e = Lookup(name);
         if (e->failed) continue;
-        float natural = std::max(e->source->width, e->source->height);
-        int k = BucketFor(*e->source, natural * scale);
-        bool have = std::any_of(e->buckets.begin(), e->buckets.end(), [&](const Bucket& b) { return b.k >= k && b.k <= k + 2; });
-        if (!have) jobs.push_back({e, k, SideFor(*e->source, k)});
+        float pixels = std::max(e->source->width, e->source->height) * scale;
+        if (fit == Fit::Exact) {
+            int side = std::clamp(static_cast<int>(std::lround(pixels)), 1, kMaxSide);
+            if (std::none_of(e->exact.begin(), e->exact.end(), [&](const Exact& x) { return x.side == side; }))
+                jobs.push_back({e, side, side});
+        } else {
+            int k = BucketFor(*e->source, pixels);
+            if (std::none_of(e->buckets.begin(), e->buckets.end(), [&](const Bucket& b) { return b.k >= k && b.k <= k + 2; }))
+                jobs.push_back({e, k, SideFor(*e->source, k)});
+        }
     }
     std::atomic<size_t> next{0};
     auto work = [&] {
@@ -255,12 +349,21 @@ void SpriteCache::Preload(float scale) {
     work();
     for (std::thread& t : threads) t.join();
     // Textures belong to the renderer's thread.
-    for (Job& j : jobs) Upload(*j.entry, j.k, j.surface);
+    for (Job& j : jobs) {
+        Texture t = Upload(*j.entry, j.surface);
+        if (!t) continue;
+        if (fit == Fit::Exact) {
+            AddExact(*j.entry, j.key, t);
+        } else {
+            j.entry->buckets.push_back({j.key, t});
+            std::sort(j.entry->buckets.begin(), j.entry->buckets.end(), [](const Bucket& a, const Bucket& b) { return a.k < b.k; });
+        }
+    }
 }
 
 size_t SpriteCache::textureCount() const {
     size_t n = 0;
-    for (const auto& [name, e] : entries_) n += e.buckets.size();
+    for (const auto& [name, e] : entries_) n += e.buckets.size() + e.exact.size();
     return n;
 }
 

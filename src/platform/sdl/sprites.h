@@ -5,9 +5,18 @@
 //   and registers each sprite's world size in engine::SpriteCatalog at the authoring scale
 //   of the art (kAuthoredPixelsPerUnit authored pixels per world unit). It holds no
 //   textures, so several renderers share one.
-// - SpriteCache belongs to one SDL renderer. Get(name, pixels) returns a texture whose larger
-//   side is at least `pixels`, from size buckets 2^(k/2) of the authored size, reusing a
-//   cached bucket up to twice as large, so a zoom or a pulse does not rasterise every frame.
+// - SpriteCache belongs to one SDL renderer and keeps textures in two ways:
+//   - Fit::Bucket (what a GPU draws): a texture whose larger side is at least `pixels`, from
+//     size buckets 2^(k/2) of the authored size, reusing a cached bucket up to twice as
+//     large, so a zoom or a pulse does not rasterise every frame.
+//   - Fit::Exact (what the software renderer draws fast: a 1:1 copy is several times
+//     cheaper than a scaled one): a texture whose larger side is `pixels` rounded. A size
+//     not cached yet is rasterised when it was also asked for in the previous frame (a
+//     steady size) or when nothing else is cached; otherwise the nearest cached texture
+//     stands in, so a size that changes every frame costs no rasterising. At most
+//     kRasterisePerFrame new exact textures a frame and kExactPerSprite kept per sprite.
+// - Textures that are opaque but for their outermost ring of pixels (the floor, the walls)
+//   are copied without blending.
 // - A name without a readable, non-empty SVG is logged once and Get returns no texture; the
 //   renderer then draws its placeholder. Names are plain file names: anything with a path
 //   separator or "..", or an empty name, is never looked up on disk.
@@ -15,6 +24,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <cstdint>
 #include <mutex>
 #include <set>
 #include <string>
@@ -66,6 +76,10 @@ private:
 
 class SpriteCache {
 public:
+    enum class Fit { Bucket, Exact };
+    static constexpr int kRasterisePerFrame = 24;
+    static constexpr size_t kExactPerSprite = 4;
+
     SpriteCache(SDL_Renderer* renderer, std::shared_ptr<const SpriteLibrary> library);
     ~SpriteCache();
     SpriteCache(const SpriteCache&) = delete;
@@ -74,34 +88,51 @@ public:
     struct Texture {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
+        bool opaque = false;  // see Prepare
         explicit operator bool() const { return texture != nullptr; }
     };
-    // A texture of the sprite whose larger side is at least `pixels` (capped at 4096).
-    Texture Get(std::string_view name, float pixels);
+    // A texture of the sprite for drawing its larger side `pixels` wide (at most 4096).
+    Texture Get(std::string_view name, float pixels, Fit fit = Fit::Bucket);
+    // Sets the texture's tint and its blend mode for one draw: an opaque texture drawn
+    // unturned at full alpha is copied, anything else blends.
+    static void Prepare(const Texture& t, uint8_t r, uint8_t g, uint8_t b, uint8_t a, bool turned = false);
+    // Starts a frame for the steady-size rule of Fit::Exact.
+    void BeginFrame();
     // Authored size in px, zero when the sprite is unknown.
     engine::Vec2 AuthoredSize(std::string_view name) const;
     // Rasterises every sprite of the library at `scale` x its authored size, on worker
     // threads, so the first frames do not stall.
-    void Preload(float scale);
+    void Preload(float scale, Fit fit = Fit::Bucket);
     size_t textureCount() const;
     const SpriteLibrary& library() const { return *library_; }
 
 private:
     struct Bucket { int k; Texture tex; };
+    struct Exact { int side; Texture tex; uint64_t lastUsed; };
+    struct Miss { int side; uint64_t frame; };
     struct Entry {
         std::string name;
         const SvgSource* source = nullptr;
         std::vector<Bucket> buckets;
+        std::vector<Exact> exact;
+        std::vector<Miss> misses;
         bool failed = false;
     };
     Entry* Lookup(std::string_view name);
     static int BucketFor(const SvgSource& s, float pixels);
     static int SideFor(const SvgSource& s, int k);
-    Texture Upload(Entry& e, int k, SDL_Surface* surface);
+    Texture GetBucket(Entry& e, float pixels);
+    Texture GetExact(Entry& e, float pixels);
+    Texture Nearest(const Entry& e, float pixels) const;
+    // Makes a texture of the surface (taking it); an empty texture on failure.
+    Texture Upload(Entry& e, SDL_Surface* surface);
+    void AddExact(Entry& e, int side, Texture t);
 
     SDL_Renderer* renderer_;
     std::shared_ptr<const SpriteLibrary> library_;
     std::unordered_map<std::string, Entry> entries_;
+    uint64_t frame_ = 0;
+    int rasterisedThisFrame_ = 0;
 };
 
 } // namespace platform

@@ -119,16 +119,29 @@ void SdlRenderer::DrawImage(const engine::Image& img) {
 
     SpriteCache::Texture tex;
     engine::Vec2 authored = sprites_.AuthoredSize(sprite);
+    const bool simple = img.type == engine::Image::Type::Simple;
+    if (simple && img.preserveAspect && authored.x > 0 && authored.y > 0) {
+        float k = std::min(box.w / authored.x, box.h / authored.y);
+        float w = authored.x * k, h = authored.y * k;
+        box = {box.x + (box.w - w) * 0.5f, box.y + (box.h - h) * 0.5f, w, h};
+    }
+    const float rot = img.transform().rotation();
+    const bool turned = simple && std::fabs(std::remainder(rot, 360.0f)) > 0.01f;
     if (!sprite.empty()) {
         float need = img.type == engine::Image::Type::Sliced ? std::max(authored.x, authored.y) * ppc
                                                              : std::max(box.w, box.h);
-        tex = sprites_.Get(sprite, need);
+        // Sliced images stretch anyway; the rest draw 1:1 on the software renderer.
+        bool exact = software_ && img.type != engine::Image::Type::Sliced;
+        tex = sprites_.Get(sprite, need, exact ? SpriteCache::Fit::Exact : SpriteCache::Fit::Bucket);
         if (!tex) {
             DrawPlaceholder(box.x + box.w * 0.5f, box.y + box.h * 0.5f, box.w, box.h);
             return;
         }
-        SDL_SetTextureColorMod(tex.texture, sc.r, sc.g, sc.b);
-        SDL_SetTextureAlphaMod(tex.texture, sc.a);
+        SpriteCache::Prepare(tex, sc.r, sc.g, sc.b, sc.a, turned || img.type == engine::Image::Type::Sliced);
+        if (exact && std::fabs(static_cast<float>(tex.w) - box.w) <= 1 && std::fabs(static_cast<float>(tex.h) - box.h) <= 1)
+            box = {std::round(box.x + (box.w - static_cast<float>(tex.w)) * 0.5f),
+                   std::round(box.y + (box.h - static_cast<float>(tex.h)) * 0.5f), static_cast<float>(tex.w),
+                   static_cast<float>(tex.h)};
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, sc.r, sc.g, sc.b, sc.a);
@@ -139,18 +152,10 @@ void SdlRenderer::DrawImage(const engine::Image& img) {
         else SDL_RenderFillRectF(renderer_, &dst);
     };
 
-    if (img.type == engine::Image::Type::Simple || (img.type == engine::Image::Type::Sliced && !tex)) {
-        if (tex && img.preserveAspect && tex.w > 0 && tex.h > 0) {
-            float k = std::min(box.w / static_cast<float>(tex.w), box.h / static_cast<float>(tex.h));
-            float w = static_cast<float>(tex.w) * k, h = static_cast<float>(tex.h) * k;
-            box = {box.x + (box.w - w) * 0.5f, box.y + (box.h - h) * 0.5f, w, h};
-        }
+    if (simple || (img.type == engine::Image::Type::Sliced && !tex)) {
         SDL_FRect dst{box.x, box.y, box.w, box.h};
-        float rot = img.transform().rotation();
-        if (tex && std::fabs(std::remainder(rot, 360.0f)) > 0.01f)
-            SDL_RenderCopyExF(renderer_, tex.texture, nullptr, &dst, -rot, nullptr, SDL_FLIP_NONE);
-        else
-            put(nullptr, dst);
+        if (tex && turned) SDL_RenderCopyExF(renderer_, tex.texture, nullptr, &dst, -rot, nullptr, SDL_FLIP_NONE);
+        else put(nullptr, dst);
         return;
     }
 
@@ -191,8 +196,7 @@ void SdlRenderer::DrawImage(const engine::Image& img) {
         if (tex) {
             // Vertex colours carry the tint; the texture's own modulation stays neutral.
             for (SDL_Vertex& v : verts) v.color = sc;
-            SDL_SetTextureColorMod(tex.texture, 255, 255, 255);
-            SDL_SetTextureAlphaMod(tex.texture, 255);
+            SpriteCache::Prepare(tex, 255, 255, 255, 255, true);
         }
         SDL_RenderGeometry(renderer_, tex ? tex.texture : nullptr, verts.data(), static_cast<int>(verts.size()),
                            idx.data(), static_cast<int>(idx.size()));
