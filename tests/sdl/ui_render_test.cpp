@@ -71,6 +71,24 @@ TEST(UiRender, SlicedImageKeepsItsBordersWhileTheMiddleStretches) {
     EXPECT_PRED2(Near, CanvasPixel(view, {470, -110}), kBlue);
 }
 
+TEST(UiRender, SlicedImageHasNoSeamsAtFractionalScales) {
+    // 1280 x 720: two thirds of a pixel per canvas unit, so slice edges fall between pixels.
+    platform::OffscreenView view(1280, 720, Fixtures());
+    for (int i = 0; i < 12; ++i) {
+        engine::World w;
+        AddCamera(w, {}, 5, {0, 0, 0, 1});
+        float step = static_cast<float>(i);
+        engine::Image* img = AddImage(w, AddCanvas(w), {0.37f * step, 0.29f * step}, {1000 + 0.7f * step, 330 + 0.55f * step}, "frame");
+        img->type = engine::Image::Type::Sliced;
+        img->sliceBorder = 24;
+        view.Draw(w);
+        int gaps = 0;
+        for (int x = 640 - 320; x <= 640 + 320; ++x) gaps += view.Pixel(x, 358) == kBlack;
+        for (int y = 360 - 100; y <= 360 + 100; ++y) gaps += view.Pixel(642, y) == kBlack;
+        EXPECT_EQ(gaps, 0) << "offset " << i;
+    }
+}
+
 struct ButtonCase {
     const char* name;
     bool interactable, pressed;

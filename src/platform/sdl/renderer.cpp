@@ -145,6 +145,10 @@ void SdlRenderer::DrawSprite(const engine::SpriteRenderer& sr) {
         // The texture is this size give or take a pixel: a 1:1 copy on whole pixels.
         dst = {std::round(p.x - static_cast<float>(tex.w) * 0.5f), std::round(p.y - static_cast<float>(tex.h) * 0.5f),
                static_cast<float>(tex.w), static_cast<float>(tex.h)};
+    } else if (software_) {
+        // The software renderer truncates; whole-pixel edges keep neighbours (walls) seamless.
+        float x0 = std::round(dst.x), y0 = std::round(dst.y);
+        dst = {x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
     }
     if (!fx && !fy && !turned) {
         SDL_RenderCopyF(renderer_, tex.texture, nullptr, &dst);

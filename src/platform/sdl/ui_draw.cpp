@@ -165,8 +165,9 @@ void SdlRenderer::DrawImage(const engine::Image& img) {
         int sb = std::clamp(static_cast<int>(std::lround(img.sliceBorder * texPerUnit)), 0, std::min(tex.w, tex.h) / 2);
         float db = std::min({img.sliceBorder * ppc, box.w * 0.5f, box.h * 0.5f});
         int sx[4] = {0, sb, tex.w - sb, tex.w}, sy[4] = {0, sb, tex.h - sb, tex.h};
-        float dx[4] = {box.x, box.x + db, box.x + box.w - db, box.x + box.w};
-        float dy[4] = {box.y, box.y + db, box.y + box.h - db, box.y + box.h};
+        // Edges on whole pixels, so the pieces meet without a seam on any renderer.
+        float dx[4] = {std::round(box.x), std::round(box.x + db), std::round(box.x + box.w - db), std::round(box.x + box.w)};
+        float dy[4] = {std::round(box.y), std::round(box.y + db), std::round(box.y + box.h - db), std::round(box.y + box.h)};
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i) {
                 SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
