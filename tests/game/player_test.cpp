@@ -2,6 +2,7 @@
 
 #include "enemies/enemy.h"
 #include "world/edible.h"
+#include "world/spawner.h"
 #include "world/object_pooler.h"
 
 using namespace engine;
@@ -48,7 +49,9 @@ TEST(PlayerController, NoMovementBeforeTheRunOrAfterIt) {
 
 TEST(PlayerController, TwoHitPointsAreBumpedOneIsEaten) {
     GameFixture g;
+    g.refs.spawner->coinDropTime = 1e9f;  // nothing else to eat or touch
     g.StartRun();
+    g.gm().multipleDecreaseHpDownSpeed = 0;  // and no drain, so health shows the bump alone
     g.seconds(1.2);  // the maggot is in place
     Vec3 at = g.player().transform().position();
     Enemy* strong = MakeEnemy(g.hw.world, at + Vec3{3, 0, 0}, 2);
@@ -60,7 +63,8 @@ TEST(PlayerController, TwoHitPointsAreBumpedOneIsEaten) {
     g.frames(1);
     ASSERT_TRUE(strongRef);
     EXPECT_EQ(strong->hp, 1) << "bumped, not eaten";
-    EXPECT_NEAR(g.gm().currentHealth, health - 30, 0.6f) << "reflection damage 40 - defence 10";
+    // Reflection damage (scaled with the distance when the soldier started) less the defence.
+    EXPECT_FLOAT_EQ(health - g.gm().currentHealth, strong->reflectionDamage - g.gm().defensePoint);
     Enemy* weak = MakeEnemy(g.hw.world, at, 1);
     Ref<Enemy> weakRef(weak);
     g.frames(1);
