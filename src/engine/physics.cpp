@@ -47,6 +47,25 @@ inline bool ShapesOverlap(float acx, float acy, float ar, bool aCircle, float bc
     return dx * dx + dy * dy <= r * r;
 }
 
+// The key set's probe sequence: Fibonacci hashing into a power-of-two table, then linear.
+inline size_t Bucket(uint64_t key, size_t mask) { return static_cast<size_t>((key * 0x9e3779b97f4a7c15ULL) >> 32) & mask; }
+
+bool Contains(const std::vector<uint64_t>& set, uint64_t key) {
+    if (set.empty()) return false;
+    const size_t mask = set.size() - 1;
+    for (size_t b = Bucket(key, mask);; b = (b + 1) & mask) {
+        if (set[b] == key) return true;
+        if (set[b] == 0) return false;
+    }
+}
+
+void Insert(std::vector<uint64_t>& set, uint64_t key) {
+    const size_t mask = set.size() - 1;
+    size_t b = Bucket(key, mask);
+    while (set[b] != 0) b = (b + 1) & mask;
+    set[b] = key;
+}
+
 } // namespace
 
 void ContactSystem::Gather(World& w) {
@@ -169,8 +188,6 @@ void ContactSystem::Step(World& w, float dt) {
             }
         }
     }
-    // Each pair of entries is visited once and serials are unique, so keys are too.
-    std::sort(current_.begin(), current_.end(), [](const Hit& a, const Hit& b) { return a.key < b.key; });
 
     // Bodies move by their velocity.
     for (const Entry& e : entries_) {
@@ -180,16 +197,19 @@ void ContactSystem::Step(World& w, float dt) {
         body->transform().Translate(Vec3(body->velocity * dt));
     }
 
+    // Each pair of entries is visited once and serials are unique, so keys are too.
     began_.clear();
-    size_t p = 0;
-    for (const Hit& h : current_) {
-        while (p < previous_.size() && previous_[p] < h.key) ++p;
-        if (p == previous_.size() || previous_[p] != h.key) began_.push_back(h);
-    }
-    previous_.clear();
-    for (const Hit& h : current_) previous_.push_back(h.key);
+    for (const Hit& h : current_)
+        if (!Contains(previous_, h.key)) began_.push_back(h);
+    size_t buckets = 16;
+    while (buckets < 2 * current_.size()) buckets *= 2;
+    building_.assign(buckets, 0);
+    for (const Hit& h : current_) Insert(building_, h.key);
+    previous_.swap(building_);
+    previousCount_ = current_.size();
     enterEvents_ += began_.size();
     if (began_.empty()) return;
+    std::sort(began_.begin(), began_.end(), [](const Hit& a, const Hit& b) { return a.key < b.key; });
 
     deliver_.clear();
     for (const Hit& h : began_) deliver_.push_back({cold_[h.lo].collider, cold_[h.hi].collider});

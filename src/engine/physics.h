@@ -81,7 +81,7 @@ public:
     // One pass: effectors, bodies, then enter events.
     void Step(World& w, float dt);
     // Pairs overlapping at the last pass, counted once.
-    size_t OverlapCount() const { return previous_.size(); }
+    size_t OverlapCount() const { return previousCount_; }
     // Begun pairs delivered so far (each pair once, though both sides hear of it).
     uint64_t enterEvents() const { return enterEvents_; }
 
@@ -109,7 +109,11 @@ private:
     std::vector<Cold> cold_;
     std::vector<uint8_t> ranked_;
     std::vector<Hit> current_, began_;
-    std::vector<uint64_t> previous_;
+    // The pairs of the previous pass as an open-addressed hash set of keys (0 = empty; a key
+    // is never 0, serials start at 1): finding the begun pairs costs a probe per pair where
+    // sorting every overlapping pair each pass cost n log n. Only the begun are sorted.
+    std::vector<uint64_t> previous_, building_;
+    size_t previousCount_ = 0;
     std::vector<std::pair<Collider*, Collider*>> deliver_;
     uint64_t pass_ = 0;
     uint64_t enterEvents_ = 0;

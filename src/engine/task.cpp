@@ -43,6 +43,7 @@ void FreeTaskFrame(void* p, std::size_t size) {
 
 void Task::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
     if (h.promise().continuation) World::current()->ScheduleNext(h.promise().continuation);
+    else World::current()->RootFinished();
 }
 
 void Task::Awaiter::await_suspend(std::coroutine_handle<> parent) noexcept {

@@ -271,6 +271,11 @@ void World::Reload() {
 void World::Frame(float realDt) {
     MakeCurrent();
     ++frameCount_;
+    // Waits begun after the last task phase may end in this one.
+    if (!early_.empty()) {
+        waiting_.insert(waiting_.end(), early_.begin(), early_.end());
+        early_.clear();
+    }
     if (!(realDt >= 0)) realDt = 0;  // also catches NaN
     unscaledDeltaTime_ = std::min(realDt, maximumDeltaTime);
     deltaTime_ = unscaledDeltaTime_ * timeScale_;
@@ -333,27 +338,38 @@ TaskHandle World::StartTask(Component& owner, Task task) {
         tasks_.emplace_back();
     }
     TaskRecord& r = tasks_[slot];
-    r.leaf = task.handle();
     r.root = std::move(task);
     r.owner = &owner;
     r.live = true;
     r.running = r.cancelled = false;
     owner.tasks_.push_back(slot);
     TaskHandle h{slot, r.gen};
-    ResumeTask(slot);
+    ResumeTask(slot, r.root.handle());
     return h;
 }
 
-void World::ResumeTask(uint32_t slot) {
-    uint32_t prevTask = currentTask_;
+void World::ResumeTask(uint32_t slot, std::coroutine_handle<> leaf) {
+    // A task started from inside another's step runs nested: the outer one is marked as
+    // running meanwhile (the current one is known by currentTask_, so the common step of
+    // the task phase writes no flag at all).
+    uint32_t prevTask = currentTask_, prevGen = currentGen_;
     std::coroutine_handle<> prevNext = next_;
+    bool prevEnds = stepEnds_;
+    if (prevTask) tasks_[prevTask].running = true;
     currentTask_ = slot;
-    tasks_[slot].running = true;
+    currentGen_ = tasks_[slot].gen;
     next_ = nullptr;
-    tasks_[slot].leaf.resume();
+    stepEnds_ = false;
+    leaf.resume();
     bool ended = FinishStep(slot);
     next_ = prevNext;
     currentTask_ = prevTask;
+    currentGen_ = prevGen;
+    stepEnds_ = prevEnds;
+    if (prevTask) {
+        tasks_[prevTask].running = false;
+        if (tasks_[prevTask].cancelled) stepEnds_ = true;  // stopped from inside this one
+    }
     if (ended) KillTask(slot);
 }
 
@@ -366,16 +382,16 @@ bool World::FinishStep(uint32_t slot) {
         next_ = nullptr;
         h.resume();
     }
-    TaskRecord& r = tasks_[slot];
-    r.running = false;
+    const TaskRecord& r = tasks_[slot];
     return r.cancelled || r.root.done();
 }
 
 void World::KillTask(uint32_t slot) {
     TaskRecord& r = tasks_[slot];
     if (!r.live) return;
-    if (r.running) {
+    if (r.running || slot == currentTask_) {
         r.cancelled = true;
+        if (slot == currentTask_) stepEnds_ = true;
         return;
     }
     r.live = false;
@@ -386,7 +402,6 @@ void World::KillTask(uint32_t slot) {
         if (it != v.end()) { *it = v.back(); v.pop_back(); }
     }
     r.owner = nullptr;
-    r.leaf = nullptr;
     Task dying = std::move(r.root);  // frames end after the record is consistent
     freeTasks_.push_back(slot);
     dying.reset();
@@ -416,15 +431,13 @@ void World::StopTasksOf(Component* c) {
 // room in the list) runs without a call; the rare ones are tail calls out of line.
 void World::SuspendCurrent(std::coroutine_handle<> h, WaitClock clock, double seconds) {
     if (currentTask_ == 0) [[unlikely]] return WaitOutsideTask();
-    TaskRecord& r = tasks_[currentTask_];
-    r.leaf = h;
     double base = clock == WaitClock::Real ? unscaledTime_ : time_;
-    std::vector<WaitEntry>& list = inTaskPhase_ ? incoming_ : waiting_;
+    std::vector<WaitEntry>& list = inTaskPhase_ ? incoming_ : early_;
     if (list.size() == list.capacity()) [[unlikely]]
-        return AppendWait(list, {currentTask_, r.gen, clock, base + seconds, frameCount_});
+        return AppendWait(list, {h, base + seconds, currentTask_, currentGen_, clock});
     // Built in place: an entry assembled on the stack by narrow stores and copied out by
     // wide loads stalled every wait on store forwarding.
-    list.emplace_back(currentTask_, r.gen, clock, base + seconds, frameCount_);
+    list.emplace_back(h, base + seconds, currentTask_, currentGen_, clock);
 }
 
 void World::WaitOutsideTask() {
@@ -436,12 +449,11 @@ void World::AppendWait(std::vector<WaitEntry>& list, const WaitEntry& e) { list.
 
 void World::RunDueTasks() {
     inTaskPhase_ = true;
-    const uint32_t prevTask = currentTask_;
+    const uint32_t prevTask = currentTask_, prevGen = currentGen_;
     // Steps cannot touch waiting_ (their waits go to incoming_) nor the clocks, so these
     // stay in registers across the resumes instead of being read again after each.
     WaitEntry* const list = waiting_.data();
     const size_t n = waiting_.size();
-    const uint64_t frame = frameCount_;
     const double gameNow = time_, realNow = unscaledTime_;
     size_t keep = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -450,8 +462,7 @@ void World::RunDueTasks() {
         // Ending a task bumps its generation, so a matching one is a live task; a task
         // stopped while it ran has ended (and bumped it) before any entry is read again.
         if (r.gen != e.gen) continue;
-        bool due = e.frame < frame &&
-                   (e.clock == WaitClock::Frame || (e.clock == WaitClock::Game ? gameNow : realNow) >= e.deadline);
+        bool due = e.clock == WaitClock::Frame || (e.clock == WaitClock::Game ? gameNow : realNow) >= e.deadline;
         if (!due) {
             list[keep++] = e;
             continue;
@@ -459,25 +470,33 @@ void World::RunDueTasks() {
         // ResumeTask, unrolled for the common step: one coroutine runs to its next wait. The
         // chain loop and the end of a task are only entered when the step asks for them.
         currentTask_ = e.slot;
-        r.running = true;
+        currentGen_ = e.gen;
         next_ = nullptr;
-        r.leaf.resume();
-        TaskRecord& after = tasks_[e.slot];  // r may have moved: the step may start tasks
-        if (next_ || after.cancelled || after.root.done()) [[unlikely]] {
+        stepEnds_ = false;
+        e.leaf.resume();
+        if (next_ || stepEnds_) [[unlikely]] {
             bool ended = FinishStep(e.slot);
             next_ = nullptr;
+            stepEnds_ = false;
             currentTask_ = prevTask;
+            currentGen_ = prevGen;
             if (ended) KillTask(e.slot);
         } else {
-            after.running = false;
             currentTask_ = prevTask;
+            currentGen_ = prevGen;
         }
     }
-    // Waits keep the order they began in: those still waiting, then those begun now. When
-    // all were due (a frame of NextFrame waits) the new list is simply the incoming one.
+    // Waits keep the order they began in: those still waiting, those begun earlier in this
+    // frame, then those begun now. When all were due (a frame of NextFrame waits) the new
+    // list is simply the incoming one.
     waiting_.resize(keep);
-    if (keep == 0) waiting_.swap(incoming_);
-    else waiting_.insert(waiting_.end(), incoming_.begin(), incoming_.end());
+    if (keep == 0 && early_.empty()) {
+        waiting_.swap(incoming_);
+    } else {
+        waiting_.insert(waiting_.end(), early_.begin(), early_.end());
+        waiting_.insert(waiting_.end(), incoming_.begin(), incoming_.end());
+    }
+    early_.clear();
     incoming_.clear();
     inTaskPhase_ = false;
 }
@@ -490,10 +509,11 @@ void WaitAwaiter::await_suspend(std::coroutine_handle<> h) {
 
 size_t World::WaitingTasks() const {
     size_t n = 0;
-    for (const WaitEntry& e : waiting_) {
-        const TaskRecord& r = tasks_[e.slot];
-        if (r.live && r.gen == e.gen) ++n;
-    }
+    for (auto* list : {&waiting_, &early_, &incoming_})
+        for (const WaitEntry& e : *list) {
+            const TaskRecord& r = tasks_[e.slot];
+            if (r.live && r.gen == e.gen) ++n;
+        }
     return n;
 }
 

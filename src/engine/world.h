@@ -155,6 +155,8 @@ public:
     bool TaskRunning(TaskHandle h) const;
     void SuspendCurrent(std::coroutine_handle<> h, WaitClock clock, double seconds);
     void ScheduleNext(std::coroutine_handle<> h) { next_ = h; }
+    // A task's outermost coroutine finished: its step must end the task.
+    void RootFinished() { stepEnds_ = true; }
     size_t WaitingTasks() const;
 
     // --- Delayed calls ----------------------------------------------------------------
@@ -169,12 +171,15 @@ private:
     struct Slot { std::unique_ptr<GameObject> obj; uint32_t gen = 1; };
     struct TaskRecord {
         Task root;
-        std::coroutine_handle<> leaf;
         Component* owner = nullptr;
         uint32_t gen = 1;
+        // running: suspended beneath a nested task started from its step (the task that is
+        // running right now is currentTask_).
         bool live = false, running = false, cancelled = false;
     };
-    struct WaitEntry { uint32_t slot, gen; WaitClock clock; double deadline; uint64_t frame; };
+    // A wait holds the coroutine to resume (the innermost of the task's chain) and the
+    // task's generation, so the step of the task phase reads its record only to check it.
+    struct WaitEntry { std::coroutine_handle<> leaf; double deadline; uint32_t slot, gen; WaitClock clock; };
     struct PendingCall { Component* comp; ObjectId obj; uint32_t index; double due; uint64_t frame, seq; bool dead; };
     struct DelayedDestroy { ObjectId id; double due; };
 
@@ -188,7 +193,7 @@ private:
     void RunDueCalls();
     void RunDestruction();
     void DestroyNow(GameObject* root);
-    void ResumeTask(uint32_t slot);
+    void ResumeTask(uint32_t slot, std::coroutine_handle<> leaf);
     // The rest of a step after its first resume: returns true when the task has ended.
     bool FinishStep(uint32_t slot);
     [[noreturn]] static void WaitOutsideTask();
@@ -222,9 +227,16 @@ private:
     // held across a resume (a task may start tasks); see ResumeTask.
     std::vector<TaskRecord> tasks_;
     std::vector<uint32_t> freeTasks_;
-    std::vector<WaitEntry> waiting_, incoming_;
-    uint32_t currentTask_ = 0;
+    // Waits in the order they began. waiting_ is what the task phase scans: every entry in
+    // it began in an earlier frame. Waits begun in the task phase go to incoming_, those
+    // begun outside it to early_; both join waiting_ before they can be due, so a step never
+    // runs twice in a frame without each entry carrying its frame.
+    std::vector<WaitEntry> waiting_, incoming_, early_;
+    uint32_t currentTask_ = 0, currentGen_ = 0;  // the task whose step runs now
     std::coroutine_handle<> next_;
+    // Set when the running step finished its task or the task was stopped, so the common
+    // step checks one flag instead of reading its record back.
+    bool stepEnds_ = false;
     bool inTaskPhase_ = false;
 
     std::vector<PendingCall> calls_, incomingCalls_, dueCalls_;
