@@ -3,9 +3,11 @@
 // step every frame (co_await NextFrame()), odd ones every 0.05 s (co_await Wait) by the time
 // that passed. A player circle moves up and down and counts what it meets. Heap
 // allocations are counted by a global operator new.
+// BM_FramePooled adds pooling: every frame 3 objects go back to the pool (SetActive(false),
+// which stops their tasks) and 3 come out again (SetActive(true), a fresh task each).
 //
-//   frame_bench [google benchmark flags]     BM_Frame/N: time, allocs/frame once steady
-//   frame_bench --run N FRAMES               runs exactly FRAMES frames (for callgrind)
+//   frame_bench [google benchmark flags]     BM_Frame/N, BM_FramePooled/N: time, allocs/frame
+//   frame_bench --run N FRAMES [pooled]      runs exactly FRAMES frames (for callgrind)
 #include "engine/engine.h"
 #include "platform/headless/headless_loop.h"
 
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 uint64_t g_allocations = 0;
@@ -61,7 +64,8 @@ constexpr float kWidth = 40, kHeight = 10;
 class Mover : public Component {
 public:
     Mover(float speed, bool everyFrame) : speed_(speed), everyFrame_(everyFrame) {}
-    void Start() override { StartTask(Move()); }
+    // Out of the pool means moving again.
+    void OnEnable() override { StartTask(Move()); }
 
 private:
     Task Move() {
@@ -92,8 +96,24 @@ private:
     }
 };
 
+// Takes 3 objects back into the pool each frame and lets 3 out.
+class Pooler : public Component {
+public:
+    std::vector<GameObject*> objects;
+    void Update() override {
+        for (int k = 0; k < 3; ++k) {
+            objects[next_ % objects.size()]->SetActive(false);
+            objects[(next_ + objects.size() / 2) % objects.size()]->SetActive(true);
+            ++next_;
+        }
+    }
+
+private:
+    size_t next_ = 0;
+};
+
 struct Scene {
-    explicit Scene(int n) : world(3), loop(world) {
+    explicit Scene(int n, bool pooled = false) : world(3), loop(world) {
         world.MakeCurrent();
         RandomSource r(11);
         for (int i = 0; i < n; ++i) {
@@ -102,20 +122,27 @@ struct Scene {
             if (i % 2) o->AddComponent<BoxCollider>()->size = {r.Range(0.3f, 1.0f), r.Range(0.3f, 1.0f)};
             else o->AddComponent<CircleCollider>()->radius = r.Range(0.15f, 0.5f);
             o->AddComponent<Mover>(r.Range(2.0f, 6.0f), i % 2 == 0);
+            shapes.push_back(o);
         }
         GameObject* p = world.CreateObject("player");
         p->transform().localPosition = {-kWidth / 2 + 4, 0, 0};
         p->AddComponent<CircleCollider>()->radius = 0.5f;
         player = p->AddComponent<Player>();
+        if (pooled) {
+            // Half the shapes start in the pool, so the pooler finds one to let out.
+            for (size_t i = 0; i < shapes.size() / 2; ++i) shapes[i]->SetActive(false);
+            p->AddComponent<Pooler>()->objects = shapes;
+        }
         loop.RunFrames(120);  // every task started, every buffer at its working size
     }
     World world;
+    std::vector<GameObject*> shapes;
     platform::HeadlessLoop loop;
     Player* player;
 };
 
-void BM_Frame(benchmark::State& state) {
-    Scene s(static_cast<int>(state.range(0)));
+void Frames(benchmark::State& state, bool pooled) {
+    Scene s(static_cast<int>(state.range(0)), pooled);
     uint64_t a0 = g_allocations, f0 = s.world.frameCount(), m0 = s.player->met;
     for (auto _ : state) s.loop.RunFrame();
     const double frames = static_cast<double>(s.world.frameCount() - f0);
@@ -123,14 +150,17 @@ void BM_Frame(benchmark::State& state) {
     state.counters["player meets/frame"] = static_cast<double>(s.player->met - m0) / frames;
     state.counters["contacts/frame"] = static_cast<double>(s.world.contacts().OverlapCount());
 }
+void BM_Frame(benchmark::State& state) { Frames(state, false); }
+void BM_FramePooled(benchmark::State& state) { Frames(state, true); }
 BENCHMARK(BM_Frame)->Arg(300)->Arg(1000);
+BENCHMARK(BM_FramePooled)->Arg(300)->Arg(1000);
 
 int RunOne(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: frame_bench --run N FRAMES\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: frame_bench --run N FRAMES [pooled]\n");
         return 2;
     }
-    Scene s(std::atoi(argv[2]));
+    Scene s(std::atoi(argv[2]), argc == 5 && std::strcmp(argv[4], "pooled") == 0);
     uint64_t a0 = g_allocations;
     const int frames = std::atoi(argv[3]);
     s.loop.RunFrames(frames);

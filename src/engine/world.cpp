@@ -210,9 +210,14 @@ void World::QueueStart(Component* c) {
 void World::OnActivationChanged(GameObject& root) {
     bool parentActive = !root.transform_.parent_ || root.transform_.parent_->gameObject().activeInHierarchy_;
     // Flags first for the whole subtree, hooks after, so a hook sees a settled hierarchy.
-    std::vector<GameObject*> changed;
-    ApplyActivation(root, parentActive, changed);
-    for (GameObject* o : changed) {
+    // The changed objects go on a stack shared by nested calls (a hook may switch other
+    // objects): each call works on its own top part and pops it, so pooling (SetActive
+    // every frame) does not allocate once the stack has grown.
+    const size_t base = activationStack_.size();
+    ApplyActivation(root, parentActive, activationStack_);
+    const size_t top = activationStack_.size();
+    for (size_t k = base; k < top; ++k) {
+        GameObject* o = activationStack_[k];  // by index: nested calls may move the stack
         if (!Alive(o->id_)) continue;
         bool nowActive = o->activeInHierarchy_;
         for (size_t i = 0; i < o->components_.size(); ++i) {
@@ -232,6 +237,7 @@ void World::OnActivationChanged(GameObject& root) {
             }
         }
     }
+    activationStack_.resize(base);
 }
 
 void World::ApplyActivation(GameObject& o, bool parentActive, std::vector<GameObject*>& changed) {

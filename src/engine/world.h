@@ -243,6 +243,7 @@ private:
     uint64_t nextCallSeq_ = 0;
     bool inCallPhase_ = false;
 
+    std::vector<GameObject*> activationStack_;  // see OnActivationChanged
     std::vector<ObjectId> pendingDestroy_, destroyWork_;
     std::vector<GameObject*> destroyScratch_;
     std::vector<DelayedDestroy> delayedDestroy_;
