@@ -3,27 +3,33 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <map>
 #include <string>
 
 namespace {
 
-struct UrlCase { const char* url; bool ok; };
+struct UrlCase { const char* name; const char* url; bool ok; };
+// Test names read as the case, not its bytes.
+void PrintTo(const UrlCase& c, std::ostream* os) { *os << c.name; }
 class OpenableUrl : public ::testing::TestWithParam<UrlCase> {};
 
 TEST_P(OpenableUrl, OnlyPlainHttpsAddresses) { EXPECT_EQ(platform::IsOpenableUrl(GetParam().url), GetParam().ok); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OpenableUrl, ::testing::Values(
-    UrlCase{"https://play.google.com/store/apps/details?id=a.b", true},
-    UrlCase{"http://example.com", false},
-    UrlCase{"https://", false},
-    UrlCase{"file:///etc/passwd", false},
-    UrlCase{"https://a.b/x y", false},
-    UrlCase{"https://a.b/\n--flag", false},
-    UrlCase{"HTTPS://a.b", false},
-    UrlCase{"javascript:alert(1)", false}));
+    UrlCase{"store_page", "https://play.google.com/store/apps/details?id=a.b", true},
+    UrlCase{"plain_http", "http://example.com", false},
+    UrlCase{"scheme_only", "https://", false},
+    UrlCase{"file", "file:///etc/passwd", false},
+    UrlCase{"space", "https://a.b/x y", false},
+    UrlCase{"line_break", "https://a.b/\n--flag", false},
+    UrlCase{"upper_case_scheme", "HTTPS://a.b", false},
+    UrlCase{"script", "javascript:alert(1)", false}));
 
-struct LangCase { std::map<std::string, std::string> env; std::string expected; };
+struct LangCase { const char* name; std::map<std::string, std::string> env; std::string expected; };
+// Test names read as the case, not its bytes.
+void PrintTo(const LangCase& c, std::ostream* os) { *os << c.name; }
 class EnvironmentLanguage : public ::testing::TestWithParam<LangCase> {};
 
 TEST_P(EnvironmentLanguage, ReadInTheGnuOrder) {
@@ -36,16 +42,16 @@ TEST_P(EnvironmentLanguage, ReadInTheGnuOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EnvironmentLanguage, ::testing::Values(
-    LangCase{{{"LANG", "ko_KR.UTF-8"}}, "ko_KR"},
-    LangCase{{{"LANG", "en_US.UTF-8"}, {"LC_MESSAGES", "ro_RO.UTF-8"}}, "ro_RO"},
-    LangCase{{{"LANG", "en_US.UTF-8"}, {"LC_MESSAGES", "ro_RO"}, {"LC_ALL", "zh_CN.UTF-8"}}, "zh_CN"},
-    LangCase{{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "ko:en"}}, "ko"},
-    LangCase{{{"LANG", "de_DE@euro"}, {"LANGUAGE", ":"}}, "de_DE"},
+    LangCase{"lang", {{"LANG", "ko_KR.UTF-8"}}, "ko_KR"},
+    LangCase{"lc_messages_over_lang", {{"LANG", "en_US.UTF-8"}, {"LC_MESSAGES", "ro_RO.UTF-8"}}, "ro_RO"},
+    LangCase{"lc_all_over_all", {{"LANG", "en_US.UTF-8"}, {"LC_MESSAGES", "ro_RO"}, {"LC_ALL", "zh_CN.UTF-8"}}, "zh_CN"},
+    LangCase{"language_list", {{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "ko:en"}}, "ko"},
+    LangCase{"empty_language_list", {{"LANG", "de_DE@euro"}, {"LANGUAGE", ":"}}, "de_DE"},
     // LANGUAGE is ignored under the C locale, and C is no language.
-    LangCase{{{"LANG", "C"}, {"LANGUAGE", "ko"}}, ""},
-    LangCase{{{"LC_ALL", "POSIX"}, {"LANG", "ko_KR"}}, ""},
-    LangCase{{{"LANG", "C.UTF-8"}}, ""},
-    LangCase{{}, ""}));
+    LangCase{"c_locale_ignores_language", {{"LANG", "C"}, {"LANGUAGE", "ko"}}, ""},
+    LangCase{"posix_lc_all", {{"LC_ALL", "POSIX"}, {"LANG", "ko_KR"}}, ""},
+    LangCase{"c_utf8", {{"LANG", "C.UTF-8"}}, ""},
+    LangCase{"nothing", {}, ""}));
 
 TEST(LocaleName, LanguageAndCountry) {
     EXPECT_EQ(platform::LocaleName("ko", "KR"), "ko_KR");

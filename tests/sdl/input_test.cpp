@@ -1,6 +1,8 @@
 // Events into the world's input and the buttons, without a window.
 #include "sdl_support.h"
 
+#include <ostream>
+
 #include "platform/sdl/input.h"
 
 #include <SDL2/SDL.h>
@@ -77,6 +79,8 @@ struct Fixture {
 };
 
 struct HeldCase { const char* name; std::vector<SDL_Event> events; bool held; };
+// Test names read as the case, not its bytes.
+void PrintTo(const HeldCase& c, std::ostream* os) { *os << c.name; }
 class PointerHeld : public ::testing::TestWithParam<HeldCase> {};
 
 TEST_P(PointerHeld, FollowsEverySourceOfThePrimaryPointer) {
@@ -109,6 +113,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PointerHeld, ::testing::Values(
     [](const auto& tc) { return std::string(tc.param.name); });
 
 struct BackCase { const char* name; SDL_Event event; bool back; };
+// Test names read as the case, not its bytes.
+void PrintTo(const BackCase& c, std::ostream* os) { *os << c.name; }
 class BackKey : public ::testing::TestWithParam<BackCase> {};
 
 TEST_P(BackKey, GoesDownForEscapeAndroidBackAndPadButtons) {
@@ -130,6 +136,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BackKey, ::testing::Values(
     [](const auto& tc) { return std::string(tc.param.name); });
 
 struct ClickCase { const char* name; std::vector<SDL_Event> events; bool pressedAfter; int clicks; };
+// Test names read as the case, not its bytes.
+void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
 class ButtonClicks : public ::testing::TestWithParam<ClickCase> {};
 
 TEST_P(ButtonClicks, ClickOnReleaseOverThePressedButton) {
@@ -170,6 +178,8 @@ TEST(ButtonClicks, ButtonDestroyedWhileHeldIsForgotten) {
 }
 
 struct PointCase { Vec2 point; Vec2 canvas; };
+// Test names read as the case, not its bytes.
+void PrintTo(const PointCase& c, std::ostream* os) { *os << c.point.x << "," << c.point.y; }
 class PointerToCanvas : public ::testing::TestWithParam<PointCase> {};
 
 TEST_P(PointerToCanvas, ThroughDensityAndLetterbox) {

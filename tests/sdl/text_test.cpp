@@ -1,6 +1,8 @@
 // Font chains: coverage of the four languages, runs by font, glyphs rather than boxes.
 #include "sdl_support.h"
 
+#include <ostream>
+
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/text_render.h"
 
@@ -13,6 +15,8 @@ namespace {
 using engine::FontFace;
 
 struct CoverCase { const char* name; FontFace face; const char* text; bool covered; const char* missing; };
+// Test names read as the case, not its bytes.
+void PrintTo(const CoverCase& c, std::ostream* os) { *os << c.name; }
 class ChainCoverage : public ::testing::TestWithParam<CoverCase> {};
 
 TEST_P(ChainCoverage, EveryCharacterHasAGlyphSomewhereInTheChain) {
@@ -32,6 +36,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChainCoverage, ::testing::Values(
     [](const auto& tc) { return std::string(tc.param.name); });
 
 struct RunCase { const char* name; FontFace face; const char* text; std::vector<std::pair<size_t, std::string>> runs; };
+// Test names read as the case, not its bytes.
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 class Runs : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(Runs, SplitByTheFirstFontWithTheGlyph) {
@@ -69,6 +75,8 @@ Ink Render(FontFace face, const char* text) {
 }
 
 struct GlyphCase { const char* name; FontFace face; const char* a; const char* b; };
+// Test names read as the case, not its bytes.
+void PrintTo(const GlyphCase& c, std::ostream* os) { *os << c.name; }
 class RealGlyphs : public ::testing::TestWithParam<GlyphCase> {};
 
 // A missing glyph is the same box whatever the character, so two different texts of the

@@ -1,6 +1,8 @@
 // The UI layer: fills, nine-slicing, button looks, canvas and sibling order, texts.
 #include "sdl_support.h"
 
+#include <ostream>
+
 #include "platform/sdl/view.h"
 
 using namespace sdl_test;
@@ -22,6 +24,8 @@ struct FillCase {
     const char* sprite;
     std::vector<Vec2> filled, empty;  // canvas points in a 600 x 400 image at the centre
 };
+// Test names read as the case, not its bytes.
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
 class FilledImage : public ::testing::TestWithParam<FillCase> {};
 
 TEST_P(FilledImage, ShowsItsFillAmount) {
@@ -95,6 +99,8 @@ struct ButtonCase {
     std::string pressedSprite, disabledSprite;
     platform::Rgba expected;
 };
+// Test names read as the case, not its bytes.
+void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
 class ButtonLook : public ::testing::TestWithParam<ButtonCase> {};
 
 TEST_P(ButtonLook, ShowsNormalPressedAndDisabled) {
@@ -177,6 +183,8 @@ std::pair<int, int> InkColumns(const platform::OffscreenView& v) {
 }
 
 struct AlignCase { engine::TextAlign align; int minLeft, maxRight; };
+// Test names read as the case, not its bytes.
+void PrintTo(const AlignCase& c, std::ostream* os) { *os << static_cast<int>(c.align); }
 class TextAlignment : public ::testing::TestWithParam<AlignCase> {};
 
 TEST_P(TextAlignment, PlacesTheTextInItsRect) {

@@ -1,6 +1,8 @@
 // The world layer: order, tint, transform, camera, letterbox, particles, missing art.
 #include "sdl_support.h"
 
+#include <ostream>
+
 #include "platform/sdl/view.h"
 
 #include <vector>
@@ -21,6 +23,8 @@ struct OrderCase {
     int firstOrder, secondOrder;  // registry order: first is registered first
     platform::Rgba expected;      // first is red, second is blue
 };
+// Test names read as the case, not its bytes.
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
 
 class SpriteOrder : public ::testing::TestWithParam<OrderCase> {};
 
@@ -56,6 +60,8 @@ TEST(WorldRender, StableAmongEqualsAcrossManySprites) {
 }
 
 struct TintCase { const char* name; engine::Color color; platform::Rgba expected; };
+// Test names read as the case, not its bytes.
+void PrintTo(const TintCase& c, std::ostream* os) { *os << c.name; }
 class SpriteTint : public ::testing::TestWithParam<TintCase> {};
 
 TEST_P(SpriteTint, ColourMultipliesTheSpriteAndAlphaBlends) {
@@ -82,6 +88,8 @@ struct TransformCase {
     Vec2 probe;  // world point, the sprite (red left half, blue right half, 2 x 1) at the origin
     platform::Rgba expected;
 };
+// Test names read as the case, not its bytes.
+void PrintTo(const TransformCase& c, std::ostream* os) { *os << c.name; }
 class SpriteTransform : public ::testing::TestWithParam<TransformCase> {};
 
 TEST_P(SpriteTransform, FlipScaleAndRotationTurnTheSprite) {
@@ -125,6 +133,8 @@ TEST(WorldRender, CameraPositionAndSizeMoveTheView) {
 }
 
 struct LetterboxCase { int w, h; std::vector<Vec2> bars, inside; };
+// Test names read as the case, not its bytes.
+void PrintTo(const LetterboxCase& c, std::ostream* os) { *os << c.w << "x" << c.h; }
 class Letterbox : public ::testing::TestWithParam<LetterboxCase> {};
 
 TEST_P(Letterbox, BarsAroundTheSixteenByNineView) {

@@ -28,7 +28,6 @@ std::string Lower(std::string s) {
 
 // fontconfig's best match for a family in bold; false when it has nothing at all.
 bool Match(const char* family, FontSource& out, bool& exact) {
-    if (!FcInit()) return false;
     FcPattern* pat = FcPatternCreate();
     FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
     FcPatternAddInteger(pat, FC_WEIGHT, FC_WEIGHT_BOLD);
@@ -114,11 +113,17 @@ void FontLibrary::Clear() {
     open_.clear();
     chains_.clear();
     coverage_.clear();
+    // The game is fontconfig's only user; without FcFini it keeps a few blocks unreachable.
+    if (fontconfig_) FcFini();
+    fontconfig_ = false;
 }
 
 std::vector<FontSource> FontLibrary::Resolve(engine::FontFace face) {
     std::vector<FontSource> chain;
+    if (!fontconfig_) fontconfig_ = FcInit();
+    if (!fontconfig_) engine::Debug::LogAlways("fonts: fontconfig does not start");
     for (const Wanted& w : WantedChain(face)) {
+        if (!fontconfig_) break;
         FontSource src;
         bool exact = false;
         if (!Match(w.family, src, exact)) {

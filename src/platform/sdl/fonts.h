@@ -53,7 +53,8 @@ public:
     size_t FontFor(engine::FontFace face, char32_t c);
     // One line (no line breaks) as runs of one font each.
     std::vector<TextRun> SplitRuns(engine::FontFace face, std::u32string_view line);
-    // Closes every font and forgets the chains (measuring a cold start).
+    // Closes every font, forgets the chains and lets fontconfig go (measuring a cold start;
+    // also what the library does at exit).
     void Clear();
 
 private:
@@ -63,6 +64,7 @@ private:
     std::map<std::tuple<std::string, int, int>, _TTF_Font*> open_;
     std::map<std::pair<engine::FontFace, char32_t>, size_t> coverage_;
     bool ttfReady_ = false;
+    bool fontconfig_ = false;
 };
 
 } // namespace platform

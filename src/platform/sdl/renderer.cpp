@@ -77,6 +77,9 @@ void SdlRenderer::Draw(const engine::World& world) {
     }
     map_ = ViewMapping(view, camPos, camSize);
 
+    // The whole drawable, as it is now: a renderer that missed a resize (a fullscreen toggle
+    // without a window manager) would otherwise keep drawing into the old size.
+    SDL_RenderSetViewport(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
