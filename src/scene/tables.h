@@ -107,6 +107,7 @@ struct SpawnTable {
     // The kind of the spawner's index k (0 normalEnemy ... 8 spikeball).
     const KindSchedule& kind(int k) const;
 };
+void Describe(content::Schema<SpawnTable>& s);
 
 // Everything the scene reads, loaded at once. Problems are appended to `errors`.
 struct Content {
