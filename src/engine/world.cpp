@@ -456,6 +456,10 @@ void World::AppendWait(std::vector<WaitEntry>& list, const WaitEntry& e) { list.
 void World::RunDueTasks() {
     inTaskPhase_ = true;
     const uint32_t prevTask = currentTask_, prevGen = currentGen_;
+    const std::coroutine_handle<> prevNext = next_;
+    const bool prevEnds = stepEnds_;
+    next_ = nullptr;
+    stepEnds_ = false;
     // Steps cannot touch waiting_ (their waits go to incoming_) nor the clocks, so these
     // stay in registers across the resumes instead of being read again after each.
     WaitEntry* const list = waiting_.data();
@@ -475,10 +479,11 @@ void World::RunDueTasks() {
         }
         // ResumeTask, unrolled for the common step: one coroutine runs to its next wait. The
         // chain loop and the end of a task are only entered when the step asks for them.
+        // Between steps next_ is null and stepEnds_ false (a common step leaves them so,
+        // the other path resets them), and nothing reads currentTask_ until the next step
+        // sets it, so the common step writes only these two.
         currentTask_ = e.slot;
         currentGen_ = e.gen;
-        next_ = nullptr;
-        stepEnds_ = false;
         e.leaf.resume();
         if (next_ || stepEnds_) [[unlikely]] {
             bool ended = FinishStep(e.slot);
@@ -487,11 +492,12 @@ void World::RunDueTasks() {
             currentTask_ = prevTask;
             currentGen_ = prevGen;
             if (ended) KillTask(e.slot);
-        } else {
-            currentTask_ = prevTask;
-            currentGen_ = prevGen;
         }
     }
+    currentTask_ = prevTask;
+    currentGen_ = prevGen;
+    next_ = prevNext;
+    stepEnds_ = prevEnds;
     // Waits keep the order they began in: those still waiting, those begun earlier in this
     // frame, then those begun now. When all were due (a frame of NextFrame waits) the new
     // list is simply the incoming one.
