@@ -8,10 +8,12 @@
 // - Step(world, dt) is one frame: every pending event (input, fullscreen, F12, window),
 //   world.Frame(dt), onFrame, drawing, an F12 screenshot if asked, present. No waiting.
 // - Run(world, maxSeconds, onFrame) steps with the measured real frame time, paced at the
-//   world's targetFrameRate (60 when unset) by vsync when the display matches, else by
-//   sleeping until the next frame is due. While minimised it runs no frames and waits for
-//   events. Ends when the window is closed, the world asks to quit, or maxSeconds (> 0) of
-//   real time passed.
+//   world's targetFrameRate (60 when unset): by vsync when the display runs at that rate and
+//   vsync really waits (ten frames in a row much shorter than the period mean it does not),
+//   else by sleeping until the next frame is due, never racing to catch up after a stall.
+//   While minimised or in the background it runs no frames and sleeps in the event queue.
+//   Ends when the window is closed, the world asks to quit, or maxSeconds (> 0) of real time
+//   passed.
 // - Application pause: losing focus, being minimised or sent to the background reports
 //   ReportApplicationPause(true) once; coming back reports false once.
 // - F11 and Alt+Enter toggle fullscreen; F12 writes quorvelle-<date>-<time>.png into the

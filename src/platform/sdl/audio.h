@@ -14,6 +14,7 @@
 // - Without an audio device (SDL audio does not start, Mix_OpenAudio fails, or the platform
 //   was made silent) everything is accepted and nothing is heard; IsPlaying then follows the
 //   clip's length on the same clock.
+// - SDL_mixer is one per process: make one SdlAudio at a time (SdlApp owns one).
 #include "engine/audio.h"
 
 #include <cstdint>

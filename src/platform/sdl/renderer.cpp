@@ -189,7 +189,8 @@ SDL_Texture* SdlRenderer::Disc() {
 void SdlRenderer::DrawParticles(const engine::ParticleSystem& ps) {
     const float ppu = map_.pixelsPerUnit();
     const SvgSource* src = sprites_.library().Find(ps.sprite);
-    if (!src)
+    // The engine's default name means a plain disc; any other missing name is a content slip.
+    if (!src && ps.sprite != "particle")
         sprites_.library().ReportOnce(ps.sprite, "sprites: no particle sprite '" + ps.sprite + "'; drawing discs");
     float aspect = src ? src->width / std::max(src->height, 1e-3f) : 1;
     for (const engine::ParticleSystem::Particle& q : ps.live()) {
