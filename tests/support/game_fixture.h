@@ -17,6 +17,8 @@ inline const scene::Content& ShippedContent() {
     static scene::Content c = [] {
         scene::Content out;
         content::Errors errors;
+        // Sizes as the window and the headless app know them, for bounds-based rules.
+        scene::RegisterSpriteSizes(QUORVELLE_ASSETS "/sprites");
         if (!scene::LoadContent(QUORVELLE_ASSETS "/data", out, errors))
             for (auto& e : errors) ADD_FAILURE() << e;
         return out;
