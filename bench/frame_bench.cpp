@@ -133,7 +133,9 @@ struct Scene {
             for (size_t i = 0; i < shapes.size() / 2; ++i) shapes[i]->SetActive(false);
             p->AddComponent<Pooler>()->objects = shapes;
         }
-        loop.RunFrames(120);  // every task started, every buffer at its working size
+        // Every task started and every buffer at its working size: with pooling, long enough
+        // for every object to have been through the pool twice.
+        loop.RunFrames(pooled ? 1200 : 120);
     }
     World world;
     std::vector<GameObject*> shapes;
