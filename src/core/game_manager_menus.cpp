@@ -36,11 +36,20 @@ void GameManager::CloseTitlePanel() {
 
 Task GameManager::FadeTitlePanel() {
     Image* img = gameTitlePanel ? gameTitlePanel->GetComponent<Image>() : nullptr;
+    // The title's art and words fade with it, each from its own alpha.
+    std::vector<std::pair<Graphic*, float>> parts;
+    if (gameTitlePanel) {
+        std::vector<Graphic*> all;
+        gameTitlePanel->GetComponentsInChildren<Graphic>(all);
+        for (Graphic* gr : all)
+            if (gr != img) parts.push_back({gr, gr->color.a});
+    }
     float t = 0;
     for (;;) {
         if (t >= 1) break;
         float a = 1 - Clamp(t, 0, 1);
         if (img) img->color = {a, a, a, a};
+        for (auto& [gr, alpha] : parts) gr->color.a = alpha * a;
         t += 2 * world().deltaTime();
         co_await NextFrame();
     }

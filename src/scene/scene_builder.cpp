@@ -118,13 +118,19 @@ void BuildBackground(World& w, BGMove* bg) {
     for (int i = 0; i < 2; ++i) {
         GameObject* f = Child(w, "Floor", root, {18.0f * static_cast<float>(i), -1.9f, 0});
         SpriteRenderer* r = AddSprite(f, "floor", -30000);
+        // A second copy on the left of every piece: the two recycled pieces alone leave the
+        // far left bare when the death zoom moves the camera there.
+        AddSprite(Child(w, "FloorSkirt", f, {-18.0f, 0, 0}), "floor", -30001);
         bg->floorTransform.push_back(&f->transform());
         if (i == 0) bg->floorSpriteRenderer = r;
     }
     for (int i = 0; i < 5; ++i) bg->wallSprite.push_back("wall_" + std::to_string(i));
     for (int i = 0; i < 10; ++i) {
         GameObject* wall = Child(w, "Wall", root, {-8.8f + 2.2f * static_cast<float>(i), 3.3f, 0});
-        AddSprite(wall, bg->wallSprite[static_cast<size_t>(i % 5)], -20000 + i);
+        // A hair wider than the spacing, so no pixel seam opens between neighbours.
+        AddSprite(wall, bg->wallSprite[static_cast<size_t>(i % 5)], -20000 + i)->size = {2.22f, 4.0f};
+        // Behind its left neighbour, so only the leftmost piece's skirt ever shows.
+        AddSprite(Child(w, "WallSkirt", wall, {-2.2f, 0, 0}), "wall_0", -20100)->size = {2.22f, 4.0f};
         bg->wallTransform.push_back(&wall->transform());
     }
 }
@@ -164,7 +170,10 @@ std::function<void(World&)> MakeSceneBuilder(const Content& content, SceneRefs& 
         GameObject* camObj = w.CreateObject("Main Camera");
         camObj->tag = "MainCamera";
         camObj->transform().localPosition = {0, 0, -10};
-        camObj->AddComponent<Camera>()->orthographicSize = content.run.cameraSize;
+        auto* cam = camObj->AddComponent<Camera>();
+        cam->orthographicSize = content.run.cameraSize;
+        // The sand of the floor's near edge, for what the death zoom shows below it.
+        cam->background = {0xdc / 255.0f, 0xca / 255.0f, 0xa5 / 255.0f, 1};
 
         // Found by name by the run controller, so made before it.
         auto* spawner = w.CreateObject("Spawner")->AddComponent<Spawner>();

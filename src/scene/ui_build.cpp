@@ -174,7 +174,7 @@ void BuildPanels(World& w, GameObject* canvas, GameManager* gm, Translate* tr, S
     gm->x2goldLine->SetActive(false);
     gm->x2goldButton = &u::Button(w, "X2Button", card, {300, -170}, {200, 80}, false, nullptr)->gameObject();
     refs.restartButton = u::Button(w, "Restart", card, {150, -320}, {420, 120}, false, [gm] { gm->RestartGame(); }, nullptr,
-                                   "icon_close");
+                                   "icon_restart");
     u::Button(w, "Rank", card, {-250, -320}, {260, 110}, false, [gm] { gm->PostRank(); }, nullptr, "icon_trophy");
     GameObject* confetti = u::Node(w, "Confetti", canvas, {0, 0}, {10, 10}, false);
     gm->confettiParticle = confetti;

@@ -1,0 +1,105 @@
+// Draws the README's screenshots off-screen: the menu in three languages, a run with meat
+// and coins on screen, the death zoom and the result panel.
+//   quorvelle_screenshots OUT_DIR
+#include "core/game_manager.h"
+#include "data/data_manager.h"
+#include "data/save_and_load.h"
+#include "sound/sound_manager.h"
+#include "world/object_pooler.h"
+#include "platform/headless/headless_loop.h"
+#include "platform/sdl/offscreen.h"
+#include "scene/autopilot.h"
+#include "scene/scene.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Session {
+    explicit Session(const scene::Content& c, uint64_t seed) : world(seed), loop(world) {
+        world.SetSceneBuilder(scene::MakeSceneBuilder(c, refs));
+        world.BuildScene();
+    }
+    engine::World world;
+    platform::HeadlessLoop loop;
+    scene::SceneRefs refs;
+};
+
+bool Shot(const engine::World& w, const std::string& path) {
+    std::string error;
+    if (platform::RenderScreenshot(w, path, 1280, 720, QUORVELLE_ASSETS "/sprites", &error)) return true;
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+    return false;
+}
+
+bool MeatOnScreen(engine::World& w) {
+    int meat = 0;
+    for (engine::Collider* c : w.colliders()) {
+        auto& o = c->gameObject();
+        if (o.activeInHierarchy() && (o.name == "SmallMeat" || o.name == "BigMeat") && c->Center().x < 7 && c->Center().x > -7)
+            ++meat;
+    }
+    return meat >= 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: quorvelle_screenshots OUT_DIR\n");
+        return 2;
+    }
+    const std::string out = argv[1];
+    scene::Content content;
+    content::Errors errors;
+    if (!scene::LoadContent(QUORVELLE_ASSETS "/data", content, errors)) {
+        for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+        return 2;
+    }
+    scene::RegisterSpriteSizes(QUORVELLE_ASSETS "/sprites");
+    bool ok = true;
+
+    for (auto [code, name] : {std::pair{"en", "menu"}, {"ko", "menu_ko"}, {"zh", "menu_zh"}, {"ro", "menu_ro"}}) {
+        SaveAndLoad::SetLanguageOverride(code);
+        Session s(content, 1);
+        s.loop.RunFrames(2);
+        s.refs.gameManager->gameTitlePanel->SetActive(false);
+        s.loop.RunFrames(20);
+        ok &= Shot(s.world, out + "/" + name + ".png");
+        // Each session is a fresh process as far as the game's statics go.
+        GameManager::ResetStatics();
+        DataManager::instance = nullptr;
+        SaveAndLoad::instance = nullptr;
+        SaveAndLoad::isNotFirst = false;
+        SoundManager::instance = nullptr;
+        ObjectPooler::current = nullptr;
+    }
+    SaveAndLoad::SetLanguageOverride("en");
+
+    Session s(content, 4);
+    scene::Autopilot pilot(s.refs);
+    s.loop.script = [&](uint64_t, engine::InputState&) { pilot.Think(s.world); };
+    bool run = false, death = false;
+    for (int f = 0; f < 60 * 600 && !pilot.finished(); ++f) {
+        s.loop.RunFrame();
+        GameManager* gm = s.refs.gameManager;
+        // Meat comes from soldiers that skills cut down; without them, a busy moment will do.
+        if (!run && GameManager::gameStart && ((gm->distance > 80 && MeatOnScreen(s.world)) || gm->distance > 260)) {
+            ok &= Shot(s.world, out + "/run.png");
+            run = true;
+        }
+        if (!death && gm->gameOver) {
+            s.loop.RunRealSeconds(0.5);
+            ok &= Shot(s.world, out + "/death.png");
+            death = true;
+            // The player looks at the result before tapping restart.
+            s.loop.script = nullptr;
+            s.loop.RunRealSeconds(1.8);
+            ok &= Shot(s.world, out + "/result.png");
+            break;
+        }
+    }
+    if (!run || !death) std::fprintf(stderr, "the run ended before every moment was caught\n");
+    return ok && run && death ? 0 : 1;
+}
