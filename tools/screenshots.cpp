@@ -1,7 +1,10 @@
 // Draws the README's screenshots off-screen: the menu in three languages, a run with meat
 // and coins on screen, the death zoom and the result panel.
 //   quorvelle_screenshots OUT_DIR
+#include "app/services_panels.h"
 #include "core/game_manager.h"
+#include "data/gpgs_manager.h"
+#include "platform/common/local_game_services.h"
 #include "data/data_manager.h"
 #include "data/save_and_load.h"
 #include "sound/sound_manager.h"
@@ -12,6 +15,7 @@
 #include "scene/scene.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -76,6 +80,43 @@ int main(int argc, char** argv) {
         ObjectPooler::current = nullptr;
     }
     SaveAndLoad::SetLanguageOverride("en");
+
+    {
+        // The settings panel of the menu, and the leaderboard of the local services.
+        auto dir = std::filesystem::temp_directory_path() / "quorvelle-shots";
+        std::filesystem::remove_all(dir);
+        platform::LocalGameServices services(dir);
+        engine::World world(2);
+        platform::HeadlessLoop loop(world);
+        world.services = &services;
+        scene::SceneRefs refs;
+        auto build = scene::MakeSceneBuilder(content, refs);
+        world.SetSceneBuilder([&](engine::World& w) { build(w); app::AddServicesPanels(w, &services); });
+        world.BuildScene();
+        loop.RunFrames(2);
+        refs.gameManager->gameTitlePanel->SetActive(false);
+        DataManager::instance->tutorial[0] = true;
+        refs.settingButton->Click();
+        loop.RunFrames(10);
+        ok &= Shot(world, out + "/settings.png");
+        refs.resumeButton->Click();
+        GPGSManager::instance->LoginGPGS();
+        loop.RunFrames(2);
+        for (int score : {1234, 987, 560})
+            services.ReportScore("quorvelle_best_distance", score, [](engine::ServiceStatus) {});
+        loop.RunFrames(2);
+        DataManager::instance->farthestDistance = 812;
+        refs.gameManager->PostRank();
+        loop.RunFrames(10);
+        ok &= Shot(world, out + "/leaderboard.png");
+        GameManager::ResetStatics();
+        DataManager::instance = nullptr;
+        SaveAndLoad::instance = nullptr;
+        SaveAndLoad::isNotFirst = false;
+        SoundManager::instance = nullptr;
+        ObjectPooler::current = nullptr;
+        GPGSManager::instance = nullptr;
+    }
 
     Session s(content, 4);
     scene::Autopilot pilot(s.refs);

@@ -2,9 +2,11 @@
 // runs it in a window or headless.
 #include "app/options.h"
 #include "app/paths.h"
+#include "app/services_panels.h"
 #include "audio/clip_library.h"
 #include "content/registry.h"
 #include "core/game_manager.h"
+#include "data/gpgs_manager.h"
 #include "data/record_json.h"
 #include "data/save_and_load.h"
 #include "engine/engine.h"
@@ -26,12 +28,19 @@
 
 namespace {
 
+// The local account signs in as the game starts, so the rank and cloud buttons work at the
+// first tap.
+void SignInAtStart() {
+    if (GPGSManager::instance) GPGSManager::instance->LoginGPGS();
+}
+
 int RunHeadless(const app::Options& o, const app::Paths& paths, engine::World& world, scene::SceneRefs& refs) {
     platform::HeadlessLoop loop(world);
     scene::Autopilot pilot(refs);
     if (o.autopilot) loop.script = [&](uint64_t, engine::InputState&) { pilot.Think(world); };
     auto wallStart = std::chrono::steady_clock::now();
     world.BuildScene();
+    SignInAtStart();
     const double limit = o.maxSeconds > 0 ? o.maxSeconds : (o.autopilot ? 3600.0 : 1.0);
     const char* cause = "time_limit";
     while (loop.realSeconds < limit - 1e-9 && !world.quitRequested()) {
@@ -97,6 +106,7 @@ int RunWindow(const app::Options& o, const app::Paths& paths, const std::string&
     app.Attach(world);
     if (!app.audio().silent()) RegisterClips(app.audio(), paths.assets + "/sounds");
     world.BuildScene();
+    SignInAtStart();
     app.Run(world, o.maxSeconds, [](engine::World& w) {
         // Completions of the game services arrive between frames, on this loop.
         if (w.services) w.services->Pump();
@@ -138,7 +148,11 @@ int main(int argc, char** argv) {
     platform::SystemClock clock;
     platform::LocalGameServices services(dir.path, {"Local player", &clock, platform::LogToStderr});
     scene::SceneRefs refs;
-    world.SetSceneBuilder(scene::MakeSceneBuilder(content, refs));
+    auto buildScene = scene::MakeSceneBuilder(content, refs);
+    world.SetSceneBuilder([&buildScene, &services](engine::World& w) {
+        buildScene(w);
+        app::AddServicesPanels(w, &services);
+    });
     scene::RegisterSpriteSizes(paths.assets + "/sprites");
 
     // The platform loop fills these; the store, clock and services are the real ones.

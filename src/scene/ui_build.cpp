@@ -2,8 +2,11 @@
 
 #include "core/game_manager.h"
 #include "core/start_animation.h"
+#include "data/gpgs_manager.h"
 #include "scene/ui_kit.h"
 #include "text/translate.h"
+
+#include <tuple>
 
 using namespace engine;
 namespace u = scene::ui;
@@ -135,10 +138,26 @@ void BuildPanels(World& w, GameObject* canvas, GameManager* gm, Translate* tr, S
     // Settings, and the pause panel during a run.
     gm->settingPanel = u::Panel(w, "SettingPanel", canvas, {900, 700}, false, &card);
     tr->settingTitleText = u::Label(w, "Title", card, {0, 260}, {700, 100}, 72);
-    u::Image(w, "MusicIcon", card, {-220, 110}, {90, 90}, "icon_music_on");
-    gm->bgmImage = u::Image(w, "MusicSwitch", card, {120, 110}, {200, 100}, "icon_music_on");
-    u::Image(w, "SoundIcon", card, {-220, -20}, {90, 90}, "icon_sound_on");
-    gm->sfxImage = u::Image(w, "SoundSwitch", card, {120, -20}, {200, 100}, "icon_sound_on");
+    u::Image(w, "MusicIcon", card, {-330, 110}, {90, 90}, "icon_music_on");
+    gm->bgmImage = u::Image(w, "MusicSwitch", card, {-130, 110}, {200, 100}, "icon_music_on");
+    u::Image(w, "SoundIcon", card, {-330, -20}, {90, 90}, "icon_sound_on");
+    gm->sfxImage = u::Image(w, "SoundSwitch", card, {-130, -20}, {200, 100}, "icon_sound_on");
+    // The cloud slot: save to it, or pick it to load from.
+    Text* cloudSave = nullptr;
+    Text* cloudLoad = nullptr;
+    u::Button(w, "CloudSave", card, {220, 110}, {300, 100}, false,
+              [] { if (GPGSManager::instance) GPGSManager::instance->SaveCloud(); }, &cloudSave);
+    u::Button(w, "CloudLoad", card, {220, -20}, {300, 100}, false,
+              [] { if (GPGSManager::instance) GPGSManager::instance->ShowSelectUI(); }, &cloudLoad);
+    for (auto [t, eng, kor, rom, chs] : {std::tuple{cloudSave, "Cloud save", "클라우드 저장", "Salvează în cloud", "云存档"},
+                                         std::tuple{cloudLoad, "Cloud load", "클라우드 불러오기", "Încarcă din cloud", "读取云存档"}}) {
+        t->fontSize = 34;
+        auto* l = t->gameObject().AddComponent<LocalizedText>();
+        l->eng = eng;
+        l->kor = kor;
+        l->rom = rom;
+        l->chs = chs;
+    }
     gm->musicOnOFFSprite = {"icon_music_off", "icon_music_on"};
     gm->bgmImage->gameObject().AddComponent<engine::Button>()->onClick = [gm] { gm->ChangeSoundState(true); };
     gm->sfxImage->gameObject().AddComponent<engine::Button>()->onClick = [gm] { gm->ChangeSoundState(false); };

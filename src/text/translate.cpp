@@ -29,6 +29,10 @@ void SetLocalized(Text* t, const char* eng, const char* kor, const char* rom, co
     t->text = ByLanguage(eng, kor, rom, chs);
 }
 
+void LocalizedText::Start() {
+    SetLocalized(gameObject().GetComponent<Text>(), eng.c_str(), kor.c_str(), rom.c_str(), chs.c_str(), chineseFont);
+}
+
 void Translate::Start() {
     struct Row { Text* field; const char *eng, *kor, *rom, *chs; };
     const Row rows[] = {

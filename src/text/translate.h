@@ -14,6 +14,15 @@ const char* ByLanguage(const char* eng, const char* kor, const char* rom, const 
 void SetLocalized(engine::Text* t, const char* eng, const char* kor, const char* rom, const char* chs,
                   engine::FontFace chineseFont = engine::FontFace::Chinese);
 
+// A text of the scene given in four languages, written when its scene starts (the language
+// number is known by then).
+class LocalizedText : public engine::Component {
+public:
+    std::string eng, kor, rom, chs;
+    engine::FontFace chineseFont = engine::FontFace::Chinese;
+    void Start() override;
+};
+
 class Translate : public engine::Component {
 public:
     engine::Text *tapToStartText = nullptr, *settingTitleText = nullptr, *giveUpText = nullptr,
