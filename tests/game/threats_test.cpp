@@ -203,9 +203,11 @@ TEST(AirSupport, DropsThreeOrFourSoldiersThreeTenthsApart) {
 
 TEST(AirSupport, DuringABoostItDropsNothingAtAll) {
     CastWorld w;
+    GameManager::playerMoveSpeed = 0;  // it stays in view
     w.gm->boostState = true;
-    auto* a = Spawn<AirSupport>(w, scene::AirSupportPrefab(Carrier(), "airSupport"), {6, 3.6f, 0});
+    Ref<AirSupport> a(Spawn<AirSupport>(w, scene::AirSupportPrefab(Carrier(), "airSupport"), {6, 3.6f, 0}));
     w.advanceRealSeconds(2);
+    ASSERT_TRUE(a);
     EXPECT_EQ(a->dropped(), 0);
     EXPECT_EQ(Count(w.world, "Edible"), 0);
 }
