@@ -68,7 +68,7 @@ frame_time() {
     "$bin/frame_bench" --benchmark_min_time=0.1 --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true \
         --benchmark_report_aggregates_only=true --benchmark_time_unit=ns --benchmark_format=csv 2>/dev/null |
         awk -F, 'NR == 1 { for (i = 1; i <= NF; ++i) if ($i == "\"allocs/frame\"" || $i == "allocs/frame") col = i }
-                 /_median"/ { n = $1; gsub(/"/, "", n); sub(/_median$/, "", n); printf "| %s | %.1f | %g |\n", n, $3 / 1000, $col }'
+                 /_median"/ { n = $1; gsub(/"/, "", n); sub(/_median$/, "", n); printf "| %s | %.1f | %g |\n", n, $3 / 1000, $col }' | sort
     echo
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace engine {
 
@@ -437,7 +438,10 @@ void World::StopTasksOf(Component* c) {
 // room in the list) runs without a call; the rare ones are tail calls out of line.
 void World::SuspendCurrent(std::coroutine_handle<> h, WaitClock clock, double seconds) {
     if (currentTask_ == 0) [[unlikely]] return WaitOutsideTask();
+    // A next-frame wait is due at any time: its deadline is -infinity on the game clock, so
+    // the task phase tells due from not due with one comparison whatever the clock.
     double base = clock == WaitClock::Real ? unscaledTime_ : time_;
+    if (clock == WaitClock::Frame) base = -std::numeric_limits<double>::infinity();
     std::vector<WaitEntry>& list = inTaskPhase_ ? incoming_ : early_;
     if (list.size() == list.capacity()) [[unlikely]]
         return AppendWait(list, {h, base + seconds, currentTask_, currentGen_, clock});
@@ -472,7 +476,7 @@ void World::RunDueTasks() {
         // Ending a task bumps its generation, so a matching one is a live task; a task
         // stopped while it ran has ended (and bumped it) before any entry is read again.
         if (r.gen != e.gen) continue;
-        bool due = e.clock == WaitClock::Frame || (e.clock == WaitClock::Game ? gameNow : realNow) >= e.deadline;
+        bool due = (e.clock == WaitClock::Real ? realNow : gameNow) >= e.deadline;
         if (!due) {
             list[keep++] = e;
             continue;
