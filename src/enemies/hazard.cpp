@@ -8,7 +8,10 @@
 
 using namespace engine;
 
-void Hazard::Awake() { gameManager_ = threat::FindGameManager(world()); }
+void Hazard::Awake() {
+    gameManager_ = threat::FindGameManager(world());
+    leftEdgeX_ = threat::LeftEdgeX(world());
+}
 
 void Hazard::Start() {
     InitSortLayerOrder();
@@ -33,6 +36,7 @@ void Hazard::ChangeSortLayerOrder() {
 
 void Hazard::Update() {
     transform().Translate({-(GameManager::playerMoveSpeed + leftMoveSpeed) * world().deltaTime(), 0, 0});
+    if (transform().position().x < leftEdgeX_) world().Destroy(&gameObject());
 }
 
 Task Hazard::MoveUpDown() {

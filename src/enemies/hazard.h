@@ -34,4 +34,5 @@ public:
 private:
     engine::Task MoveUpDown();
     GameManager* gameManager_ = nullptr;
+    float leftEdgeX_ = 0;
 };

@@ -8,7 +8,15 @@
 
 using namespace engine;
 
-void Rocket::OnCreated() { gameManager_ = threat::FindGameManager(world()); }
+void Rocket::OnCreated() {
+    gameManager_ = threat::FindGameManager(world());
+    leftEdgeX_ = threat::LeftEdgeX(world());
+}
+
+void Rocket::Update() {
+    Edible::Update();
+    if (transform().position().x < leftEdgeX_) world().Destroy(&gameObject());
+}
 
 void Rocket::OnStarted() {
     InitSortLayerOrder();

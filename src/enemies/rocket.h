@@ -22,6 +22,7 @@ public:
     float shakeAmount = 0.1f;
     float dashSpeed = 10;
 
+    void Update() override;
     void OnTriggerEnter(engine::Collider& other) override;
     bool dashing() const { return dashing_; }
 
@@ -32,5 +33,6 @@ protected:
 private:
     engine::Task WaitAndDash();
     GameManager* gameManager_ = nullptr;
+    float leftEdgeX_ = 0;
     bool dashing_ = false;
 };

@@ -37,10 +37,14 @@ void Tank::OnTriggerEnter(Collider& other) {
     }
 }
 
-void TankMissile::Awake() { gameManager_ = threat::FindGameManager(world()); }
+void TankMissile::Awake() {
+    gameManager_ = threat::FindGameManager(world());
+    leftEdgeX_ = threat::LeftEdgeX(world());
+}
 
 void TankMissile::Update() {
     transform().Translate({-(moveSpeed + GameManager::playerMoveSpeed) * world().deltaTime(), 0, 0});
+    if (transform().position().x < leftEdgeX_) world().Destroy(&gameObject());
 }
 
 void TankMissile::OnTriggerEnter(Collider& other) {

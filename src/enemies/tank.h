@@ -38,4 +38,5 @@ public:
 
 private:
     GameManager* gameManager_ = nullptr;
+    float leftEdgeX_ = 0;
 };

@@ -3,6 +3,8 @@
 #include "core/game_manager.h"
 #include "data/data_manager.h"
 
+#include <limits>
+
 using namespace engine;
 
 namespace threat {
@@ -18,6 +20,11 @@ float ScaleByDistance(float value, const GameManager* gm) {
 GameManager* FindGameManager(World& w) {
     GameObject* g = w.Find("GameManager");
     return g ? g->GetComponent<GameManager>() : nullptr;
+}
+
+float LeftEdgeX(World& w) {
+    GameObject* e = w.Find("EndLine");
+    return e ? e->transform().position().x - 1 : -std::numeric_limits<float>::infinity();
 }
 
 bool InDash(const GameManager* gm) {

@@ -19,4 +19,10 @@ GameManager* FindGameManager(engine::World& w);
 // Puff, boost or the mother maggot's dash: explosions and sounds are skipped then.
 bool InDash(const GameManager* gm);
 
+// Where a threat counts as having passed the left-edge line ("EndLine") even if no contact
+// was reported: at boost speeds (up to 100 units a second) a small, fast object moves
+// further in one frame than the line and its collider are wide, and would otherwise fly on
+// for the rest of the scene. One unit behind the line; -infinity in a scene without one.
+float LeftEdgeX(engine::World& w);
+
 } // namespace threat

@@ -243,3 +243,19 @@ TEST(AirSupport, ADroppedSoldierFallsUntouchableAndStopsAtTheFloor) {
     EXPECT_GE(y, w.gm->maxY - 8 * 0.45f - 0.15f);
     EXPECT_LE(y, w.gm->maxY - 8 * 0.15f + 0.15f);
 }
+
+TEST(LeftEdge, AtBoostSpeedWhatSkipsTheLineInOneFrameIsRemovedAllTheSame) {
+    CastWorld w;
+    GameManager::playerMoveSpeed = 100;  // the fastest start boost
+    // Each starts just right of where the line could touch it and lands past it next frame.
+    ObjectRef missile(w.world.Instantiate(scene::MissilePrefab({14, 0.18f}), {-10.4f, 3, 0}));
+    ObjectRef wire(w.world.Instantiate(scene::HazardPrefab(Wire(3), "wire"), {-10.3f, 3, 0}));
+    scene::RocketTemplate fast;
+    fast.waitTime = 0;
+    fast.dashSpeed = 20;
+    ObjectRef rocket(w.world.Instantiate(scene::RocketPrefab(fast, "rocket"), {-10.2f, 3, 0}));
+    w.advanceRealSeconds(0.25);
+    EXPECT_FALSE(missile);
+    EXPECT_FALSE(wire);
+    EXPECT_FALSE(rocket);
+}
