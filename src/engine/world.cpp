@@ -442,7 +442,7 @@ void World::SuspendCurrent(std::coroutine_handle<> h, WaitClock clock, double se
     // the task phase tells due from not due with one comparison whatever the clock.
     double base = clock == WaitClock::Real ? unscaledTime_ : time_;
     if (clock == WaitClock::Frame) base = -std::numeric_limits<double>::infinity();
-    std::vector<WaitEntry>& list = inTaskPhase_ ? incoming_ : early_;
+    std::vector<WaitEntry>& list = *waitList_;
     if (list.size() == list.capacity()) [[unlikely]]
         return AppendWait(list, {h, base + seconds, currentTask_, currentGen_, clock});
     // Built in place: an entry assembled on the stack by narrow stores and copied out by
@@ -458,7 +458,7 @@ void World::WaitOutsideTask() {
 void World::AppendWait(std::vector<WaitEntry>& list, const WaitEntry& e) { list.push_back(e); }
 
 void World::RunDueTasks() {
-    inTaskPhase_ = true;
+    waitList_ = &incoming_;
     const uint32_t prevTask = currentTask_, prevGen = currentGen_;
     const std::coroutine_handle<> prevNext = next_;
     const bool prevEnds = stepEnds_;
@@ -514,7 +514,7 @@ void World::RunDueTasks() {
     }
     early_.clear();
     incoming_.clear();
-    inTaskPhase_ = false;
+    waitList_ = &early_;
 }
 
 // Here rather than in task.cpp so that World::current() and the call into SuspendCurrent

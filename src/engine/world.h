@@ -237,7 +237,8 @@ private:
     // Set when the running step finished its task or the task was stopped, so the common
     // step checks one flag instead of reading its record back.
     bool stepEnds_ = false;
-    bool inTaskPhase_ = false;
+    // Where a wait begun now goes: incoming_ during the task phase, early_ otherwise.
+    std::vector<WaitEntry>* waitList_ = &early_;
 
     std::vector<PendingCall> calls_, incomingCalls_, dueCalls_;
     uint64_t nextCallSeq_ = 0;
