@@ -116,7 +116,11 @@ TEST_P(WindowChoice, TheUpperThresholdBelongsToTheNextWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Thresholds, WindowChoice,
                          ::testing::Values(WindowCase{0, 0, 0}, WindowCase{9.99f, 0, 0}, WindowCase{10, 0, 2},
-                                           WindowCase{19.99f, 0, 2}, WindowCase{20, 3, 7}, WindowCase{79.9f, 14, 22}));
+                                           WindowCase{19.99f, 0, 2}, WindowCase{20, 3, 7}, WindowCase{79.9f, 14, 22}),
+                         [](const auto& info) {
+                             std::string s = "At" + std::to_string(static_cast<int>(info.param.distance * 100));
+                             return s;
+                         });
 
 TEST(SpawnSchedule, BelowItsFirstThresholdAKindPollsEveryHalfSecondThenWaitsAFullGap) {
     SpawnWorld w;
@@ -236,28 +240,34 @@ TEST(SpawnSchedule, ABoxComesInHalfTheRunsOnlyAfterTheGuidedRunAndOnlyWhileNoneW
 namespace {
 class CoinMark : public Component {
 public:
-    explicit CoinMark(std::vector<std::pair<double, float>>* log) : log_(log) {}
+    explicit CoinMark(std::vector<std::pair<double, float>>* log, std::vector<int>* points)
+        : log_(log), points_(points) {}
     // Counted from the first time the pool put it away: the pool's own filling is no coin.
     void OnEnable() override {
-        if (stocked_) log_->push_back({world().time(), transform().localScale.x});
+        if (!stocked_) return;
+        log_->push_back({world().time(), transform().localScale.x});
+        points_->push_back(static_cast<int>(transform().position().x - 20 + 0.5f));
     }
     void OnDisable() override { stocked_ = true; }
 
 private:
     std::vector<std::pair<double, float>>* log_;
+    std::vector<int>* points_;
     bool stocked_ = false;
 };
 
 // Gaps between coins in scrolled units, with the world at 1 unit a second.
-std::vector<double> CoinGaps(float goldDropRate, bool goldItem, std::vector<float>* scales = nullptr) {
+std::vector<double> CoinGaps(float goldDropRate, bool goldItem, std::vector<float>* scales = nullptr,
+                             std::vector<int>* points = nullptr) {
     SpawnWorld w;
     GameManager::playerMoveSpeed = 1;
     std::vector<std::pair<double, float>> shown;
+    std::vector<int> at;
     auto* pool = w.world.CreateObject("ObjectPooler")->AddComponent<ObjectPooler>();
-    pool->coin = {"coin", [&shown](World& wd) {
+    pool->coin = {"coin", [&shown, &at](World& wd) {
         GameObject* o = wd.CreateObject("Coin");
         o->AddComponent<Edible>()->isObjectPool = true;
-        o->AddComponent<CoinMark>(&shown);
+        o->AddComponent<CoinMark>(&shown, &at);
         return o;
     }};
     pool->coinPooledAmount = 2;
@@ -279,6 +289,7 @@ std::vector<double> CoinGaps(float goldDropRate, bool goldItem, std::vector<floa
         // Every coin goes back at once, so the two copies are reused all along.
         for (GameObject* c : pool->coinPooledObjects) c->SetActive(false);
     }
+    if (points) *points = at;
     return gaps;
 }
 
@@ -301,9 +312,12 @@ TEST(GoldCoins, TheGapIsCoinDropTimeTimesUniformAndTheGoldDropBonusShortensIt) {
     EXPECT_NEAR(Mean(bonus), 0.53 * 2.0 + step / 2, 0.09);
 }
 
-TEST(GoldCoins, WithTheGoldItemEveryCoinReusedOrNotIsShownLarger) {
+TEST(GoldCoins, WithTheGoldItemEveryCoinReusedOrNotIsShownLargerAndNoneAtTheHighPoints) {
     std::vector<float> scales;
-    CoinGaps(0, true, &scales);
+    std::vector<int> points;
+    CoinGaps(0, true, &scales, &points);
     ASSERT_FALSE(scales.empty());
     for (float s : scales) EXPECT_FLOAT_EQ(s, 1.5f);
+    std::set<int> used(points.begin(), points.end());
+    EXPECT_EQ(used, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})) << "coins keep to the ground points";
 }
