@@ -56,6 +56,9 @@ Task AirSupport::MoveDownEnemy(Enemy* enemy) {
     }
     enemy->ChangeSortLayerOrder();
     if (c) c->SetEnabled(true);
+    // Down on the floor, the canopy folds away.
+    if (Transform* canopy = enemy->body ? enemy->body->transform().Find("Parachute") : nullptr)
+        canopy->gameObject().SetActive(false);
 }
 
 void AirSupport::OnTriggerEnter(Collider& other) {

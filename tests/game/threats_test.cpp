@@ -237,8 +237,11 @@ TEST(AirSupport, ADroppedSoldierFallsUntouchableAndStopsAtTheFloor) {
         if (r->CompareTag("Edible") && r->transform().position().y > 0) high = r->GetComponent<Enemy>();
     ASSERT_NE(high, nullptr);
     EXPECT_FALSE(high->gameObject().GetComponent<Collider>()->enabled()) << "no contact while falling";
+    ASSERT_NE(high->body->transform().Find("Parachute"), nullptr);
+    EXPECT_TRUE(high->body->transform().Find("Parachute")->gameObject().activeSelf()) << "under its canopy";
     w.advanceRealSeconds(0.5);
     EXPECT_TRUE(high->gameObject().GetComponent<Collider>()->enabled());
+    EXPECT_FALSE(high->body->transform().Find("Parachute")->gameObject().activeSelf()) << "folded away once down";
     float y = high->transform().position().y;
     EXPECT_GE(y, w.gm->maxY - 8 * 0.45f - 0.15f);
     EXPECT_LE(y, w.gm->maxY - 8 * 0.15f + 0.15f);
