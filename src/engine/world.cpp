@@ -440,14 +440,14 @@ void World::SuspendCurrent(std::coroutine_handle<> h, WaitClock clock, double se
     if (currentTask_ == 0) [[unlikely]] return WaitOutsideTask();
     // A next-frame wait is due at any time: its deadline is -infinity on the game clock, so
     // the task phase tells due from not due with one comparison whatever the clock.
-    double base = clock == WaitClock::Real ? unscaledTime_ : time_;
-    if (clock == WaitClock::Frame) base = -std::numeric_limits<double>::infinity();
+    double deadline = (clock == WaitClock::Real ? unscaledTime_ : time_) + seconds;
+    deadline = clock == WaitClock::Frame ? -std::numeric_limits<double>::infinity() : deadline;
     std::vector<WaitEntry>& list = *waitList_;
     if (list.size() == list.capacity()) [[unlikely]]
-        return AppendWait(list, {h, base + seconds, currentTask_, currentGen_, clock});
+        return AppendWait(list, {h, deadline, currentTask_, currentGen_, clock});
     // Built in place: an entry assembled on the stack by narrow stores and copied out by
     // wide loads stalled every wait on store forwarding.
-    list.emplace_back(h, base + seconds, currentTask_, currentGen_, clock);
+    list.emplace_back(h, deadline, currentTask_, currentGen_, clock);
 }
 
 void World::WaitOutsideTask() {
