@@ -213,8 +213,10 @@ std::function<void(World&)> MakeSceneBuilder(const Content& content, SceneRefs& 
 
         GameObject* end = w.CreateObject("EndLine");
         end->tag = "EndLine";
-        end->transform().localPosition = {content.run.endLineX, 0, 0};
-        end->AddComponent<BoxCollider>()->size = {0.5f, 30};
+        // endLineX is the line's right edge. It is 4 units deep so that a pickup at the
+        // start boost's 100 units/s cannot pass it between two frames unseen.
+        end->transform().localPosition = {content.run.endLineX - 2, 0, 0};
+        end->AddComponent<BoxCollider>()->size = {4, 30};
 
         auto* bg = w.CreateObject("BGMove")->AddComponent<BGMove>();
         BuildBackground(w, bg);

@@ -63,6 +63,7 @@ TEST(VitalStats, OneLevelPerCallTheSurplusStays) {
 
 TEST(VitalStats, ALevelUpDuringAPuffIsOfferedHalfASecondAfterIt) {
     GameFixture g;
+    g.NoSpawns();  // only the one level-up of the test
     g.StartRun();
     g.gm().currentPuffNumber = 1;
     g.refs.puffButton->Click();

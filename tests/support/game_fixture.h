@@ -5,6 +5,7 @@
 #include "core/player.h"
 #include "data/data_manager.h"
 #include "data/save_and_load.h"
+#include "world/spawner.h"
 #include "scene/scene.h"
 #include "support/headless_world.h"
 #include "support/reset_statics.h"
@@ -43,6 +44,12 @@ struct GameFixture {
     DataManager& record() { return *DataManager::instance; }
     void frames(int n) { hw.frames(n); }
     void seconds(double s) { hw.advanceRealSeconds(s); }
+
+    // An empty world: no coins and no spawn kind, for rules that food or foes would blur.
+    void NoSpawns() {
+        refs.spawner->coinDropTime = 1e9f;
+        for (auto& k : refs.spawner->kinds) k.spawnDistance.clear();
+    }
 
     // Start button, then the scene's start sequence, until the run is under way.
     void StartRun() {
