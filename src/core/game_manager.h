@@ -142,6 +142,7 @@ public:
     void Awake() override;   // set-up
     void Start() override;   // scene start
     void Update() override;  // the back key
+    void OnApplicationPause(bool paused) override;  // a lost focus pauses a run
 
     // --- Run lifecycle ------------------------------------------------------------------
     void ClickGameStartButton();
@@ -230,6 +231,7 @@ private:
     engine::Task TriggerAnimationConsumableItemInStart();
     // Menus.
     engine::Task FadeTitlePanel();
+    bool BackKeyIgnored() const;
     void SetSoundButton();
 
     engine::Vec3 originalPos_{};

@@ -13,10 +13,12 @@ namespace {
 bool Shown(GameObject* o) { return o && o->activeSelf(); }
 } // namespace
 
+bool GameManager::BackKeyIgnored() const {
+    return (cardManager_ && Shown(cardManager_->cardPanel)) || !DataManager::instance->tutorial[0] || cantOpenSetting_;
+}
+
 void GameManager::Update() {
-    if ((cardManager_ && Shown(cardManager_->cardPanel)) || !DataManager::instance->tutorial[0] || cantOpenSetting_)
-        return;
-    if (!world().input().backDown) return;
+    if (BackKeyIgnored() || !world().input().backDown) return;
     if (!gameStart) {
         if (auto* s = Sound()) s->ClickSound();
         if (quitPanel) quitPanel->SetActive(true);
@@ -26,6 +28,15 @@ void GameManager::Update() {
         if (settingPanel) settingPanel->SetActive(true);
         if (giveUpButtonGB) giveUpButtonGB->SetActive(true);
     }
+}
+
+void GameManager::OnApplicationPause(bool paused) {
+    // Leaving the game during a run pauses it the way the back key does, so it never goes
+    // on unwatched and never resumes by itself; coming back leaves the pause panel up.
+    if (!paused || !gameStart || BackKeyIgnored() || Shown(settingPanel) || Shown(resultPanel)) return;
+    SaveAndLoad::instance->TimeScaleStopController();
+    if (settingPanel) settingPanel->SetActive(true);
+    if (giveUpButtonGB) giveUpButtonGB->SetActive(true);
 }
 
 void GameManager::CloseTitlePanel() {

@@ -95,3 +95,22 @@ TEST(Menus, TheTitleFadesOutInHalfASecond) {
     g.seconds(0.15);
     EXPECT_FALSE(g.gm().gameTitlePanel->activeSelf());
 }
+
+TEST(Menus, LosingFocusDuringARunPausesItAndComingBackDoesNotResume) {
+    GameFixture g;
+    g.hw.world.ReportApplicationPause(true);  // in the menu: nothing to pause
+    EXPECT_FALSE(g.gm().settingPanel->activeSelf());
+    g.hw.world.ReportApplicationPause(false);
+    g.StartRun();
+    g.hw.world.ReportApplicationPause(true);
+    EXPECT_TRUE(g.gm().settingPanel->activeSelf());
+    EXPECT_TRUE(g.gm().giveUpButtonGB->activeSelf());
+    EXPECT_EQ(Time::timeScale(), 0);
+    g.hw.world.ReportApplicationPause(false);
+    g.hw.world.ReportApplicationPause(true);  // a second loss takes no second stop
+    g.hw.world.ReportApplicationPause(false);
+    EXPECT_EQ(Time::timeScale(), 0);
+    EXPECT_EQ(SaveAndLoad::instance->timeScaleZeroNumber, 1);
+    g.refs.resumeButton->Click();
+    EXPECT_EQ(Time::timeScale(), 1);
+}
