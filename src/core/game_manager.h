@@ -218,6 +218,7 @@ private:
     engine::Task StartBoostState(float dest);
     engine::Task CheckRemainTempChoiceCardNumber();
     void CheckStartBoostOn();
+    void SetDashLook(bool on);
     void PlayMotherMaggotSound();
     float CalculateNeedExp() const;
     // Result.

@@ -127,16 +127,22 @@ void GameManager::ClickPuffButton() {
     StartTask(ActivePuffState());
 }
 
+// The puff and the start boost look the same: the cloud at the puff's size, the skills
+// hidden, the booster flame.
+void GameManager::SetDashLook(bool on) {
+    if (puff) {
+        float scale = 1 + increasePuffScale;
+        if (on) puff->transform().localScale = {scale, scale, scale};
+        puff->SetActive(on);
+    }
+    if (playerSkillSet) playerSkillSet->SetActive(!on);
+    if (boosterEffect) boosterEffect->SetActive(on);
+}
+
 Task GameManager::ActivePuffState() {
     currentPuffNumber -= 1;
     if (puffNumberText) puffNumberText->text = FormatWhole(currentPuffNumber);
-    float scale = 1 + increasePuffScale;
-    if (puff) {
-        puff->transform().localScale = {scale, scale, scale};
-        puff->SetActive(true);
-    }
-    if (playerSkillSet) playerSkillSet->SetActive(false);
-    if (boosterEffect) boosterEffect->SetActive(true);
+    SetDashLook(true);
     playerMoveSpeed = boosterSpeed;
     invincibleState = true;
     puffState = true;
@@ -147,9 +153,7 @@ Task GameManager::ActivePuffState() {
         t += 2 * world().deltaTime();
         co_await NextFrame();
     }
-    if (puff) puff->SetActive(false);
-    if (playerSkillSet) playerSkillSet->SetActive(true);
-    if (boosterEffect) boosterEffect->SetActive(false);
+    SetDashLook(false);
     playerMoveSpeed = moveSpeed;
     invincibleState = false;
     puffState = false;
@@ -166,22 +170,14 @@ void GameManager::CheckStartBoostOn() {
 }
 
 Task GameManager::StartBoostState(float dest) {
-    float scale = 1 + increasePuffScale;
-    if (puff) {
-        puff->transform().localScale = {scale, scale, scale};
-        puff->SetActive(true);
-    }
-    if (playerSkillSet) playerSkillSet->SetActive(false);
-    if (boosterEffect) boosterEffect->SetActive(true);
+    SetDashLook(true);
     boostState = true;
     playerMoveSpeed = std::clamp(dest * 0.3f, boosterSpeed, std::max(boosterSpeed, 100.0f));
     invincibleState = true;
     co_await Wait(0.05f);
     if (auto* s = Sound()) s->BoosterSound(1);
     while (distance < dest) co_await Wait(0.05f);
-    if (puff) puff->SetActive(false);
-    if (playerSkillSet) playerSkillSet->SetActive(true);
-    if (boosterEffect) boosterEffect->SetActive(false);
+    SetDashLook(false);
     boostState = false;
     playerMoveSpeed = moveSpeed;
     invincibleState = false;
