@@ -30,6 +30,17 @@ struct Session {
     scene::SceneRefs refs;
 };
 
+// Each session is a fresh process as far as the game's statics go.
+void ForgetSession() {
+    GameManager::ResetStatics();
+    DataManager::instance = nullptr;
+    SaveAndLoad::instance = nullptr;
+    SaveAndLoad::isNotFirst = false;
+    SoundManager::instance = nullptr;
+    ObjectPooler::current = nullptr;
+    GPGSManager::instance = nullptr;
+}
+
 bool Shot(const engine::World& w, const std::string& path) {
     std::string error;
     if (platform::RenderScreenshot(w, path, 1280, 720, QUORVELLE_ASSETS "/sprites", &error)) return true;
@@ -71,13 +82,7 @@ int main(int argc, char** argv) {
         s.refs.gameManager->gameTitlePanel->SetActive(false);
         s.loop.RunFrames(20);
         ok &= Shot(s.world, out + "/" + name + ".png");
-        // Each session is a fresh process as far as the game's statics go.
-        GameManager::ResetStatics();
-        DataManager::instance = nullptr;
-        SaveAndLoad::instance = nullptr;
-        SaveAndLoad::isNotFirst = false;
-        SoundManager::instance = nullptr;
-        ObjectPooler::current = nullptr;
+        ForgetSession();
     }
     SaveAndLoad::SetLanguageOverride("en");
 
@@ -109,13 +114,7 @@ int main(int argc, char** argv) {
         refs.gameManager->PostRank();
         loop.RunFrames(10);
         ok &= Shot(world, out + "/leaderboard.png");
-        GameManager::ResetStatics();
-        DataManager::instance = nullptr;
-        SaveAndLoad::instance = nullptr;
-        SaveAndLoad::isNotFirst = false;
-        SoundManager::instance = nullptr;
-        ObjectPooler::current = nullptr;
-        GPGSManager::instance = nullptr;
+        ForgetSession();
     }
 
     Session s(content, 4);
