@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "scratch_dir.h"
+
 #include "data/data_manager.h"
 #include "data/save_and_load.h"
 #include "data/save_string.h"
@@ -26,22 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ScratchDir {
-public:
-    ScratchDir() {
-        const char* base = getenv("QUORVELLE_BENCH_DIR");
-        std::string tmpl = ((base && *base) ? fs::path(base) : fs::current_path()) / "savedata-bench-XXXXXX";
-        if (mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
 
-private:
-    fs::path path_;
-};
 
 void FillRecord(PlayerRecord& r, int n) {
     r.currentGold = 123456.5 + n;
@@ -78,7 +65,7 @@ struct SaveWorld {
 };
 
 void SaveOnSqlite(benchmark::State& state) {
-    ScratchDir dir;
+    ScratchDir dir("savedata-bench");
     auto opened = platform::SqliteStore::Open(dir.path());
     if (!opened.store->Writable()) {
         state.SkipWithError(("store not writable: " + opened.status.error).c_str());

@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "scratch_dir.h"
+
 #include "engine/prefs.h"
 #include "platform/common/sqlite_store.h"
 #include "platform/headless/memory_store.h"
@@ -20,22 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ScratchDir {
-public:
-    ScratchDir() {
-        const char* base = getenv("QUORVELLE_BENCH_DIR");
-        std::string tmpl = ((base && *base) ? fs::path(base) : fs::current_path()) / "store-bench-XXXXXX";
-        if (mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
 
-private:
-    fs::path path_;
-};
 
 // The shape of the player record's save: scalars, arrays by index, and the save string.
 std::vector<std::string> RecordKeys() {
@@ -65,7 +52,7 @@ void SaveOnce(engine::PreferenceStore& s, const std::vector<std::string>& keys, 
 }
 
 void BM_SqliteSaveBatch(benchmark::State& state) {
-    ScratchDir dir;
+    ScratchDir dir("store-bench");
     auto r = platform::SqliteStore::Open(dir.path());
     if (!r.store->Writable()) {
         state.SkipWithError(("store not writable: " + r.status.error).c_str());
@@ -88,7 +75,7 @@ BENCHMARK(BM_MemorySaveBatch)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Re
 
 // Start-up: open, integrity check and load of a store holding one saved record.
 void BM_SqliteOpen(benchmark::State& state) {
-    ScratchDir dir;
+    ScratchDir dir("store-bench");
     const auto keys = RecordKeys();
     SaveOnce(*platform::SqliteStore::Open(dir.path()).store, keys, 1);
     for (auto _ : state) {
