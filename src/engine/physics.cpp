@@ -103,6 +103,9 @@ void ContactSystem::Gather(World& w) {
         k.body = g.body();
         Entry e{k.cx - hx, k.cy - hy, k.cx + hx, k.cy + hy, g.layer, c->mask, g.id().slot,
                 static_cast<uint32_t>(cold_.size() << 1) | (c->circle_ ? 1u : 0u)};
+        // A shape at a NaN position or of negative radius covers nothing; kept out, it
+        // cannot break the ordering that the sort and the sweep rely on either.
+        if (!(e.minX <= e.maxX && e.minY <= e.maxY)) continue;
         cold_.push_back(k);
         if (c->rankPass_ + 1 == pass_ && c->rank_ < prev && !ranked_[c->rank_]) {
             byRank_[c->rank_] = e;
