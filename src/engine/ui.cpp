@@ -50,6 +50,12 @@ void Tween::Awake() {
     basePos_ = transform().localPosition;
     baseScale_ = transform().localScale;
     based_ = true;
+    if (kind == Kind::Fade) {
+        std::vector<Graphic*> all;
+        gameObject().GetComponentsInChildren<Graphic>(all, true);
+        fadeParts_.clear();
+        for (Graphic* g : all) fadeParts_.push_back({g, g->color.a});
+    }
     t_ = gameObject().activeSelf() && isOpen ? 1.0f : 0.0f;
     isOpen = t_ > 0.5f;
 }
@@ -80,8 +86,7 @@ void Tween::Apply() {
     case Kind::SlideUp: tf.localPosition = basePos_ + Vec3{0, -distance * (1 - e), 0}; break;
     case Kind::SlideLeft: tf.localPosition = basePos_ + Vec3{distance * (1 - e), 0, 0}; break;
     case Kind::Fade:
-        for (auto& c : gameObject().components())
-            if (auto* g = dynamic_cast<Graphic*>(c.get())) g->color.a = e;
+        for (auto& [g, alpha] : fadeParts_) g->color.a = alpha * e;
         break;
     }
 }

@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -85,6 +87,8 @@ public:
 
 // Plays a panel's open and close animation. Open shows the object and grows/slides it in;
 // close plays backwards and hides it at the end. Real time, so it runs during pauses.
+// A fade takes the whole panel: every graphic under it, each from its own alpha as it was
+// when the tween woke.
 class Tween : public Component {
 public:
     enum class Kind { Scale, SlideUp, SlideLeft, Fade };
@@ -105,6 +109,7 @@ private:
     int dir_ = 0;
     Vec3 basePos_{}, baseScale_{1, 1, 1};
     bool based_ = false;
+    std::vector<std::pair<Graphic*, float>> fadeParts_;
 };
 
 // Topmost button hit at a canvas point, or null.

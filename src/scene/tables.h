@@ -53,7 +53,7 @@ struct RunTable {
         float minY = -2.4f;
         float hedgehogCoolTime = 3.5f;
         float scarabCoolTime = 6.5f;
-        engine::Vec2 startPosition{-9.5f, 0};
+        engine::Vec2 startPosition{-7, -0.5f};
         float colliderRadius = 0.55f;
         float wriggleSeconds = 0.5f;
     } player;

@@ -27,6 +27,32 @@ Tween* AddTween(GameObject* o, Tween::Kind kind, bool open, float distance = 300
     return t;
 }
 
+// The cage the maggot waits in on the menu, where the run's maggot then appears; it fades
+// away as the start animation frees the maggot.
+void BuildJail(World& w, GameObject* canvas, const Content& content, StartAnimation* start) {
+    const float ppu = kCanvasHeight / (2 * content.run.cameraSize);  // canvas units per world unit
+    Vec2 at{content.run.player.startPosition.x * ppu, content.run.player.startPosition.y * ppu};
+    GameObject* jail = u::Node(w, "Jail", canvas, at, {300, 260});
+    start->jailTween = AddTween(jail, Tween::Kind::Fade, true);
+    start->jailTween->duration = 0.35f;
+    auto bar = [&](const char* name, Vec2 pos, Vec2 size) {
+        engine::Image* b = u::Image(w, name, jail, pos, size, "");
+        b->color = kInk;
+        b->raycastTarget = false;
+        engine::Image* shine = u::Image(w, "Shine", &b->gameObject(), {-size.x * 0.18f, 0}, {size.x * 0.25f, size.y - 8}, "");
+        shine->color = {0.6f, 0.62f, 0.68f, 1};
+        shine->raycastTarget = false;
+    };
+    engine::Image* back = u::Image(w, "Back", jail, {0, 0}, {290, 240}, "");
+    back->color = {0.17f, 0.11f, 0.18f, 0.35f};
+    back->raycastTarget = false;
+    for (const char* part : {"maggot_body_0", "maggot_face_idle"})
+        u::Image(w, "Maggot", jail, {0, -8}, {1.8f * ppu, 1.2f * ppu}, part)->raycastTarget = false;
+    for (int i = 0; i < 6; ++i) bar("Bar", {-125 + 50.0f * static_cast<float>(i), 0}, {16, 236});
+    bar("Top", {0, 120}, {300, 22});
+    bar("Bottom", {0, -120}, {300, 22});
+}
+
 void BuildHud(World& w, GameObject* canvas, GameManager* gm, StartAnimation* start, SceneRefs& refs) {
     // Health and experience, top left; they slide in with the start animation.
     GameObject* health = u::Node(w, "HealthHud", canvas, {-560, 455}, {720, 160}, false);
@@ -228,6 +254,7 @@ void BuildInterface(World& w, const Content& content, GameManager* gm, StartAnim
     canvas->AddComponent<Canvas>();
     canvas->AddComponent<UIRect>()->size = {kCanvasWidth, kCanvasHeight};
     auto* tr = w.CreateObject("Translate")->AddComponent<Translate>();
+    BuildJail(w, canvas, content, start);
     BuildHud(w, canvas, gm, start, refs);
     BuildMenu(w, canvas, content, gm, tr, refs);
     BuildPanels(w, canvas, gm, tr, refs);
