@@ -112,6 +112,13 @@ int RunWindow(const app::Options& o, const app::Paths& paths, const std::string&
         if (w.services) w.services->Pump();
     });
     (void)refs;
+    if (!o.screenshot.empty()) {
+        std::string error;
+        if (!platform::RenderScreenshot(world, o.screenshot, 1280, 720, paths.assets + "/sprites", &error)) {
+            std::cerr << "quorvelle: screenshot failed: " << error << "\n";
+            return 1;
+        }
+    }
     return 0;
 }
 
