@@ -50,8 +50,9 @@ int RunHeadless(const app::Options& o, const app::Paths& paths, engine::World& w
             break;
         }
     }
-    if (o.autopilot && cause) pilot.Snapshot(world, cause);
-    if (o.autopilot) {
+    const bool reporting = o.autopilot || !o.report.empty();
+    if (reporting && cause) pilot.Snapshot(world, cause);
+    if (reporting) {
         scene::RunReport report = pilot.report();
         report.seed = o.seed;
         report.frames = world.frameCount();
