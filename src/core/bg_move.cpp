@@ -27,7 +27,8 @@ Task BGMove::Scroll() {
                 w->Translate({22, 0, 0});
                 if (SpriteRenderer* r = wallSpriteRenderer_[i]) {
                     if (!wallSprite.empty())
-                        r->sprite = wallSprite[static_cast<size_t>(Random::Range(0, static_cast<int>(wallSprite.size())))];
+                        r->sprite = wallSprite[static_cast<size_t>(
+                            world().cosmeticRandom().Range(0, static_cast<int>(wallSprite.size())))];
                     r->sortingOrder += static_cast<int>(wallTransform.size());
                 }
             }

@@ -2,6 +2,7 @@
 // quit, the sound switches and the back key.
 #include "core/game_manager.h"
 
+#include "core/run_stats.h"
 #include "data/data_manager.h"
 #include "data/save_and_load.h"
 #include "mutations/card_manager.h"
@@ -90,6 +91,7 @@ void GameManager::ClickGiveUpButton() {
     if (auto* s = Sound()) s->ClickSound();
     if (settingPanel) settingPanel->SetActive(false);
     gameOver = true;
+    RunStats::Current().cause = "give_up";
     SaveAndLoad::instance->TimeScaleRestoreController();
     ShowResult();
 }

@@ -114,6 +114,7 @@ Task GameManager::HealthDown() {
                 } else {
                     currentHealth = 0;
                     gameOver = true;
+                    RunStats::Current().cause = "death";
                     SetHealthText();
                     GameOver();
                 }

@@ -35,9 +35,11 @@ Task GameManager::ShakeCamera() {
     for (;;) {
         if (remaining > 0) {
             // A random point inside the unit sphere, by rejection.
+            // A look only: drawn from the cosmetic stream, so a shake never changes a run.
+            RandomSource& rnd = world().cosmeticRandom();
             Vec3 r;
             do {
-                r = {Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f)};
+                r = {rnd.Range(-1.0f, 1.0f), rnd.Range(-1.0f, 1.0f), rnd.Range(-1.0f, 1.0f)};
             } while (r.x * r.x + r.y * r.y + r.z * r.z > 1);
             cam->transform().localPosition = originalPos_ + r * shakeAmount;
             remaining -= world().unscaledDeltaTime() * decreaseFactor;

@@ -9,6 +9,7 @@ struct RunStats {
     std::map<std::string, int> spawned, eaten;
     std::vector<int> cards;  // card numbers in the order taken
     int revivesUsed = 0;
+    std::string cause;  // how the run ended: "death" or "give_up"; "" while it goes on
     static RunStats& Current();
     void Reset() { *this = RunStats{}; }
 };

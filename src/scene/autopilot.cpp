@@ -78,7 +78,10 @@ void Autopilot::Think(World& w) {
     if (Shown(gm->unlockPanel) && Press(refs_.unlockCloseButton)) return;
     if (Shown(gm->foundBoxPanel) && Press(refs_.foundBoxYesButton)) return;
     if (Shown(gm->resultPanel)) {
-        if (!snapshotTaken_) Snapshot(w, gm->gameOver && gm->currentHealth <= 0 ? "death" : "give_up");
+        if (!snapshotTaken_) {
+            const std::string& how = RunStats::Current().cause;
+            Snapshot(w, how.empty() ? "death" : how.c_str());
+        }
         if (w.frameCount() >= lastPress_ + 6) {
             Press(refs_.restartButton);
             finished_ = true;

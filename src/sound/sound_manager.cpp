@@ -65,7 +65,8 @@ void SoundManager::Play(const std::string& clip, float scale) {
 
 void SoundManager::PlayRandom(const std::vector<std::string>& clips) {
     if (clips.empty()) return;
-    Play(clips[static_cast<size_t>(Random::Range(0, static_cast<int>(clips.size())))]);
+    // Which take of a sound plays is a look, not a rule: the cosmetic stream keeps runs apart from it.
+    Play(clips[static_cast<size_t>(world().cosmeticRandom().Range(0, static_cast<int>(clips.size())))]);
 }
 
 void SoundManager::PlayAt(const std::vector<std::string>& clips, int i) {

@@ -1,5 +1,6 @@
 #include "support/game_fixture.h"
 
+#include "core/run_stats.h"
 #include "mutations/card_manager.h"
 #include "sound/sound_manager.h"
 
@@ -66,6 +67,7 @@ TEST(Menus, GiveUpShowsTheResultAtOnceWithTheDistanceSoFar) {
     g.refs.settingButton->Click();
     g.refs.giveUpButton->Click();
     EXPECT_TRUE(g.gm().gameOver);
+    EXPECT_EQ(RunStats::Current().cause, "give_up");
     EXPECT_TRUE(g.gm().resultPanel->activeSelf());
     EXPECT_EQ(g.gm().result_currentDistance->text, FormatWhole(g.gm().distance) + "m");
     EXPECT_EQ(Time::timeScale(), 0) << "the result holds its own stop";
