@@ -137,3 +137,21 @@ TEST_P(StartBoost, SpeedIsAThirdOfTheDistanceWithinItsBounds) {
     EXPECT_EQ(GameManager::playerMoveSpeed, g.gm().moveSpeed);
 }
 INSTANTIATE_TEST_SUITE_P(Examples, StartBoost, ::testing::Values(BoostCase{100, 50}, BoostCase{200, 60}, BoostCase{500, 100}));
+
+TEST(VitalStats, AHitFlashesTheBodyRedForAFifthOfASecondAndShakesTheCamera) {
+    GameFixture g;
+    g.StartRun();
+    auto* body = g.gm().bodySprite->GetComponent<SpriteRenderer>();
+    Camera* cam = g.hw.world.mainCamera();
+    Vec3 rest = cam->transform().localPosition;
+    g.gm().TakeDamage(30);
+    EXPECT_EQ(body->color, (Color{1, 0, 0, 1}));
+    EXPECT_NE(cam->transform().localPosition, rest);
+    g.frames(6);
+    EXPECT_EQ(body->color.r, 1);
+    EXPECT_GT(body->color.g, 0.3f);
+    EXPECT_LT(body->color.g, 1);
+    g.seconds(0.25);
+    EXPECT_EQ(body->color, Color::White());
+    EXPECT_EQ(cam->transform().localPosition, rest) << "the shake puts the camera back";
+}
