@@ -1,7 +1,7 @@
 # Run by CPack after it has written the packages. CMake 3.25 writes the -dbgsym .ddeb with its
 # md5sums naming the files by their absolute paths in CPack's scratch folder, which dpkg cannot
 # check and lintian refuses, and without the copyright and changelog every package carries.
-# This rebuilds that package from its own contents: md5sums relative to the root, and
+# This rebuilds that package from its own contents: md5sums relative to the root, files 0644, and
 # usr/share/doc/<name>-dbgsym a link to the main package's documents, which Debian accepts
 # because the debug package depends on exactly that version of the main one.
 foreach(deb IN LISTS CPACK_PACKAGE_FILES)
@@ -21,6 +21,8 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
     set(sums "")
     foreach(f IN LISTS files)
       if(NOT IS_SYMLINK "${root}/${f}")
+        # Symbol files are read, never run.
+        file(CHMOD "${root}/${f}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
         file(MD5 "${root}/${f}" sum)
         string(APPEND sums "${sum}  ${f}\n")
       endif()
