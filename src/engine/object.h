@@ -205,6 +205,9 @@ public:
 private:
     friend class World;
     friend class GameObject;
+    friend class Scheduler;
+    friend class DelayedCalls;
+    friend class ComponentRegistry;
     GameObject* object_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

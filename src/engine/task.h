@@ -21,6 +21,8 @@
 
 namespace engine {
 
+class Scheduler;
+
 struct TaskHandle {
     uint32_t slot = 0;
     uint32_t gen = 0;
@@ -37,6 +39,9 @@ class Task {
 public:
     struct promise_type {
         std::coroutine_handle<> continuation;
+        // The scheduler that runs this coroutine: set when the task starts, handed to a
+        // sub-task when it is awaited. Waits and ends reach it here, not through a world.
+        Scheduler* scheduler = nullptr;
         Task get_return_object() {
             return Task(std::coroutine_handle<promise_type>::from_promise(*this));
         }
@@ -73,7 +78,7 @@ public:
     struct Awaiter {
         Handle child;
         bool await_ready() const noexcept { return !child || child.done(); }
-        void await_suspend(std::coroutine_handle<> parent) noexcept;
+        void await_suspend(Handle parent) noexcept;
         void await_resume() const noexcept {}
     };
     Awaiter operator co_await() const& noexcept { return Awaiter{h_}; }
@@ -88,7 +93,8 @@ struct WaitAwaiter {
     WaitClock clock;
     double seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h);
+    // Only a Task can wait: the wait goes to the task's own scheduler.
+    void await_suspend(Task::Handle h);
     void await_resume() const noexcept {}
 };
 
