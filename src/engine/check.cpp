@@ -1,8 +1,13 @@
 #include "engine/check.h"
 
 #include "engine/log.h"
+#include "engine/object.h"
+
+#include <cxxabi.h>
 
 #include <cstdlib>
+#include <memory>
+#include <typeinfo>
 
 namespace engine {
 
@@ -48,6 +53,24 @@ bool Fail(const char* file, int line, const char* expression, std::string values
     Debug::LogAlways("assertion failed: " + f.Text());
     if (AssertsAbort()) std::abort();
     return false;
+}
+
+namespace {
+std::string TypeName(const Component& c) {
+    const char* mangled = typeid(c).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && plain ? plain.get() : mangled;
+    size_t colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+} // namespace
+
+bool RequireReference(const char* file, int line, const Component& holder, const char* field, const void* ref) {
+    if (ref) return true;
+    const std::string expression = std::string(field) + " != nullptr";
+    return Fail(file, line, expression.c_str(), {},
+                holder.gameObject().path() + ": " + TypeName(holder) + "." + field + " is not set");
 }
 
 } // namespace assert_detail

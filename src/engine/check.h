@@ -10,6 +10,9 @@
 //   defined way out: `if (!QV_ASSERT(ok, "...")) return {};`.
 // - A handler set with SetAssertHandler receives the failure instead (tests use it); it
 //   neither logs nor aborts.
+// - QV_REQUIRE_REF(holder, field): a reference a scene builder wired, checked once when the
+//   scene is built instead of at every use. A null one is reported with the holder's path
+//   and the field: "Canvas/Menu/Start: Button.label is not set".
 #include <functional>
 #include <sstream>
 #include <string>
@@ -17,6 +20,8 @@
 #include <type_traits>
 
 namespace engine {
+
+class Component;
 
 struct AssertFailure {
     std::string file;        // from src/ on, when the path has a src/ folder
@@ -38,6 +43,8 @@ namespace assert_detail {
 
 [[gnu::cold]] bool Fail(const char* file, int line, const char* expression, std::string values,
                         std::string_view message);
+
+bool RequireReference(const char* file, int line, const Component& holder, const char* field, const void* ref);
 
 template <class T>
 std::string Show(const T& v) {
@@ -64,6 +71,9 @@ std::string Show(const T& v) {
                                           ::engine::assert_detail::Show(qv_b_),                            \
                                       (message));                                                          \
     }((a), (b)))
+
+#define QV_REQUIRE_REF(holder, field) \
+    ::engine::assert_detail::RequireReference(__FILE__, __LINE__, (holder), #field, (holder).field)
 
 #define QV_ASSERT_EQ(a, b, message) QV_ASSERT_OP_(a, ==, b, message)
 #define QV_ASSERT_NE(a, b, message) QV_ASSERT_OP_(a, !=, b, message)

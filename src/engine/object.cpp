@@ -107,6 +107,12 @@ GameObject::GameObject(World& w, ObjectId id, std::string n)
 
 GameObject::~GameObject() = default;
 
+std::string GameObject::path() const {
+    std::string p = name;
+    for (const Transform* t = transform_.parent_; t; t = t->parent_) p = t->owner_.name + "/" + p;
+    return p;
+}
+
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;

@@ -26,7 +26,7 @@ TaskHandle Scheduler::Start(Component& owner, Task task) {
     const uint32_t slot = NewSlot();
     TaskRecord& r = tasks_[slot];
     r.root = std::move(task);
-    r.root.handle().promise().scheduler = this;
+    r.root.handle().promise().SetScheduler(this);
     r.owner = &owner;
     r.live = true;
     r.running = r.cancelled = false;
@@ -174,19 +174,24 @@ void Scheduler::RunDue() {
     const double gameNow = clocks_.time, realNow = clocks_.unscaledTime;
     size_t kept = 0;
     for (size_t i = 0; i < n; ++i) {
-        const WaitEntry e = list[i];
+        // Read in place, never copied whole to the stack: a kept entry copied back from a
+        // local was stored in two halves and reloaded across them, a store forwarding
+        // stall on every wait that is not due.
+        const WaitEntry& e = list[i];
         // Ending a task bumps its generation, so a matching one is a live task; a task
         // stopped while it ran has ended (and bumped it) before any entry is read again.
         if (tasks_[e.slot].gen != e.gen) continue;
         const bool due = (e.clock == WaitClock::Real ? realNow : gameNow) >= e.deadline;
         if (!due) {
-            list[kept++] = e;
+            if (kept != i) list[kept] = e;  // a copy onto itself would reload its own stores
+            ++kept;
             continue;
         }
-        if (Step(e.slot, e.gen, e.leaf)) [[unlikely]] {
+        const uint32_t slot = e.slot;
+        if (Step(slot, e.gen, e.leaf)) [[unlikely]] {
             currentTask_ = outer.task;
             currentGen_ = outer.gen;
-            Kill(e.slot);
+            Kill(slot);
         }
     }
     LeaveStep(outer);
@@ -232,14 +237,19 @@ void Scheduler::WaitOutsideTask() {
 
 void Scheduler::AppendWait(std::vector<WaitEntry>& list, const WaitEntry& e) { list.push_back(e); }
 
-// Here, next to Suspend, so that the promise's scheduler and the call into Suspend compile
-// to one load and one direct jump: every wait of every task comes through here.
+// Here, next to Suspend, so that a wait in a task's outermost coroutine (the common one)
+// costs one load of its link and a direct jump into Suspend. Every wait of every task
+// comes through here.
 void WaitAwaiter::await_suspend(Task::Handle h) {
-    Scheduler* s = h.promise().scheduler;
-    if (!s) [[unlikely]] {
-        QV_ASSERT(s, "a wait in a task that no scheduler runs (a task resumed by hand?)");
-        return;
-    }
+    const std::uintptr_t link = h.promise().link;
+    if (link & 1u) [[likely]]
+        return reinterpret_cast<Scheduler*>(link - 1u)->Suspend(h, clock, seconds);
+    return SuspendInSubTask(h, clock, seconds);
+}
+
+void WaitAwaiter::SuspendInSubTask(Task::Handle h, WaitClock clock, double seconds) {
+    Scheduler* s = h.promise().scheduler();
+    if (!QV_ASSERT(s, "a wait in a task that no scheduler runs (a task resumed by hand?)")) return;
     s->Suspend(h, clock, seconds);
 }
 

@@ -44,15 +44,15 @@ void FreeTaskFrame(void* p, std::size_t size) {
 
 void Task::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
     promise_type& p = h.promise();
-    if (!p.scheduler) return;  // never started on a world: nothing waits for its end
-    if (p.continuation) p.scheduler->ScheduleNext(p.continuation);
-    else p.scheduler->RootFinished();
+    Scheduler* s = p.scheduler();
+    if (!s) return;  // never started on a world: nothing waits for its end
+    if (p.isRoot()) s->RootFinished();
+    else s->ScheduleNext(p.continuation());
 }
 
 void Task::Awaiter::await_suspend(Handle parent) noexcept {
-    Scheduler* s = parent.promise().scheduler;
-    child.promise().continuation = parent;
-    child.promise().scheduler = s;
+    child.promise().SetContinuation(parent);
+    Scheduler* s = child.promise().scheduler();
     if (QV_ASSERT(s, "a sub-task awaited in a task that no scheduler runs")) s->ScheduleNext(child);
 }
 

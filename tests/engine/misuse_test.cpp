@@ -68,6 +68,29 @@ TEST(Assert, ReleaseBuildsLogTheLineAndGoOnEvenWithTheLogSwitchOff) {
 }
 #endif
 
+class Label : public Component {};
+class Holder : public Component {
+public:
+    Label* label = nullptr;
+    Label* title = nullptr;
+};
+
+TEST(Assert, AnUnsetSceneReferenceNamesTheHoldersPathAndTheField) {
+    AssertCapture capture;
+    HeadlessWorld w;
+    GameObject* canvas = w.world.CreateObject("Canvas");
+    GameObject* menu = w.world.CreateObject("Menu", &canvas->transform());
+    auto* holder = w.world.CreateObject("Start", &menu->transform())->AddComponent<Holder>();
+    holder->title = canvas->AddComponent<Label>();
+    EXPECT_TRUE(QV_REQUIRE_REF(*holder, title));
+    const int line = __LINE__ + 1;
+    EXPECT_FALSE(QV_REQUIRE_REF(*holder, label));
+    ASSERT_EQ(capture.failures.size(), 1u);
+    EXPECT_EQ(capture.failures[0].line, line);  // the builder's line, not the checker's
+    EXPECT_THAT(capture.failures[0].Text(), testing::EndsWith("misuse_test.cpp:" + std::to_string(line) +
+                                                              ": label != nullptr: Canvas/Menu/Start: Holder.label is not set"));
+}
+
 // Each misuse asserts once with a message that names what went wrong, and the engine takes
 // its defined way out.
 struct MisuseCase {
