@@ -38,6 +38,15 @@ SdlApp::SdlApp(SdlAppOptions options) : options_(std::move(options)) {
         return;
     }
     video_ = true;
+    if (options_.needDisplay) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string name = driver ? driver : "";
+        if (name == "offscreen" || name == "dummy") {
+            error_ = "no display: SDL's " + name + " video driver shows nothing";
+            audio_ = std::make_unique<SdlAudio>(false);
+            return;
+        }
+    }
     pads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!pads_) engine::Debug::Log(std::string("sdl: no game controllers: ") + SDL_GetError());
 

@@ -45,6 +45,9 @@ struct SdlAppOptions {
     bool vsync = true;
     bool softwareRenderer = false;
     bool warmSprites = true;              // rasterise every sprite before the first frame
+    // SDL's offscreen and dummy video drivers show nothing: with this set they count as no
+    // display (ok() false), so a player's session never sits in an invisible window.
+    bool needDisplay = false;
 };
 
 enum class RunEnd { WindowClosed, WorldQuit, TimeLimit };
