@@ -31,8 +31,7 @@
 
 namespace {
 
-// SIGTERM and SIGINT end a headless session the way closing the window ends a windowed one
-// (SDL turns them into its quit event there).
+// SIGTERM and SIGINT end a session the way closing the window ends it.
 volatile std::sig_atomic_t g_stopRequested = 0;
 extern "C" void OnStopSignal(int) { g_stopRequested = 1; }
 
@@ -80,7 +79,6 @@ int WriteScreenshot(const app::Options& o, const app::Paths& paths, engine::Worl
 
 int RunHeadless(const app::Options& o, const app::Paths& paths, engine::World& world, scene::SceneRefs& refs,
                 const Session& session) {
-    CatchStopSignals();
     platform::HeadlessLoop loop(world, platform::HeadlessLoop::Doubles::KeepStoreAndClock);
     scene::Autopilot pilot(refs);
     if (o.autopilot) loop.script = [&](uint64_t, engine::InputState&) { pilot.Think(world); };
@@ -168,6 +166,8 @@ void RegisterClips(platform::SdlAudio& out, const std::string& soundsDir) {
 int RunWindow(const app::Options& o, const app::Paths& paths, const std::string& saveDir, engine::World& world,
               const Session& session, bool& noWindow) {
     platform::SdlAppOptions so;
+    // SIGTERM and SIGINT close the window; one that came during start-up closes it at once.
+    so.stopRequested = [] { return g_stopRequested != 0; };
     so.spritesDir = paths.assets + "/sprites";
     so.screenshotDir = saveDir;
     so.iconSprite = "maggot_body_0";
@@ -230,6 +230,9 @@ int DumpRecord(const app::Options& o) {
 int main(int argc, char** argv) {
     // As the game does at its start: the diagnostic log is off for the whole application.
     engine::Debug::SetLogEnabled(false);
+    // A signal while the game starts up is kept for the loop, which ends the session with its
+    // save; none is lost to the default action.
+    CatchStopSignals();
     int code = 0;
     auto parsed = app::ParseOptions(argc, argv, code);
     if (!parsed) return code;

@@ -100,19 +100,28 @@ json Dump(const TempFolder& scratch, const fs::path& saves) {
     return json::parse(r.out, nullptr, false);
 }
 
-// The stored "sysString" stamp, read straight from the file.
-std::optional<std::string> Stamp(const fs::path& saves) {
+// A stored value as text, read straight from the file; nullopt when the key is not there.
+std::optional<std::string> Stored(const fs::path& saves, const char* key) {
     sqlite3* db = nullptr;
     std::optional<std::string> out;
     if (sqlite3_open_v2((saves / "prefs.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'sysString'", -1, &s, nullptr) == SQLITE_OK &&
-            sqlite3_step(s) == SQLITE_ROW)
-            out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &s, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
+            if (sqlite3_step(s) == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        }
         sqlite3_finalize(s);
     }
     sqlite3_close(db);
     return out;
+}
+
+std::optional<std::string> Stamp(const fs::path& saves) { return Stored(saves, "sysString"); }
+
+// Waits (at most 20 s) until the session has saved its first restart.
+void AwaitFirstRestart(const fs::path& saves) {
+    for (int i = 0; i < 2000 && !Stored(saves, "9"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(Stored(saves, "9").has_value()) << "no run was restarted";
 }
 
 std::vector<std::string> Listing(const fs::path& dir) {
@@ -202,9 +211,7 @@ TEST(Session, SigtermEndsAHeadlessSessionWithItsSave) {
     const fs::path saves = scratch.path / "saves", report = scratch.path / "report.json";
     Process p = Start(scratch, {"--headless", "--autopilot", "--runs", "100000", "--save-dir", saves.string(), "--report",
                                 report.string()});
-    for (int i = 0; i < 200 && !fs::exists(saves / "prefs.sqlite"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    AwaitFirstRestart(saves);
     kill(p.pid, SIGTERM);
     Result r = Wait(p);
     EXPECT_EQ(r.status, 0) << r.err;
@@ -224,7 +231,7 @@ TEST(Session, AFinalSaveThatFailsIsReportedWithStatusOne) {
     TempFolder scratch;
     const fs::path saves = scratch.path / "saves";
     Process p = Start(scratch, {"--headless", "--autopilot", "--runs", "100000", "--save-dir", saves.string()});
-    for (int i = 0; i < 300 && !Stamp(saves); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    AwaitFirstRestart(saves);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((saves / "prefs.sqlite").c_str(), &db), SQLITE_OK);
     sqlite3_busy_timeout(db, 5000);
@@ -340,8 +347,11 @@ TEST(Session, AWindowEndedBySigtermKeepsItsStampAndRecord) {
         GTEST_SKIP() << "the X server did not start";
     }
     const fs::path saves = scratch.path / "saves";
+    // The X and D-Bus client libraries keep a few allocations to the end, which the leak
+    // checker of the sanitizer build would count as the game's; the rest of it stays on.
     Process p = Start(scratch, {"--save-dir", saves.string()},
-                      {"DISPLAY=" + name, "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+                      {"DISPLAY=" + name, "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                       "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     kill(p.pid, SIGTERM);
     Result r = Wait(p);
