@@ -47,7 +47,9 @@ GameObject* Child(World& w, const char* name, GameObject* parent, Vec3 pos = {},
 void BuildPersistentManagers(World& w) {
     // Every build makes them; only the first copies stay (their own start-up rule), and
     // the record must exist before the local save loads into it.
-    SaveAndLoad::runInProgress = [] { return GameManager::gameStart; };
+    // A run on its result screen is over: what it earned is credited and must not be lost
+    // when the game is closed or sent away before the restart.
+    SaveAndLoad::runInProgress = [] { return GameManager::gameStart && !GameManager::resultCredited; };
     w.CreateObject("DataManager")->AddComponent<DataManager>();
     w.CreateObject("SaveAndLoad")->AddComponent<SaveAndLoad>();
     w.CreateObject("GPGSManager")->AddComponent<GPGSManager>();
