@@ -108,6 +108,9 @@ TEST(RunLifecycle, StartButtonTwiceStartsOnce) {
     DataManager::instance->consumableItem = {0, 0, 0, 0, 2};
     g.refs.startButton->Click();
     g.refs.startButton->Click();
+    // The controller keeps its own guard: a second call that bypasses the button changes nothing.
+    g.gm().ClickGameStartButton();
     EXPECT_EQ(DataManager::instance->consumableItem[4], 1);
     EXPECT_EQ(g.gm().reviveNumber, 1);
+    EXPECT_EQ(g.hw.loop.audio.Played("start_0").size() + g.hw.loop.audio.Played("start_1").size(), 1u);
 }
