@@ -6,7 +6,7 @@ Each line of a fault list (TAB-separated; '#' starts a comment line):
     file    pattern    replacement    target:ctest-regex    what the fault is
 
 - file: relative to the repository root.
-- pattern: a literal text that must occur exactly once in the file (a fault that could land in
+- pattern: a literal text (\\n stands for a line break) that must occur exactly once in the file (a fault that could land in
   two places is ambiguous and is reported, not applied), or 're:' and a Python regular
   expression of which the first match is replaced (\\1 and friends work in the replacement).
 - target:ctest-regex: the test executable to rebuild (game_tests, audio_tests, ...) and the
@@ -46,6 +46,10 @@ def parse(paths):
             if len(cols) < 4:
                 sys.exit(f"{p}:{n}: want file, pattern, replacement, target:regex[, note] separated by TABs")
             file, pattern, replacement, area = cols[:4]
+            # A literal pattern spans lines with \n; a regular expression keeps its own escapes.
+            if not pattern.startswith("re:"):
+                pattern = pattern.replace("\\n", "\n")
+            replacement = replacement.replace("\\n", "\n")
             note = cols[4] if len(cols) > 4 else ""
             if ":" not in area:
                 sys.exit(f"{p}:{n}: area must be target:ctest-regex, got {area!r}")
@@ -86,7 +90,7 @@ def run_binary(build_dir, target, log):
         return 1, ["(timed out)"]
     with open(log, "a", encoding="utf-8") as out:
         out.write(p.stdout[-20000:] + p.stderr[-5000:])
-    failed = sorted({l.split("]", 1)[1].strip().split(",")[0] for l in p.stdout.splitlines()
+    failed = sorted({l.split("]", 1)[1].strip().split(",")[0].split(" (")[0] for l in p.stdout.splitlines()
                      if l.startswith("[  FAILED  ]") and "test" not in l.split("]", 1)[1][:8]})
     return p.returncode, failed
 
