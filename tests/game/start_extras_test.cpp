@@ -64,8 +64,14 @@ TEST(StartExtras, EveryKindHeldIsUsedOnceAndTheCountsAreShownAsHeld) {
     g.gm().SetConsumableItemText();
     const char* shown[] = {"1", "4", "0", "2", "7"};
     for (size_t i = 0; i < 5; ++i) EXPECT_EQ(g.gm().consumableItemText[i]->text, shown[i]);
+    // Stronger items than a new record has: the strengths are used, not their base values.
+    g.gm().consumableStartFurtherDistance = 40;
+    g.gm().consumableMaxPuffIncrease = 3;
+    float boost = g.gm().sumOfStartBoostDistance();
     ClickStart(g);
     EXPECT_EQ(g.record().consumableItem, (std::array<int, 5>{0, 3, 0, 1, 6}));
+    EXPECT_FLOAT_EQ(g.gm().sumOfStartBoostDistance() - boost, 40);
+    EXPECT_EQ(g.gm().maxPuffNumber, 1 + 3);
     g.gm().SetConsumableItemText();
     EXPECT_EQ(g.gm().consumableItemText[4]->text, "6");
 }
