@@ -19,6 +19,7 @@
 #include "platform/sdl/app.h"
 #include "platform/sdl/offscreen.h"
 #include "scene/autopilot.h"
+#include "scene/card_pick.h"
 #include "scene/scene.h"
 
 #include <chrono>
@@ -37,6 +38,7 @@ void SignInAtStart() {
 int RunHeadless(const app::Options& o, const app::Paths& paths, engine::World& world, scene::SceneRefs& refs) {
     platform::HeadlessLoop loop(world);
     scene::Autopilot pilot(refs);
+    scene::CardPick::random = o.randomCards;
     if (o.autopilot) loop.script = [&](uint64_t, engine::InputState&) { pilot.Think(world); };
     auto wallStart = std::chrono::steady_clock::now();
     world.BuildScene();

@@ -12,6 +12,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     cli.add_flag("--headless", o.headless, "run without a window");
     cli.add_flag("--autopilot", o.autopilot, "let the built-in pilot play (with --headless)");
     cli.add_option("--seed", o.seed, "random seed of the run");
+    cli.add_flag("--random-cards", o.randomCards, "the pilot takes random cards instead of its preference");
     cli.add_option("--max-seconds", o.maxSeconds, "stop after this many simulated seconds")
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--report", o.report, "write a JSON report of the run to this file");
