@@ -16,6 +16,42 @@ float PowerOf(float base, int exponent) {
     return r;
 }
 
+std::string WrapCardText(const std::string& text, int width) {
+    // Code points with their display width, from UTF-8.
+    struct Glyph { std::string bytes; int units; };
+    std::vector<Glyph> glyphs;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        const bool wide = n >= 3 && c >= 0xE1;  // Hangul, CJK and their punctuation
+        glyphs.push_back({text.substr(i, n), wide ? 2 : 1});
+        i += n;
+    }
+    std::string out;
+    size_t lineStart = 0;
+    while (lineStart < glyphs.size()) {
+        int units = 0;
+        size_t end = lineStart, lastSpace = std::string::npos;
+        while (end < glyphs.size() && glyphs[end].bytes != "\n" && units + glyphs[end].units <= width) {
+            if (glyphs[end].bytes == " ") lastSpace = end;
+            units += glyphs[end].units;
+            ++end;
+        }
+        size_t next = end;
+        if (end < glyphs.size() && glyphs[end].bytes != "\n" && lastSpace != std::string::npos && lastSpace > lineStart) {
+            end = lastSpace;
+            next = lastSpace + 1;
+        } else if (end < glyphs.size() && (glyphs[end].bytes == "\n" || glyphs[end].bytes == " ")) {
+            next = end + 1;
+        }
+        for (size_t k = lineStart; k < end; ++k) out += glyphs[k].bytes;
+        if (next < glyphs.size()) out += "\n";
+        if (next == lineStart) next = lineStart + 1;  // a glyph wider than the line
+        lineStart = next;
+    }
+    return out;
+}
+
 void CardManager::Awake() {
     if (GameObject* g = world().Find("GameManager")) gameManager_ = g->GetComponent<GameManager>();
 }
@@ -55,7 +91,7 @@ void CardManager::SetCardText() {
         for (Text* t : {c.cardTitleText, c.cardExplanationText})
             if (t && lang == 3) t->font = FontFace::Chinese;
         if (c.cardTitleText) c.cardTitleText->text = title;
-        if (c.cardExplanationText) c.cardExplanationText->text = p.explanation.For(lang);
+        if (c.cardExplanationText) c.cardExplanationText->text = WrapCardText(p.explanation.For(lang), 26);
     }
 }
 

@@ -126,5 +126,9 @@ private:
     bool rottenMaggotActivate_ = false;
 };
 
+// Breaks a text into lines of at most `width` units for a card's face (a Latin letter is
+// one unit, a Hangul or CJK character two), at spaces where there are any.
+std::string WrapCardText(const std::string& text, int width);
+
 // base raised to a whole power by repeated single-precision products (a, a*a, a*a*a...).
 float PowerOf(float base, int exponent);

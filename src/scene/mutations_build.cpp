@@ -56,11 +56,12 @@ void BuildCardPanel(World& w, const Content& content, CardManager* cm) {
         card->AddComponent<CardInfo>()->cardNumber = i;
         auto* button = card->AddComponent<Button>();
         button->onClick = [cm, i] { cm->SelectCardAndApplyAbility(i); };
-        u::Image(w, "Art", card, {0, 110}, {330, 330}, p.art)->raycastTarget = false;
+        u::Image(w, "Art", card, {0, 105}, {300, 300}, p.art)->raycastTarget = false;
         CardManager::CardList slot;
         slot.cardGameObject = card;
-        slot.cardTitleText = u::Label(w, "Name", card, {0, -120}, {420, 110}, 42, "", TextAlign::Center, kInk);
-        slot.cardExplanationText = u::Label(w, "Explanation", card, {0, -240}, {400, 140}, 28, "", TextAlign::Center, kInk);
+        slot.cardTitleText = u::Label(w, "Name", card, {0, -121}, {340, 76}, 30, "", TextAlign::Center, kCream);
+        slot.cardTitleText->outline = kInk;
+        slot.cardExplanationText = u::Label(w, "Explanation", card, {0, -225}, {370, 120}, 26, "", TextAlign::Center, kInk);
         cm->cardList.push_back(slot);
         // Each card flips in as it is dealt.
         auto* flip = card->AddComponent<Animator>();
