@@ -223,7 +223,17 @@ TEST(Cards, TitlesShowTheLevelAPickReachesForLevelledCardsOnly) {
     g.card(6).currentCardLevel = 2;
     g.cm().ShuffleAndShowCard();
     EXPECT_EQ(title(6), "Hedgehog Spines\nLv.3");
-    EXPECT_EQ(g.cm().cardList[6].cardExplanationText->text, g.card(6).explanation.eng);
+    std::string shown = g.cm().cardList[6].cardExplanationText->text;
+    EXPECT_NE(shown.find('\n'), std::string::npos) << "wrapped to the card";
+    std::replace(shown.begin(), shown.end(), '\n', ' ');
+    EXPECT_EQ(shown, g.card(6).explanation.eng);
+}
+
+TEST(Cards, ExplanationsWrapAtSpacesOrBetweenWideCharacters) {
+    EXPECT_EQ(WrapCardText("one two three four", 9), "one two\nthree\nfour");
+    EXPECT_EQ(WrapCardText("short", 26), "short");
+    EXPECT_EQ(WrapCardText("가나다라마바", 6), "가나다\n라마바");
+    EXPECT_EQ(WrapCardText("abcdefghij", 4), "abcd\nefgh\nij");
 }
 
 // --- Effects -------------------------------------------------------------------------------------
