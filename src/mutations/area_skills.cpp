@@ -127,6 +127,8 @@ Task RainOfFlesh::Fall(ObjectRef piece, size_t lane) {
         f += world().deltaTime() * Run().ScrollSpeed() * 0.3f;
         co_await NextFrame();
         if (f > 1) {
+            // The last step stops short of the floor by up to one frame's fall: land on it.
+            if (GameObject* landed = piece.get()) landed->transform().SetPosition({b.x, b.y, 0});
             if (auto* s = Sound()) s->FlipCardSound();
             co_return;
         }
