@@ -22,6 +22,14 @@ struct CardPick {
         cards::Card::FoodExp,      cards::Card::ExtraLife,       cards::Card::RainOfFlesh,
         cards::Card::PuffRefill,   cards::Card::GoldDrop,        cards::Card::MotherMaggot,
     };
+    static constexpr bool RanksEveryCardOnce() {
+        for (int n = 0; n < cards::kCardCount; ++n) {
+            int seen = 0;
+            for (cards::Card c : kPreference) seen += cards::Number(c) == n ? 1 : 0;
+            if (seen != 1) return false;
+        }
+        return true;
+    }
     static bool random;  // set by the command line's --random-cards
 
     // The card to take among those shown, or -1 when no panel is waiting for a tap.
@@ -29,5 +37,7 @@ struct CardPick {
     // Taps that card; true when the panel took the tap.
     static bool TakeOffered(CardManager* cards, engine::World& w);
 };
+
+static_assert(CardPick::RanksEveryCardOnce(), "the pilot's preference must rank every card once");
 
 } // namespace scene
