@@ -24,15 +24,15 @@ void Show(Component* c) {
 } // namespace
 
 void CardManager::ApplyCardAbility(int num) {
-    using Effect = void (CardManager::*)(int);
+    using Effect = void (*)(CardManager&, int);
     static constexpr Effect kEffects[] = {
-#define QUORVELLE_CARD_EFFECT_PTR(id, key, looks, amount, cap) &CardManager::Apply##id,
-        QUORVELLE_CARDS(QUORVELLE_CARD_EFFECT_PTR)
-#undef QUORVELLE_CARD_EFFECT_PTR
+#define QUORVELLE_CARD_EFFECT_FN(id, key, looks, amount, cap) [](CardManager& m, int level) { m.Apply##id(level); },
+        QUORVELLE_CARDS(QUORVELLE_CARD_EFFECT_FN)
+#undef QUORVELLE_CARD_EFFECT_FN
     };
     if (num < 0 || num >= static_cast<int>(std::size(kEffects)) || num >= static_cast<int>(cardProperty.size())) return;
     CardProperty& card = cardProperty[static_cast<size_t>(num)];
-    (this->*kEffects[num])(card.currentCardLevel);
+    kEffects[num](*this, card.currentCardLevel);
     card.currentCardLevel += 1;
 }
 
