@@ -199,6 +199,8 @@ Task CardManager::SyringeActivate() {
     auto dashing = [g] { return g->gameOver || g->puffState || g->boostState || g->motherMaggotSummonState; };
     if (isSyringeEffectActivate_ || g->moveSpeed != GameManager::playerMoveSpeed || dashing()) co_return;
     if (auto* s = Sound()) s->SyringeSound();
+    if (syringe)
+        if (auto* rush = syringe->gameObject().GetComponent<ParticleSystem>()) rush->Play();
     isSyringeEffectActivate_ = true;
     g->syringeDefencePoint = syringeDefenseUpAmount;
     const float step = syringeSpeedUpAmount_;

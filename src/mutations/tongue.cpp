@@ -8,8 +8,14 @@
 
 using namespace engine;
 
-void Tongue::Start() {
-    if (tongueSprite) spriteLength_ = tongueSprite->bounds().extents.x * 2;
+void Tongue::OnEnable() {
+    // Measured once, as placed in the scene, before the first retraction.
+    if (!measured_ && tongueSprite) spriteLength_ = tongueSprite->bounds().extents.x * 2;
+    measured_ = true;
+    // Hiding the maggot's skills (a puff, the start boost) stops the loop with the object;
+    // shown again, the tongue starts over from its wait.
+    backward_ = false;
+    transform().SetRotation(0);
     transform().localScale = {0, 1, 1};
     StartTask(GrabLoop());
 }

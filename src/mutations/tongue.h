@@ -7,7 +7,8 @@
 // - Catch test while extending: distance(root, target) - spriteLength x scale < 0.3.
 // - A caught soldier gets 1 hit point, eattenInstantly, the scroll speed, loses its tasks
 //   and spins (one 1 s spin at 900 degrees/s started in every frame of the reeling).
-// - Waits are in game time; coolTime is read at each wait.
+// - Waits are in game time; coolTime is read at each wait. Hidden and shown again (the
+//   maggot's skills hide during a puff), it starts over from the wait.
 #include "content/types.h"
 #include "engine/engine.h"
 
@@ -22,7 +23,7 @@ public:
     engine::Transform* tonguePoint = nullptr;  // the tip, where caught prey is held
     engine::SpriteRenderer* tongueSprite = nullptr;
 
-    void Start() override;
+    void OnEnable() override;
     bool reeling() const { return backward_; }
     float spriteLength() const { return spriteLength_; }
 
@@ -30,6 +31,7 @@ private:
     engine::Task GrabLoop();
     engine::Task Spin(engine::Ref<Enemy> prey);
     float spriteLength_ = 0;
+    bool measured_ = false;
     bool backward_ = false;
 };
 void Describe(content::Schema<Tongue::Values>& s);

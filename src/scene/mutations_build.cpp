@@ -122,7 +122,21 @@ void BuildSkills(World& w, const Content& content, CardManager* cm, SceneRefs& r
     cm->carpace = AddSprite(Child(w, "Carapace", set, {-0.1f, 0.12f, 0}, false), "", 1004);
     cm->hedgehog = AddSprite(Child(w, "Hedgehog", set, {-0.25f, 0.3f, 0}, false), "", 999);
     cm->syringe = AddSprite(Child(w, "Syringe", set, {-0.55f, 0.55f, 0}, false), "", 1005);
+    auto* rush = cm->syringe->gameObject().AddComponent<ParticleSystem>();  // the rush after a hit
+    rush->sprite = "particle_sparkle";
+    rush->burstCount = 10;
+    rush->direction = 180;
+    rush->spreadDegrees = 70;
+    rush->gravity = {0, 0};
     cm->rottenMaggot = AddSprite(Child(w, "RottenMaggot", set, {0, 0, 0}, false), "", 1006);
+    // A green puff of rot each time the shield comes up.
+    auto* rotFx = cm->rottenMaggot->gameObject().AddComponent<ParticleSystem>();
+    rotFx->sprite = "particle_smoke";
+    rotFx->burstCount = 14;
+    rotFx->colorA = {0.56f, 0.68f, 0.29f, 0.9f};
+    rotFx->colorB = {0.77f, 0.86f, 0.5f, 0.7f};
+    rotFx->gravity = {0, 1.2f};
+    rotFx->playOnEnable = true;
     cm->magnetSprite = AddSprite(Child(w, "MagnetSprite", set, {0.1f, -0.55f, 0}, false), "", 1007);
     AddSprite(Child(w, "ThirdEye", set, {0.35f, 0.38f, 0}, false), "skill_third_eye", 1008);
 
@@ -205,6 +219,15 @@ void BuildSkills(World& w, const Content& content, CardManager* cm, SceneRefs& r
     AddSprite(mother, "skill_mother_maggot_0", 1500);
     mother->AddComponent<CircleCollider>()->radius = 2.4f;
     mother->AddComponent<MotherMaggot>();
+    auto* wake = Child(w, "Wake", mother, {-2.2f, -0.6f, 0})->AddComponent<ParticleSystem>();
+    wake->sprite = "particle_smoke";
+    wake->rate = 40;
+    wake->burstCount = 0;
+    wake->direction = 180;
+    wake->spreadDegrees = 50;
+    wake->sizeMin = 0.3f;
+    wake->sizeMax = 0.6f;
+    wake->playOnEnable = true;
     auto* pass = mother->AddComponent<Animator>();
     pass->clips.push_back(AnimClip{"Pass", 2.4f, false, Series("skill_mother_maggot_", 2),
                                    {{AnimTrack::Property::PosX, {{0, -15}, {2.4f, 15}}}},

@@ -175,7 +175,7 @@ TEST(Skills, AHornLeavesASoldierCaughtByTheTongueAlone) {
 namespace {
 Tongue* MakeTongue(CastWorld& w, float coolTime) {
     w.player->AddComponent<Player>();
-    GameObject* t = w.world.CreateObject("Tongue", &w.player->transform());
+    GameObject* t = w.world.CreateObject("Tongue", &w.player->transform(), false);  // shown once wired
     t->transform().localPosition = {0.6f, 0, 0};
     auto* tongue = t->AddComponent<Tongue>();
     tongue->values.coolTime = coolTime;
@@ -186,6 +186,7 @@ Tongue* MakeTongue(CastWorld& w, float coolTime) {
     GameObject* tip = w.world.CreateObject("Tip", &t->transform());
     tip->transform().localPosition = {2, 0, 0};
     tongue->tonguePoint = &tip->transform();
+    t->SetActive(true);
     return tongue;
 }
 } // namespace
@@ -235,6 +236,22 @@ TEST(Skills, TheTongueRetractsWhenItsTargetTurnsToMeatAndWaitsAFullCoolTime) {
     w.advanceRealSeconds(0.5);
     EXPECT_GT(tongue->transform().localScale.x, 0);
     (void)next;
+}
+
+TEST(Skills, TheTongueGrabsAgainAfterTheSkillsWereHiddenForAPuff) {
+    CastWorld w;
+    GameManager::playerMoveSpeed = 0;
+    Tongue* tongue = MakeTongue(w, 1.0f);
+    w.frames(1);
+    tongue->gameObject().SetActive(false);
+    w.advanceRealSeconds(2);
+    tongue->gameObject().SetActive(true);
+    Soldier(w, {-1.5f, 0.5f, 0}, {"vest"});
+    w.advanceRealSeconds(0.9);
+    EXPECT_EQ(tongue->transform().localScale.x, 0) << "a full cool time from being shown again";
+    w.advanceRealSeconds(0.2);
+    EXPECT_GT(tongue->transform().localScale.x, 0) << "still grabbing";
+    EXPECT_EQ(tongue->spriteLength(), 2) << "measured once, before the first retraction";
 }
 
 // --- Companions --------------------------------------------------------------------------------
