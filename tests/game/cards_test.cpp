@@ -359,3 +359,29 @@ TEST(Cards, TheRottenMaggotShieldsFor1point5sEvery12sAndSkipsATryDuringAPuff) {
     g.seconds(0.3);
     EXPECT_FALSE(hurts());
 }
+
+TEST(Cards, TheMotherMaggotsPassEndsItsBoostAndThenOffersTheChoiceItDeferred) {
+    CardRun g;
+    g.OnlyOpen({2, 3, 4, 17});
+    g.cm().ApplyCardAbility(17);
+    EXPECT_TRUE(g.gm().motherMaggotSummonState);
+    EXPECT_EQ(GameManager::playerMoveSpeed, 30);
+    EXPECT_TRUE(g.gm().invincibleState);
+    GameObject* mother = g.cm().motherMaggot;
+    ASSERT_TRUE(mother->activeSelf());
+    g.gm().currentExp = 1e6f;
+    g.gm().SetExp();
+    EXPECT_EQ(g.gm().tempChoiceCardNumber, 1) << "a level-up during the pass waits";
+    // The pass is an animation across the screen whose end hides it and ends the boost.
+    const float startX = mother->transform().position().x;
+    g.seconds(1.0);
+    EXPECT_GT(mother->transform().position().x, startX);
+    g.seconds(2.0);
+    EXPECT_FALSE(mother->activeSelf());
+    EXPECT_FALSE(g.gm().motherMaggotSummonState);
+    EXPECT_EQ(GameManager::playerMoveSpeed, 8);
+    g.seconds(0.55);
+    ASSERT_TRUE(g.PanelOpen()) << "the deferred choice, half a second after the pass";
+    std::vector<int> s = g.Shown();
+    EXPECT_EQ(std::count(s.begin(), s.end(), 17), 0);
+}
