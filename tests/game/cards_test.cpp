@@ -385,3 +385,18 @@ TEST(Cards, TheMotherMaggotsPassEndsItsBoostAndThenOffersTheChoiceItDeferred) {
     std::vector<int> s = g.Shown();
     EXPECT_EQ(std::count(s.begin(), s.end(), 17), 0);
 }
+
+TEST(Cards, TheWornGoldHatDealsThreeCardsBelowTheMotherMaggotAtTheStart) {
+    GameFixture g(3);
+    g.NoSpawns();
+    g.record().wearHatNumber = 37;
+    g.StartRun();
+    int levels = 0;
+    for (int i = 0; i < 21; ++i) {
+        const int level = g.refs.cardManager->cardProperty[static_cast<size_t>(i)].currentCardLevel;
+        levels += level;
+        if (i >= 17) EXPECT_EQ(level, 0) << "card " << i;
+    }
+    EXPECT_EQ(levels, 3);
+    EXPECT_TRUE(RunStats::Current().cards.empty()) << "the report lists the picks of the panel only";
+}
