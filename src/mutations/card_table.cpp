@@ -36,7 +36,8 @@ void CheckCard(const cards::CardKind& kind, const CardProperty& c, const content
         n.Key("increaseAmount").Fail("is not used by this card; leave it out");
     const size_t looks = c.sprites.size();
     if (kind.looks == Looks::LevelLooks && looks != static_cast<size_t>(c.maxCardLevel))
-        n.Key("sprites").Fail("needs one sprite per level, " + std::to_string(c.maxCardLevel));
+        n.Key("sprites").Fail("has " + std::to_string(looks) + " sprites; needs one per level (" +
+                              std::to_string(c.maxCardLevel) + ")");
     if (kind.looks == Looks::NoLooks && looks != 0) n.Key("sprites").Fail("this card has no level looks; leave it out");
 }
 } // namespace
