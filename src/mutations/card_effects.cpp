@@ -121,6 +121,7 @@ void CardManager::ApplyRottenMaggot(int level) {
 }
 
 void CardManager::ApplyThirdEye(int level) {
+    Show(thirdEye);
     if (player) player->StartShootThirdEyeProjectile(3.75f * PowerOf(0.6f, level));
 }
 

@@ -54,6 +54,7 @@ public:
     engine::SpriteRenderer* carpace = nullptr;
     std::array<engine::GameObject*, 3> unicorn{};
     engine::SpriteRenderer* hedgehog = nullptr;
+    engine::GameObject* thirdEye = nullptr;  // the eye on the forehead that the shots leave
     Tongue* tongue = nullptr;
     engine::SpriteRenderer* syringe = nullptr;
     engine::SpriteRenderer* rottenMaggot = nullptr;

@@ -138,7 +138,8 @@ void BuildSkills(World& w, const Content& content, CardManager* cm, SceneRefs& r
     rotFx->gravity = {0, 1.2f};
     rotFx->playOnEnable = true;
     cm->magnetSprite = AddSprite(Child(w, "MagnetSprite", set, {0.1f, -0.55f, 0}, false), "", 1007);
-    AddSprite(Child(w, "ThirdEye", set, {0.35f, 0.38f, 0}, false), "skill_third_eye", 1008);
+    cm->thirdEye = Child(w, "ThirdEye", set, {0.35f, 0.38f, 0}, false);
+    AddSprite(cm->thirdEye, "skill_third_eye", 1008);
 
     for (size_t i = 0; i < 3; ++i) {
         GameObject* horn = Child(w, "UnicornHorn", set, {0.62f, 0.42f, 0}, false);
