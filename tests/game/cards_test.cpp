@@ -400,3 +400,11 @@ TEST(Cards, TheWornGoldHatDealsThreeCardsBelowTheMotherMaggotAtTheStart) {
     EXPECT_EQ(levels, 3);
     EXPECT_TRUE(RunStats::Current().cards.empty()) << "the report lists the picks of the panel only";
 }
+
+TEST(Cards, ALevelLookPastTheTableKeepsTheLastLook) {
+    CardRun g;
+    for (int i = 0; i < 5; ++i) g.cm().ApplyCardAbility(0);  // hats may deal a card past its maximum
+    EXPECT_EQ(g.cm().carpace->sprite, "skill_carapace_2");
+    const float a = g.card(0).increaseAmount;
+    EXPECT_EQ(g.gm().multipleDefencePoint, a * a * a * a * a);
+}
