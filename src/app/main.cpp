@@ -21,6 +21,7 @@
 #include "platform/sdl/app.h"
 #include "platform/sdl/offscreen.h"
 #include "scene/autopilot.h"
+#include "scene/card_pick.h"
 #include "scene/scene.h"
 
 #include <chrono>
@@ -81,6 +82,7 @@ int RunHeadless(const app::Options& o, const app::Paths& paths, engine::World& w
                 const Session& session) {
     platform::HeadlessLoop loop(world, platform::HeadlessLoop::Doubles::KeepStoreAndClock);
     scene::Autopilot pilot(refs);
+    scene::CardPick::random = o.randomCards;
     if (o.autopilot) loop.script = [&](uint64_t, engine::InputState&) { pilot.Think(world); };
     auto wallStart = std::chrono::steady_clock::now();
     world.BuildScene();

@@ -3,6 +3,8 @@
 // its defaults; tables.cpp binds the fields and their rules.
 #include "content/load.h"
 #include "engine/math.h"
+#include "mutations/card_table.h"
+#include "mutations/skill_table.h"
 #include "scene/cast_tables.h"
 
 #include <array>
@@ -117,6 +119,8 @@ struct Content {
     SpawnTable spawns;
     SoldierTable soldiers;
     ThreatTable threats;
+    CardTable cards;
+    SkillTable skills;
 };
 bool LoadContent(const std::string& dataDir, Content& out, content::Errors& errors);
 
