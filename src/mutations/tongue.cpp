@@ -34,6 +34,8 @@ Task Tongue::GrabLoop() {
         co_await Wait(values.coolTime);
         Ref<Enemy> target(FirstActiveSoldier(world()));
         while (Enemy* e = target.get()) {
+            // Swallowed this frame (destroyed at its end) or put back in its pool: gone.
+            if (e->gameObject().destroying() || !e->gameObject().activeInHierarchy()) break;
             const float step = values.increaseLengthSpeed * world().deltaTime();
             if (!backward_) {
                 Vec3 d = e->transform().position() - me.position();
