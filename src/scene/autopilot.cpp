@@ -3,6 +3,7 @@
 #include "core/game_manager.h"
 #include "core/player.h"
 #include "core/run_stats.h"
+#include "scene/autopilot_rewards.h"
 
 #include <cmath>
 #include <cstdio>
@@ -74,6 +75,7 @@ void Autopilot::Think(World& w) {
 
     // Panels first, in the order a player would meet them.
     if (Shown(gm->gameTitlePanel) && Press(refs_.titleCloseButton)) return;
+    if (PilotRewards(w, [this](Button* b) { return Press(b); })) return;
     if (Shown(gm->reviewPanel) && Press(refs_.reviewNoButton)) return;
     if (Shown(gm->unlockPanel) && Press(refs_.unlockCloseButton)) return;
     if (Shown(gm->foundBoxPanel) && Press(refs_.foundBoxYesButton)) return;

@@ -14,6 +14,7 @@
 #include "rewards/tutorial_manager.h"
 #include "scene/cast.h"
 #include "scene/prefabs.h"
+#include "scene/rewards_ui.h"
 #include "scene/ui_build.h"
 #include "shop/shop_manager.h"
 #include "sound/sound_manager.h"
@@ -255,6 +256,7 @@ std::function<void(World&)> MakeSceneBuilder(const Content& content, SceneRefs& 
         refs.startAnimation = startAnim;
         refs.bgMove = bg;
         BuildInterface(w, content, gm, startAnim, refs);
+        BuildRewards(w, content, refs);
         BuildCast(w, content, refs);  // the spawner's kinds and the pooler's bullet templates
         for (const CastBuilder& b : CastBuilders()) b(w, content, refs);
     };

@@ -3,6 +3,7 @@
 // its defaults; tables.cpp binds the fields and their rules.
 #include "content/load.h"
 #include "engine/math.h"
+#include "rewards/reward_content.h"
 #include "scene/cast_tables.h"
 
 #include <array>
@@ -117,6 +118,9 @@ struct Content {
     SpawnTable spawns;
     SoldierTable soldiers;
     ThreatTable threats;
+    rewards::BoxcardTable boxcards;
+    rewards::SupplyTable supply;
+    rewards::TutorialTable tutorial;
 };
 bool LoadContent(const std::string& dataDir, Content& out, content::Errors& errors);
 
