@@ -3,7 +3,7 @@
 #include "app/options.h"
 #include "app/paths.h"
 #include "app/services_panels.h"
-#include "audio/clip_library.h"
+#include "audio/clip_cache.h"
 #include "content/registry.h"
 #include "core/game_manager.h"
 #include "data/gpgs_manager.h"
@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 
@@ -78,26 +79,14 @@ int RunHeadless(const app::Options& o, const app::Paths& paths, engine::World& w
     return 0;
 }
 
-// Every clip the sound manager may ask for, by the names it uses ("click", "pistol_2").
-void RegisterClips(platform::SdlAudio& out, const std::string& soundsDir) {
-    std::vector<std::string> errors;
-    audio::ClipLibrary lib = audio::ClipLibrary::LoadDir(soundsDir, errors);
-    for (const std::string& e : errors) std::cerr << "quorvelle: " << e << "\n";
-    for (const auto& [name, variants] : lib.All()) {
-        for (const audio::RenderedClip& c : variants) {
-            std::string key = name + "_" + std::to_string(c.variant);
-            out.AddClip(key, c.samples.data(), c.samples.size(), c.sampleRate);
-            if (c.variant == 0) out.AddClip(name, c.samples.data(), c.samples.size(), c.sampleRate);
-        }
-    }
-}
-
 int RunWindow(const app::Options& o, const app::Paths& paths, const std::string& saveDir, engine::World& world,
               scene::SceneRefs& refs, bool& noWindow) {
     platform::SdlAppOptions so;
     so.spritesDir = paths.assets + "/sprites";
     so.screenshotDir = saveDir;
     so.iconSprite = "maggot_body_0";
+    so.soundsDir = paths.assets + "/sounds";
+    so.soundCacheDir = audio::SoundCacheDir([](const char* k) { return std::getenv(k); });
     platform::SdlApp app(so);
     if (!app.ok()) {
         std::cerr << "quorvelle: no window (" << app.error() << "); playing a headless autopilot run instead\n";
@@ -105,7 +94,6 @@ int RunWindow(const app::Options& o, const app::Paths& paths, const std::string&
         return 0;
     }
     app.Attach(world);
-    if (!app.audio().silent()) RegisterClips(app.audio(), paths.assets + "/sounds");
     world.BuildScene();
     SignInAtStart();
     app.Run(world, o.maxSeconds, [](engine::World& w) {

@@ -6,6 +6,8 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string_view>
 #include <cstdlib>
 #include <ctime>
 
@@ -27,11 +29,36 @@ void SleepUntil(Uint64 deadline) {
 
 } // namespace
 
+bool IsSoftwareGlName(std::string_view renderer) {
+    for (std::string_view soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SWR"})
+        if (renderer.find(soft) != std::string_view::npos) return true;
+    return false;
+}
+
+bool SoftwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    const std::string_view name = info.name;
+    if (name != "opengl" && name != "opengles2" && name != "opengles") return false;
+    // The renderer's context is current after its creation.
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* text = get ? get(kGlRenderer) : nullptr;
+    return text && IsSoftwareGlName(reinterpret_cast<const char*>(text));
+}
+
 SdlApp::SdlApp(SdlAppOptions options) : options_(std::move(options)) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    const char* exitAt = std::getenv("QUORVELLE_EXIT_AT_FIRST_PRESENT");
+    exitAtFirstPresent_ = exitAt && std::string_view(exitAt) == "1";
+    // Sound first: its clips render on a worker while the window, the renderer and the
+    // sprites come up here.
+    audio_ = std::make_unique<SdlAudio>(options_.audio);
+    if (!options_.soundsDir.empty()) audio_->LoadClips(options_.soundsDir, options_.soundCacheDir);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = std::string("no display: ") + SDL_GetError();
         audio_ = std::make_unique<SdlAudio>(false);
@@ -53,7 +80,18 @@ SdlApp::SdlApp(SdlAppOptions options) : options_(std::move(options)) {
     SDL_SetWindowMinimumSize(window_, 320, 180);
     if (!options_.softwareRenderer)
         sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
-    if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (sdl_ && SoftwareGl(sdl_)) {
+        // GL on the CPU (llvmpipe and friends) draws every textured quad in software and
+        // then copies the frame again; SDL's own software renderer on a plain window
+        // framebuffer does the same picture for a fraction of the CPU.
+        engine::Debug::Log("sdl: the GL renderer runs on the CPU; drawing with the software renderer");
+        SDL_DestroyRenderer(sdl_);
+        sdl_ = nullptr;
+    }
+    if (!sdl_) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!sdl_) {
         error_ = std::string("no renderer: ") + SDL_GetError();
         audio_ = std::make_unique<SdlAudio>(false);
@@ -73,7 +111,6 @@ SdlApp::SdlApp(SdlAppOptions options) : options_(std::move(options)) {
                 SDL_FreeSurface(s);
             }
     renderer_ = std::make_unique<SdlRenderer>(sdl_, std::move(library));
-    audio_ = std::make_unique<SdlAudio>(options_.audio);
     UpdateGeometry();
     if (options_.warmSprites) {
         int pw = 0, ph = 0;
@@ -194,6 +231,11 @@ bool SdlApp::Step(engine::World& world, float realDt, const std::function<void(e
         pendingShot_.clear();
     }
     SDL_RenderPresent(sdl_);
+    if (exitAtFirstPresent_) {
+        // The start-up benchmark's stopwatch: exec to this point, nothing after it.
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     return true;
 }
 

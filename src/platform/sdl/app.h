@@ -2,7 +2,8 @@
 // The game in a window: SDL start-up, the window, the loop and its pacing.
 //
 // - SdlApp opens a resizable, high-density window (1280 x 720 points by default) with an
-//   accelerated, vsynced renderer, else the software renderer; ok() is false (and error()
+//   accelerated, vsynced renderer, else the software renderer on a plain (not GL-backed)
+//   window framebuffer; a GL renderer that runs on the CPU counts as no accelerator; ok() is false (and error()
 //   says why) when there is no display, so the caller can fall back to a headless run.
 // - Attach(world) plugs the host and the audio into the world.
 // - Step(world, dt) is one frame: every pending event (input, fullscreen, F12, window),
@@ -18,6 +19,8 @@
 //   ReportApplicationPause(true) once; coming back reports false once.
 // - F11 and Alt+Enter toggle fullscreen; F12 writes quorvelle-<date>-<time>.png into the
 //   screenshot folder.
+// - QUORVELLE_EXIT_AT_FIRST_PRESENT=1 in the environment ends the process right after the
+//   first presented frame (exit status 0, nothing saved): a start-up stopwatch for benchmarks.
 #include "engine/world.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/host.h"
@@ -28,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -42,10 +46,19 @@ struct SdlAppOptions {
     std::filesystem::path screenshotDir;  // F12 (the save folder)
     std::string iconSprite;               // a sprite for the window icon, optional
     bool audio = true;
+    // The game's sound folder, loaded on a worker thread from the start (see SdlAudio::LoadClips);
+    // empty loads nothing. An empty cache folder means no sound cache.
+    std::filesystem::path soundsDir;
+    std::filesystem::path soundCacheDir;
     bool vsync = true;
     bool softwareRenderer = false;
     bool warmSprites = true;              // rasterise every sprite before the first frame
 };
+
+// True for the names of GL drivers that rasterise on the CPU (GL_RENDERER strings).
+bool IsSoftwareGlName(std::string_view renderer);
+// True when `renderer` draws through GL and that GL runs on the CPU.
+bool SoftwareGl(SDL_Renderer* renderer);
 
 enum class RunEnd { WindowClosed, WorldQuit, TimeLimit };
 
@@ -99,6 +112,7 @@ private:
     int vsyncFor_ = 0;
     int refreshHz_ = 0;
     std::filesystem::path pendingShot_, lastShot_;
+    bool exitAtFirstPresent_ = false;
 };
 
 } // namespace platform

@@ -1,0 +1,275 @@
+#include "audio/clip_cache.h"
+
+#include <link.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+#include <unistd.h>
+
+namespace audio {
+
+namespace {
+
+// Bumped whenever the layout below changes, so an older file reads as a miss.
+constexpr char kMagic[8] = {'Q', 'V', 'S', 'N', 'D', 0, 0, 2};
+constexpr std::size_t kHeaderSize = 8 + 8 + 8 + 8;  // magic, key, payload length, checksum
+
+// A checksum that reads words, not bytes: the file is tens of megabytes and is checked on
+// every start, so byte-wise FNV would cost more than reading it.
+std::uint64_t Checksum(const std::uint8_t* p, std::size_t n) {
+    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ n;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        h ^= h >> 29;
+    }
+    for (; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+    h ^= h >> 33;
+    return h * 0xc4ceb9fe1a85ec53ull;
+}
+
+void PutU64(std::string& out, std::uint64_t v) {
+    char b[8];
+    std::memcpy(b, &v, 8);
+    out.append(b, 8);
+}
+void PutU32(std::string& out, std::uint32_t v) {
+    char b[4];
+    std::memcpy(b, &v, 4);
+    out.append(b, 4);
+}
+void PutBytes(std::string& out, const void* p, std::size_t n) { out.append(static_cast<const char*>(p), n); }
+
+// Reads what was written, refusing to run past the end.
+class Reader {
+public:
+    Reader(const std::uint8_t* p, std::size_t n) : p_(p), end_(p + n) {}
+    bool Get(void* out, std::size_t n) {
+        if (static_cast<std::size_t>(end_ - p_) < n) return false;
+        std::memcpy(out, p_, n);
+        p_ += n;
+        return true;
+    }
+    bool U32(std::uint32_t& v) { return Get(&v, 4); }
+    bool U64(std::uint64_t& v) { return Get(&v, 8); }
+    bool Text(std::string& s) {
+        std::uint32_t n = 0;
+        if (!U32(n) || static_cast<std::size_t>(end_ - p_) < n) return false;
+        s.assign(reinterpret_cast<const char*>(p_), n);
+        p_ += n;
+        return true;
+    }
+    bool Bytes(std::vector<std::uint8_t>& v) {
+        std::uint64_t n = 0;
+        if (!U64(n) || static_cast<std::uint64_t>(end_ - p_) < n) return false;
+        v.assign(p_, p_ + n);
+        p_ += n;
+        return true;
+    }
+    bool done() const { return p_ == end_; }
+
+private:
+    const std::uint8_t* p_;
+    const std::uint8_t* end_;
+};
+
+int FindBuildId(dl_phdr_info* info, size_t, void* data) {
+    // The first object is the program itself.
+    auto* out = static_cast<std::string*>(data);
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+        if (ph.p_type != PT_NOTE) continue;
+        const auto* p = reinterpret_cast<const std::uint8_t*>(info->dlpi_addr + ph.p_vaddr);
+        std::size_t left = ph.p_memsz;
+        while (left >= sizeof(ElfW(Nhdr))) {
+            ElfW(Nhdr) nh;
+            std::memcpy(&nh, p, sizeof nh);
+            const std::size_t name = (nh.n_namesz + 3u) & ~3u, desc = (nh.n_descsz + 3u) & ~3u;
+            const std::size_t whole = sizeof nh + name + desc;
+            if (whole > left) break;
+            if (nh.n_type == NT_GNU_BUILD_ID && nh.n_namesz == 4 && std::memcmp(p + sizeof nh, "GNU", 4) == 0) {
+                static const char* kHex = "0123456789abcdef";
+                const std::uint8_t* d = p + sizeof nh + name;
+                for (std::size_t k = 0; k < nh.n_descsz; ++k) {
+                    out->push_back(kHex[d[k] >> 4]);
+                    out->push_back(kHex[d[k] & 15]);
+                }
+                return 1;
+            }
+            p += whole;
+            left -= whole;
+        }
+    }
+    return 1;
+}
+
+} // namespace
+
+void Fingerprint::Add(std::string_view bytes) {
+    Add(static_cast<std::uint64_t>(bytes.size()));
+    for (unsigned char c : bytes) h_ = (h_ ^ c) * 0x100000001b3ull;
+}
+
+void Fingerprint::Add(std::uint64_t value) {
+    for (int i = 0; i < 8; ++i) h_ = (h_ ^ ((value >> (8 * i)) & 0xff)) * 0x100000001b3ull;
+}
+
+bool FingerprintSoundDir(const std::filesystem::path& dir, Fingerprint& fp) {
+    std::error_code ec;
+    std::vector<std::filesystem::path> files;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().extension() == ".json") files.push_back(it->path());
+    if (ec) return false;
+    std::sort(files.begin(), files.end());
+    fp.Add(static_cast<std::uint64_t>(files.size()));
+    for (const auto& path : files) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return false;
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad()) return false;
+        fp.Add(path.filename().string());
+        fp.Add(text);
+    }
+    return true;
+}
+
+std::string ProgramBuildId() {
+    static const std::string id = [] {
+        std::string out;
+        dl_iterate_phdr(FindBuildId, &out);
+        if (out.empty()) out = std::string("compiled ") + __DATE__ + " " + __TIME__;
+        return out;
+    }();
+    return id;
+}
+
+std::filesystem::path SoundCacheDir(const std::function<const char*(const char*)>& getenv) {
+    const char* xdg = getenv("XDG_CACHE_HOME");
+    if (xdg && xdg[0] == '/') return std::filesystem::path(xdg) / "quorvelle";
+    const char* home = getenv("HOME");
+    if (home && home[0] == '/') return std::filesystem::path(home) / ".cache" / "quorvelle";
+    return {};
+}
+
+std::filesystem::path SoundCacheFile(const std::filesystem::path& dir, std::uint64_t key) {
+    char name[40];
+    std::snprintf(name, sizeof name, "sounds-%016llx.bin", static_cast<unsigned long long>(key));
+    return dir / name;
+}
+
+bool ReadSoundCache(const std::filesystem::path& dir, std::uint64_t key, SoundCacheEntry& out, std::string& why) {
+    const std::filesystem::path file = SoundCacheFile(dir, key);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        why = "no cached sound yet";
+        return false;
+    }
+    std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        why = file.string() + ": cannot be read";
+        return false;
+    }
+    std::uint64_t fileKey = 0, length = 0, sum = 0;
+    if (data.size() < kHeaderSize || std::memcmp(data.data(), kMagic, 8) != 0) {
+        why = file.string() + ": not a sound cache of this version";
+        return false;
+    }
+    std::memcpy(&fileKey, data.data() + 8, 8);
+    std::memcpy(&length, data.data() + 16, 8);
+    std::memcpy(&sum, data.data() + 24, 8);
+    if (fileKey != key || length != data.size() - kHeaderSize ||
+        Checksum(data.data() + kHeaderSize, data.size() - kHeaderSize) != sum) {
+        why = file.string() + ": damaged (length or checksum do not match)";
+        return false;
+    }
+    SoundCacheEntry e;
+    e.key = key;
+    Reader r(data.data() + kHeaderSize, data.size() - kHeaderSize);
+    std::uint32_t errors = 0, clips = 0;
+    bool ok = r.U32(errors);
+    for (std::uint32_t i = 0; ok && i < errors; ++i) ok = r.Text(e.errors.emplace_back());
+    ok = ok && r.U32(clips);
+    for (std::uint32_t i = 0; ok && i < clips; ++i) {
+        CachedClip& c = e.clips.emplace_back();
+        std::uint32_t loop = 0;
+        ok = r.Text(c.key) && r.U32(loop) && r.Get(&c.seconds, sizeof c.seconds) && r.Bytes(c.bytes);
+        c.loop = loop != 0;
+    }
+    if (!ok || !r.done()) {
+        why = file.string() + ": damaged (its contents do not add up)";
+        return false;
+    }
+    out = std::move(e);
+    return true;
+}
+
+bool WriteSoundCache(const std::filesystem::path& dir, const SoundCacheEntry& entry, std::string& why) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        why = dir.string() + ": cannot create the cache folder: " + ec.message();
+        return false;
+    }
+    std::string payload;
+    std::size_t total = 16;
+    for (const CachedClip& c : entry.clips) total += c.key.size() + c.bytes.size() + 32;
+    payload.reserve(total);
+    PutU32(payload, static_cast<std::uint32_t>(entry.errors.size()));
+    for (const std::string& e : entry.errors) {
+        PutU32(payload, static_cast<std::uint32_t>(e.size()));
+        payload += e;
+    }
+    PutU32(payload, static_cast<std::uint32_t>(entry.clips.size()));
+    for (const CachedClip& c : entry.clips) {
+        PutU32(payload, static_cast<std::uint32_t>(c.key.size()));
+        payload += c.key;
+        PutU32(payload, c.loop ? 1 : 0);
+        PutBytes(payload, &c.seconds, sizeof c.seconds);
+        PutU64(payload, c.bytes.size());
+        PutBytes(payload, c.bytes.data(), c.bytes.size());
+    }
+    std::string header(kMagic, 8);
+    PutU64(header, entry.key);
+    PutU64(header, payload.size());
+    PutU64(header, Checksum(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size()));
+
+    const std::filesystem::path file = SoundCacheFile(dir, entry.key);
+    const std::filesystem::path temp = file.string() + ".tmp" + std::to_string(getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(header.data(), static_cast<std::streamsize>(header.size()));
+        out.write(payload.data(), static_cast<std::streamsize>(payload.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::filesystem::remove(temp, ec);
+            why = temp.string() + ": cannot be written";
+            return false;
+        }
+    }
+    std::filesystem::rename(temp, file, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        why = file.string() + ": cannot be put in place";
+        return false;
+    }
+    // Other keys are other builds or older sound files: nothing will read them again.
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (it->path() != file && name.rfind("sounds-", 0) == 0 && name.size() == 7 + 16 + 4 &&
+            name.ends_with(".bin")) {
+            std::error_code rm;
+            std::filesystem::remove(it->path(), rm);
+        }
+    }
+    return true;
+}
+
+}  // namespace audio
