@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <istream>
 #include <iterator>
-#include <sstream>
 #include <system_error>
 #include <unistd.h>
 
@@ -19,21 +19,42 @@ namespace {
 constexpr char kMagic[8] = {'Q', 'V', 'S', 'N', 'D', 0, 0, 2};
 constexpr std::size_t kHeaderSize = 8 + 8 + 8 + 8;  // magic, key, payload length, checksum
 
-// A checksum that reads words, not bytes: the file is tens of megabytes and is checked on
-// every start, so byte-wise FNV would cost more than reading it.
-std::uint64_t Checksum(const std::uint8_t* p, std::size_t n) {
-    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ n;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        h = (h ^ w) * 0xff51afd7ed558ccdull;
-        h ^= h >> 29;
+// A checksum that reads words, not bytes: the file is megabytes long and is checked on
+// every start, so byte-wise FNV would cost more than reading it. Fed in pieces of any size,
+// it gives what it gives for the whole at once.
+class Checksum {
+public:
+    void Add(const std::uint8_t* p, std::size_t n) {
+        total_ += n;
+        while (n > 0 && held_ > 0) {
+            carry_[held_++] = *p++;
+            --n;
+            if (held_ == 8) {
+                Word(carry_);
+                held_ = 0;
+            }
+        }
+        for (; n >= 8; p += 8, n -= 8) Word(p);
+        for (; n > 0; --n) carry_[held_++] = *p++;
     }
-    for (; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
-    h ^= h >> 33;
-    return h * 0xc4ceb9fe1a85ec53ull;
-}
+    std::uint64_t Finish() const {
+        std::uint64_t h = h_ ^ total_;
+        for (std::size_t i = 0; i < held_; ++i) h = (h ^ carry_[i]) * 0x100000001b3ull;
+        h ^= h >> 33;
+        return h * 0xc4ceb9fe1a85ec53ull;
+    }
+
+private:
+    void Word(const std::uint8_t* p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        h_ = (h_ ^ w) * 0xff51afd7ed558ccdull;
+        h_ ^= h_ >> 29;
+    }
+    std::uint64_t h_ = 0x9e3779b97f4a7c15ull, total_ = 0;
+    std::uint8_t carry_[8] = {};
+    std::size_t held_ = 0;
+};
 
 void PutU64(std::string& out, std::uint64_t v) {
     char b[8];
@@ -47,37 +68,38 @@ void PutU32(std::string& out, std::uint32_t v) {
 }
 void PutBytes(std::string& out, const void* p, std::size_t n) { out.append(static_cast<const char*>(p), n); }
 
-// Reads what was written, refusing to run past the end.
+// Reads what was written, piece by piece straight into its place (the file is never held
+// whole beside the clips), refusing to run past the payload's stated length.
 class Reader {
 public:
-    Reader(const std::uint8_t* p, std::size_t n) : p_(p), end_(p + n) {}
+    Reader(std::istream& in, std::uint64_t length) : in_(in), left_(length) {}
     bool Get(void* out, std::size_t n) {
-        if (static_cast<std::size_t>(end_ - p_) < n) return false;
-        std::memcpy(out, p_, n);
-        p_ += n;
+        if (left_ < n || !in_.read(static_cast<char*>(out), static_cast<std::streamsize>(n))) return false;
+        sum_.Add(static_cast<const std::uint8_t*>(out), n);
+        left_ -= n;
         return true;
     }
     bool U32(std::uint32_t& v) { return Get(&v, 4); }
     bool U64(std::uint64_t& v) { return Get(&v, 8); }
     bool Text(std::string& s) {
         std::uint32_t n = 0;
-        if (!U32(n) || static_cast<std::size_t>(end_ - p_) < n) return false;
-        s.assign(reinterpret_cast<const char*>(p_), n);
-        p_ += n;
-        return true;
+        if (!U32(n) || left_ < n) return false;
+        s.resize(n);
+        return Get(s.data(), n);
     }
     bool Bytes(std::vector<std::uint8_t>& v) {
         std::uint64_t n = 0;
-        if (!U64(n) || static_cast<std::uint64_t>(end_ - p_) < n) return false;
-        v.assign(p_, p_ + n);
-        p_ += n;
-        return true;
+        if (!U64(n) || left_ < n) return false;
+        v.resize(n);
+        return Get(v.data(), n);
     }
-    bool done() const { return p_ == end_; }
+    // Every stated byte read, nothing after it, and the checksum holds.
+    bool Whole(std::uint64_t sum) { return left_ == 0 && in_.peek() == std::char_traits<char>::eof() && sum_.Finish() == sum; }
 
 private:
-    const std::uint8_t* p_;
-    const std::uint8_t* end_;
+    std::istream& in_;
+    std::uint64_t left_;
+    Checksum sum_;
 };
 
 int FindBuildId(dl_phdr_info* info, size_t, void* data) {
@@ -171,27 +193,24 @@ bool ReadSoundCache(const std::filesystem::path& dir, std::uint64_t key, SoundCa
         why = "no cached sound yet";
         return false;
     }
-    std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        why = file.string() + ": cannot be read";
-        return false;
-    }
+    char header[kHeaderSize];
     std::uint64_t fileKey = 0, length = 0, sum = 0;
-    if (data.size() < kHeaderSize || std::memcmp(data.data(), kMagic, 8) != 0) {
+    if (!in.read(header, kHeaderSize) || std::memcmp(header, kMagic, 8) != 0) {
         why = file.string() + ": not a sound cache of this version";
         return false;
     }
-    std::memcpy(&fileKey, data.data() + 8, 8);
-    std::memcpy(&length, data.data() + 16, 8);
-    std::memcpy(&sum, data.data() + 24, 8);
-    if (fileKey != key || length != data.size() - kHeaderSize ||
-        Checksum(data.data() + kHeaderSize, data.size() - kHeaderSize) != sum) {
-        why = file.string() + ": damaged (length or checksum do not match)";
+    std::memcpy(&fileKey, header + 8, 8);
+    std::memcpy(&length, header + 16, 8);
+    std::memcpy(&sum, header + 24, 8);
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec || fileKey != key || length != size - kHeaderSize) {
+        why = file.string() + ": damaged (its key or length do not match)";
         return false;
     }
     SoundCacheEntry e;
     e.key = key;
-    Reader r(data.data() + kHeaderSize, data.size() - kHeaderSize);
+    Reader r(in, length);
     std::uint32_t errors = 0, clips = 0;
     bool ok = r.U32(errors);
     for (std::uint32_t i = 0; ok && i < errors; ++i) ok = r.Text(e.errors.emplace_back());
@@ -202,7 +221,7 @@ bool ReadSoundCache(const std::filesystem::path& dir, std::uint64_t key, SoundCa
         ok = r.Text(c.key) && r.U32(loop) && r.Get(&c.seconds, sizeof c.seconds) && r.Bytes(c.bytes);
         c.loop = loop != 0;
     }
-    if (!ok || !r.done()) {
+    if (!ok || !r.Whole(sum)) {
         why = file.string() + ": damaged (its contents do not add up)";
         return false;
     }
@@ -217,35 +236,48 @@ bool WriteSoundCache(const std::filesystem::path& dir, const SoundCacheEntry& en
         why = dir.string() + ": cannot create the cache folder: " + ec.message();
         return false;
     }
-    std::string payload;
-    std::size_t total = 16;
-    for (const CachedClip& c : entry.clips) total += c.key.size() + c.bytes.size() + 32;
-    payload.reserve(total);
-    PutU32(payload, static_cast<std::uint32_t>(entry.errors.size()));
-    for (const std::string& e : entry.errors) {
-        PutU32(payload, static_cast<std::uint32_t>(e.size()));
-        payload += e;
-    }
-    PutU32(payload, static_cast<std::uint32_t>(entry.clips.size()));
-    for (const CachedClip& c : entry.clips) {
-        PutU32(payload, static_cast<std::uint32_t>(c.key.size()));
-        payload += c.key;
-        PutU32(payload, c.loop ? 1 : 0);
-        PutBytes(payload, &c.seconds, sizeof c.seconds);
-        PutU64(payload, c.bytes.size());
-        PutBytes(payload, c.bytes.data(), c.bytes.size());
-    }
-    std::string header(kMagic, 8);
-    PutU64(header, entry.key);
-    PutU64(header, payload.size());
-    PutU64(header, Checksum(reinterpret_cast<const std::uint8_t*>(payload.data()), payload.size()));
-
     const std::filesystem::path file = SoundCacheFile(dir, entry.key);
     const std::filesystem::path temp = file.string() + ".tmp" + std::to_string(getpid());
     {
+        // Written piece by piece (the clips are not copied into one buffer first); the header
+        // goes in last, once the length and checksum are known.
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        Checksum sum;
+        std::uint64_t length = 0;
+        std::string piece;
+        auto put = [&](const void* p, std::size_t n) {
+            sum.Add(static_cast<const std::uint8_t*>(p), n);
+            out.write(static_cast<const char*>(p), static_cast<std::streamsize>(n));
+            length += n;
+        };
+        auto flushPiece = [&] {
+            put(piece.data(), piece.size());
+            piece.clear();
+        };
+        out.write(kMagic, 8);
+        out.write(std::string(kHeaderSize - 8, '\0').data(), kHeaderSize - 8);
+        PutU32(piece, static_cast<std::uint32_t>(entry.errors.size()));
+        for (const std::string& e : entry.errors) {
+            PutU32(piece, static_cast<std::uint32_t>(e.size()));
+            piece += e;
+        }
+        PutU32(piece, static_cast<std::uint32_t>(entry.clips.size()));
+        for (const CachedClip& c : entry.clips) {
+            PutU32(piece, static_cast<std::uint32_t>(c.key.size()));
+            piece += c.key;
+            PutU32(piece, c.loop ? 1 : 0);
+            PutBytes(piece, &c.seconds, sizeof c.seconds);
+            PutU64(piece, c.bytes.size());
+            flushPiece();
+            put(c.bytes.data(), c.bytes.size());
+        }
+        flushPiece();
+        std::string header;
+        PutU64(header, entry.key);
+        PutU64(header, length);
+        PutU64(header, sum.Finish());
+        out.seekp(8);
         out.write(header.data(), static_cast<std::streamsize>(header.size()));
-        out.write(payload.data(), static_cast<std::streamsize>(payload.size()));
         out.flush();
         if (!out) {
             out.close();

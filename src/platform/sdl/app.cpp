@@ -29,6 +29,19 @@ void SleepUntil(Uint64 deadline) {
 
 } // namespace
 
+bool HasGpuDevice() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it("/dev/dri", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+
 bool IsSoftwareGlName(std::string_view renderer) {
     for (std::string_view soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SWR"})
         if (renderer.find(soft) != std::string_view::npos) return true;
@@ -78,7 +91,10 @@ SdlApp::SdlApp(SdlAppOptions options) : options_(std::move(options)) {
         return;
     }
     SDL_SetWindowMinimumSize(window_, 320, 180);
-    if (!options_.softwareRenderer)
+    // No GPU device at all: a GL context could only be llvmpipe, whose start alone costs
+    // tens of megabytes and milliseconds. A renderer named in SDL_RENDER_DRIVER still wins.
+    const bool forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    if (!options_.softwareRenderer && (forced || HasGpuDevice()))
         sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
     if (sdl_ && SoftwareGl(sdl_)) {
         // GL on the CPU (llvmpipe and friends) draws every textured quad in software and

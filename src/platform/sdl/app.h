@@ -3,7 +3,8 @@
 //
 // - SdlApp opens a resizable, high-density window (1280 x 720 points by default) with an
 //   accelerated, vsynced renderer, else the software renderer on a plain (not GL-backed)
-//   window framebuffer; a GL renderer that runs on the CPU counts as no accelerator; ok() is false (and error()
+//   window framebuffer; a GL renderer that runs on the CPU, or no GPU device at all,
+//   counts as no accelerator (SDL_RENDER_DRIVER still picks one by name); ok() is false (and error()
 //   says why) when there is no display, so the caller can fall back to a headless run.
 // - Attach(world) plugs the host and the audio into the world.
 // - Step(world, dt) is one frame: every pending event (input, fullscreen, F12, window),
@@ -55,6 +56,8 @@ struct SdlAppOptions {
     bool warmSprites = true;              // rasterise every sprite before the first frame
 };
 
+// False where the system shows no GPU device (Linux: nothing in /dev/dri).
+bool HasGpuDevice();
 // True for the names of GL drivers that rasterise on the CPU (GL_RENDERER strings).
 bool IsSoftwareGlName(std::string_view renderer);
 // True when `renderer` draws through GL and that GL runs on the CPU.
