@@ -180,6 +180,7 @@ void SdlApp::HandleEvent(const SDL_Event& e, engine::World& world) {
     }
     switch (e.type) {
     case SDL_WINDOWEVENT:
+        redraw_ = true;
         switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
@@ -235,7 +236,11 @@ bool SdlApp::Step(engine::World& world, float realDt, const std::function<void(e
     world.Frame(realDt);
     audio_->Update(realDt);
     if (onFrame) onFrame(world);
-    renderer_->Draw(world);
+    // A frame that would look like the last one is not drawn again; the window keeps
+    // showing it. Window events (exposed, resized, shown) draw whatever happens.
+    presented_ = renderer_->DrawIfChanged(world, redraw_ || !pendingShot_.empty());
+    redraw_ = false;
+    if (!presented_) return true;
     if (!pendingShot_.empty()) {
         std::string err;
         if (SaveTargetPng(sdl_, pendingShot_, &err)) {
@@ -289,7 +294,7 @@ RunEnd SdlApp::Run(engine::World& world, double maxSeconds, const std::function<
         if (!Step(world, dt, onFrame)) return RunEnd::WindowClosed;
         const auto period = static_cast<Uint64>(static_cast<double>(freq) / fps);
         Uint64 after = SDL_GetPerformanceCounter();
-        if (vsyncOn_) {
+        if (vsyncOn_ && presented_) {
             // Some renderers report vsync and do not wait for the display (the software one,
             // some virtual displays): ten short frames in a row and the timer paces instead.
             fastFrames = after - now < period * 3 / 4 ? fastFrames + 1 : 0;
@@ -303,6 +308,7 @@ RunEnd SdlApp::Run(engine::World& world, double maxSeconds, const std::function<
             vsyncOn_ = false;
             vsyncCapable_ = false;
         }
+        // A frame not presented (nothing changed) has no vsync to wait for: the timer paces it.
         deadline += period;
         if (after > deadline + period) deadline = after;  // fell behind: do not race to catch up
         SleepUntil(deadline);

@@ -8,7 +8,9 @@
 //   says why) when there is no display, so the caller can fall back to a headless run.
 // - Attach(world) plugs the host and the audio into the world.
 // - Step(world, dt) is one frame: every pending event (input, fullscreen, F12, window),
-//   world.Frame(dt), onFrame, drawing, an F12 screenshot if asked, present. No waiting.
+//   world.Frame(dt), onFrame, drawing, an F12 screenshot if asked, present. No waiting. A
+//   frame that would look exactly like the one on screen is neither drawn nor presented
+//   (an idle panel costs almost nothing); a window event or a screenshot always draws.
 // - Run(world, maxSeconds, onFrame) steps with the measured real frame time, paced at the
 //   world's targetFrameRate (60 when unset): by vsync when the display runs at that rate and
 //   vsync really waits (ten frames in a row much shorter than the period mean it does not),
@@ -116,6 +118,8 @@ private:
     int refreshHz_ = 0;
     std::filesystem::path pendingShot_, lastShot_;
     bool exitAtFirstPresent_ = false;
+    bool redraw_ = true;      // draw the next frame even if nothing in it changed
+    bool presented_ = false;  // the last Step drew and presented
 };
 
 } // namespace platform

@@ -217,6 +217,7 @@ SpriteCache::Texture SpriteCache::Upload(Entry& e, SDL_Surface* surface) {
     if (surface) {
         opaque = OpaqueInside(surface);
         t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        ++textureChanges_;
         t.w = surface->w;
         t.h = surface->h;
         SDL_FreeSurface(surface);
@@ -275,6 +276,7 @@ void SpriteCache::AddExact(Entry& e, int side, Texture t) {
     auto oldest = std::min_element(e.exact.begin(), e.exact.end(),
                                    [](const Exact& a, const Exact& b) { return a.lastUsed < b.lastUsed; });
     SDL_DestroyTexture(oldest->tex.texture);
+    ++textureChanges_;
     e.exact.erase(oldest);
 }
 
@@ -287,7 +289,7 @@ SpriteCache::Texture SpriteCache::GetExact(Entry& e, float pixels) {
         }
     bool steady = false;
     for (const Miss& m : e.misses)
-        if (m.side == side && m.frame + 1 >= frame_) steady = true;
+        if (m.side == side && m.frame + 1 == frame_) steady = true;
     std::erase_if(e.misses, [&](const Miss& m) { return m.side == side || m.frame + 1 < frame_; });
     e.misses.push_back({side, frame_});
     Texture fallback = Nearest(e, pixels);

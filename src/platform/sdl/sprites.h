@@ -104,6 +104,8 @@ public:
     // threads, so the first frames do not stall.
     void Preload(float scale, Fit fit = Fit::Bucket);
     size_t textureCount() const;
+    // Textures made or freed so far: a change means something may draw differently.
+    uint64_t textureChanges() const { return textureChanges_; }
     const SpriteLibrary& library() const { return *library_; }
 
 private:
@@ -133,6 +135,7 @@ private:
     std::unordered_map<std::string, Entry> entries_;
     uint64_t frame_ = 0;
     int rasterisedThisFrame_ = 0;
+    uint64_t textureChanges_ = 0;
 };
 
 } // namespace platform

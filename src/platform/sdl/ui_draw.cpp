@@ -148,13 +148,13 @@ void SdlRenderer::DrawImage(const engine::Image& img) {
     }
     auto put = [&](SDL_Rect* src, const SDL_FRect& dst) {
         if (dst.w <= 0 || dst.h <= 0) return;
-        if (tex) SDL_RenderCopyF(renderer_, tex.texture, src, &dst);
-        else SDL_RenderFillRectF(renderer_, &dst);
+        if (tex) Copy(tex.texture, src, dst);
+        else Fill(dst);
     };
 
     if (simple || (img.type == engine::Image::Type::Sliced && !tex)) {
         SDL_FRect dst{box.x, box.y, box.w, box.h};
-        if (tex && turned) SDL_RenderCopyExF(renderer_, tex.texture, nullptr, &dst, -rot, nullptr, SDL_FLIP_NONE);
+        if (tex && turned) CopyEx(tex.texture, dst, -rot, SDL_FLIP_NONE);
         else put(nullptr, dst);
         return;
     }
@@ -199,8 +199,8 @@ void SdlRenderer::DrawImage(const engine::Image& img) {
             for (SDL_Vertex& v : verts) v.color = sc;
             SpriteCache::Prepare(tex, 255, 255, 255, 255, true);
         }
-        SDL_RenderGeometry(renderer_, tex ? tex.texture : nullptr, verts.data(), static_cast<int>(verts.size()),
-                           idx.data(), static_cast<int>(idx.size()));
+        Geometry(tex ? tex.texture : nullptr, verts.data(), static_cast<int>(verts.size()), idx.data(),
+                 static_cast<int>(idx.size()));
         break;
     }
     }
@@ -232,6 +232,7 @@ const SdlRenderer::TextEntry* SdlRenderer::TextTexture(const engine::Text& text,
                 }
         }
         it = texts_.emplace(keyScratch_, e).first;
+        ++textTextures_;
     }
     it->second.lastUsed = frame_;
     return it->second.fill ? &it->second : nullptr;
@@ -243,6 +244,7 @@ void SdlRenderer::EvictTexts() {
             SDL_DestroyTexture(it->second.fill);
             SDL_DestroyTexture(it->second.outline);
             it = texts_.erase(it);
+            ++textTextures_;
         } else {
             ++it;
         }
@@ -279,11 +281,11 @@ void SdlRenderer::DrawText(const engine::Text& text) {
     if (e->outline) {
         SDL_SetTextureColorMod(e->outline, ColorByte(text.outline.r), ColorByte(text.outline.g), ColorByte(text.outline.b));
         SDL_SetTextureAlphaMod(e->outline, ColorByte(text.outline.a * text.color.a));
-        SDL_RenderCopyF(renderer_, e->outline, nullptr, &dst);
+        Copy(e->outline, nullptr, dst);
     }
     SDL_SetTextureColorMod(e->fill, ColorByte(text.color.r), ColorByte(text.color.g), ColorByte(text.color.b));
     SDL_SetTextureAlphaMod(e->fill, ColorByte(text.color.a));
-    SDL_RenderCopyF(renderer_, e->fill, nullptr, &dst);
+    Copy(e->fill, nullptr, dst);
 }
 
 } // namespace platform
