@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -96,11 +97,16 @@ int RunWindow(const app::Options& o, const app::Paths& paths, const std::string&
     app.Attach(world);
     world.BuildScene();
     SignInAtStart();
-    app.Run(world, o.maxSeconds, [](engine::World& w) {
+    // The pilot plays in the window too, one run after another (a whole session can be
+    // watched and measured); it thinks between frames, as it does headless.
+    std::unique_ptr<scene::Autopilot> pilot;
+    if (o.autopilot) pilot = std::make_unique<scene::Autopilot>(refs);
+    app.Run(world, o.maxSeconds, [&](engine::World& w) {
         // Completions of the game services arrive between frames, on this loop.
         if (w.services) w.services->Pump();
+        if (pilot && pilot->finished()) pilot = std::make_unique<scene::Autopilot>(refs);
+        if (pilot) pilot->Think(w);
     });
-    (void)refs;
     if (!o.screenshot.empty()) {
         std::string error;
         if (!platform::RenderScreenshot(world, o.screenshot, 1280, 720, paths.assets + "/sprites", &error)) {

@@ -10,7 +10,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     Options o;
     CLI::App cli{"Quorvelle: a side-scrolling maggot that eats its way through an army.", "quorvelle"};
     cli.add_flag("--headless", o.headless, "run without a window");
-    cli.add_flag("--autopilot", o.autopilot, "let the built-in pilot play (with --headless)");
+    cli.add_flag("--autopilot", o.autopilot, "let the built-in pilot play (headless, or in the window)");
     cli.add_option("--seed", o.seed, "random seed of the run");
     cli.add_option("--max-seconds", o.maxSeconds, "stop after this many simulated seconds")
         ->check(CLI::NonNegativeNumber);

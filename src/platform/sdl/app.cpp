@@ -66,6 +66,11 @@ SdlApp::SdlApp(SdlAppOptions options) : options_(std::move(options)) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (const char* log = std::getenv("QUORVELLE_FRAME_LOG"); log && *log) {
+        frameLogPath_ = log;
+        frameLog_ = std::make_unique<std::vector<FrameWork>>();
+        frameLog_->reserve(1 << 16);
+    }
     const char* exitAt = std::getenv("QUORVELLE_EXIT_AT_FIRST_PRESENT");
     exitAtFirstPresent_ = exitAt && std::string_view(exitAt) == "1";
     // Sound first: its clips render on a worker while the window, the renderer and the
@@ -136,6 +141,15 @@ SdlApp::SdlApp(SdlAppOptions options) : options_(std::move(options)) {
 }
 
 SdlApp::~SdlApp() {
+    if (frameLog_) {
+        if (std::FILE* f = std::fopen(frameLogPath_.c_str(), "w")) {
+            std::fprintf(f, "work_ms presented\n");
+            for (const FrameWork& w : *frameLog_) std::fprintf(f, "%.3f %d\n", w.ms, w.presented ? 1 : 0);
+            std::fclose(f);
+        } else {
+            engine::Debug::LogAlways("sdl: cannot write the frame log " + frameLogPath_);
+        }
+    }
     renderer_.reset();
     audio_.reset();
     input_.CloseControllers();
@@ -294,6 +308,7 @@ RunEnd SdlApp::Run(engine::World& world, double maxSeconds, const std::function<
         if (!Step(world, dt, onFrame)) return RunEnd::WindowClosed;
         const auto period = static_cast<Uint64>(static_cast<double>(freq) / fps);
         Uint64 after = SDL_GetPerformanceCounter();
+        if (frameLog_) frameLog_->push_back({static_cast<float>(Seconds(after - now) * 1000.0), presented_});
         if (vsyncOn_ && presented_) {
             // Some renderers report vsync and do not wait for the display (the software one,
             // some virtual displays): ten short frames in a row and the timer paces instead.

@@ -24,6 +24,9 @@
 //   screenshot folder.
 // - QUORVELLE_EXIT_AT_FIRST_PRESENT=1 in the environment ends the process right after the
 //   first presented frame (exit status 0, nothing saved): a start-up stopwatch for benchmarks.
+// - QUORVELLE_FRAME_LOG=FILE writes, when the app closes, each frame of Run: its work in ms
+//   (events, the world's frame, drawing, present; not the wait for the next frame) and
+//   whether it presented.
 #include "engine/world.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/host.h"
@@ -34,6 +37,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 #include <string_view>
 
 struct SDL_Window;
@@ -118,6 +122,12 @@ private:
     int refreshHz_ = 0;
     std::filesystem::path pendingShot_, lastShot_;
     bool exitAtFirstPresent_ = false;
+    struct FrameWork {
+        float ms;
+        bool presented;
+    };
+    std::unique_ptr<std::vector<FrameWork>> frameLog_;
+    std::string frameLogPath_;
     bool redraw_ = true;      // draw the next frame even if nothing in it changed
     bool presented_ = false;  // the last Step drew and presented
 };
