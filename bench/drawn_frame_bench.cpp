@@ -120,6 +120,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     view.renderer().Warm(720);
+    // As the window draws.
+    view.renderer().sprites().SetBackgroundRasterising(!std::getenv("QUORVELLE_BENCH_SYNC_SPRITES"));
     world.BuildScene();
     auto pilot = std::make_unique<scene::Autopilot>(refs);
 

@@ -270,4 +270,42 @@ TEST(SpriteCache, ExactSizesComeWhenASizeHoldsForTwoFrames) {
     EXPECT_LE(cache.textureCount(), platform::SpriteCache::kExactPerSprite);
 }
 
+TEST(SpriteCache, InTheBackgroundASteadySizeComesWithoutStallingAFrame) {
+    using Fit = platform::SpriteCache::Fit;
+    platform::OffscreenView view(64, 64, Fixtures());
+    platform::SpriteCache& cache = view.renderer().sprites();
+    cache.SetBackgroundRasterising(true);
+    cache.BeginFrame();
+    EXPECT_EQ(cache.Get("red_square", 100, Fit::Exact).w, 100) << "nothing to stand in: made at once";
+    EXPECT_EQ(cache.backgroundPending(), 0u);
+    cache.Get("red_square", 120, Fit::Exact);
+    cache.BeginFrame();
+    auto standIn = cache.Get("red_square", 120, Fit::Exact);  // steady now, but queued
+    EXPECT_EQ(standIn.w, 100);
+    EXPECT_EQ(cache.backgroundPending(), 1u);
+    cache.Get("red_square", 120, Fit::Exact);
+    EXPECT_EQ(cache.backgroundPending(), 1u) << "asked again while queued: still one job";
+    cache.FinishBackground();
+    cache.BeginFrame();
+    auto made = cache.Get("red_square", 120, Fit::Exact);
+    EXPECT_NE(made.texture, standIn.texture);
+    EXPECT_NEAR(made.w, 120, 1);
+
+    // Sizes on the move (a zoom): stand-ins only, nothing queued.
+    cache.SetSizesMoving(true);
+    for (int side = 130; side < 140; ++side) {
+        cache.BeginFrame();
+        cache.Get("red_square", static_cast<float>(side), Fit::Exact);
+        cache.BeginFrame();
+        EXPECT_EQ(cache.Get("red_square", static_cast<float>(side), Fit::Exact).texture, made.texture);
+    }
+    EXPECT_EQ(cache.backgroundPending(), 0u);
+    cache.SetSizesMoving(false);
+    cache.BeginFrame();
+    cache.Get("red_square", 139, Fit::Exact);
+    cache.SetBackgroundRasterising(false);  // finishes what was queued
+    cache.BeginFrame();
+    EXPECT_NEAR(cache.Get("red_square", 139, Fit::Exact).w, 139, 1);
+}
+
 } // namespace

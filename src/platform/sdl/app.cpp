@@ -132,6 +132,8 @@ SdlApp::SdlApp(SdlAppOptions options) : options_(std::move(options)) {
                 SDL_FreeSurface(s);
             }
     renderer_ = std::make_unique<SdlRenderer>(sdl_, std::move(library));
+    // New sizes (a panel growing, the end of a zoom) rasterise on workers, never in a frame.
+    renderer_->sprites().SetBackgroundRasterising(true);
     UpdateGeometry();
     if (options_.warmSprites) {
         int pw = 0, ph = 0;

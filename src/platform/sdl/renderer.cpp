@@ -201,6 +201,13 @@ void SdlRenderer::Pass(const engine::World& world) {
         bg = cam->background;
     }
     map_ = ViewMapping(view, camPos, camSize);
+    // A camera changing size (the death zoom) changes every sprite's size each frame.
+    zooming_ = haveCamSize_ && camSize != lastCamSize_;
+    sprites_.SetSizesMoving(zooming_);
+    if (!dry_) {
+        lastCamSize_ = camSize;
+        haveCamSize_ = true;
+    }
 
     // The whole drawable, as it is now: a renderer that missed a resize (a fullscreen toggle
     // without a window manager) would otherwise keep drawing into the old size.
@@ -278,6 +285,9 @@ void SdlRenderer::DrawSprite(const engine::SpriteRenderer& sr) {
         // The software renderer truncates; whole-pixel edges keep neighbours (walls) seamless.
         float x0 = std::round(dst.x), y0 = std::round(dst.y);
         dst = {x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
+        // A stand-in stretched through a zoom: SDL's linear stretch with blending goes through
+        // a temporary surface and costs twice a nearest one, for frames nobody holds still.
+        SDL_SetTextureScaleMode(tex.texture, zooming_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     }
     if (!fx && !fy && !turned) {
         Copy(tex.texture, nullptr, dst);

@@ -120,6 +120,9 @@ private:
     uint64_t lastPrint_ = 0;  // of the last frame drawn by DrawIfChanged
     bool drewOnce_ = false;
     uint64_t textTextures_ = 0;  // text textures made or freed, ever
+    float lastCamSize_ = 0;
+    bool haveCamSize_ = false;
+    bool zooming_ = false;  // the camera changed size since the last frame
 };
 
 // Colour channel 0..1 to 0..255, clamped.

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -158,12 +160,61 @@ void SpriteLibrary::ReportOnce(const std::string& name, std::string_view line) c
 
 // --- SpriteCache --------------------------------------------------------------------------
 
+// Rasterises queued sizes off the drawing thread; textures are still made on it.
+struct SpriteCache::Worker {
+    struct Job {
+        Entry* entry;
+        int side;
+        const std::string* bytes;
+        SDL_Surface* surface = nullptr;
+    };
+    static constexpr size_t kMaxQueued = 512;
+
+    Worker() {
+        unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 3u) - 1;
+        for (unsigned i = 0; i < n; ++i) threads.emplace_back([this] { Run(); });
+    }
+    ~Worker() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+        for (std::thread& t : threads) t.join();
+        for (Job& j : done) SDL_FreeSurface(j.surface);
+    }
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            wake.wait(lock, [&] { return stop || !todo.empty(); });
+            if (stop) return;
+            Job j = todo.front();
+            todo.pop_front();
+            ++busy;
+            lock.unlock();
+            j.surface = RasteriseSvg(*j.bytes, j.side);
+            lock.lock();
+            --busy;
+            done.push_back(j);
+            idle.notify_all();
+        }
+    }
+    std::mutex mutex;
+    std::condition_variable wake, idle;
+    std::deque<Job> todo;
+    std::vector<Job> done, taking;
+    int busy = 0;
+    bool stop = false;
+    std::vector<std::thread> threads;
+};
+
 SpriteCache::SpriteCache(SDL_Renderer* renderer, std::shared_ptr<const SpriteLibrary> library)
     : renderer_(renderer), library_(std::move(library)) {
     if (!library_) library_ = std::make_shared<SpriteLibrary>();
 }
 
 SpriteCache::~SpriteCache() {
+    worker_.reset();
     for (auto& [name, e] : entries_) {
         for (Bucket& b : e.buckets) SDL_DestroyTexture(b.tex.texture);
         for (Exact& x : e.exact) SDL_DestroyTexture(x.tex.texture);
@@ -293,6 +344,17 @@ SpriteCache::Texture SpriteCache::GetExact(Entry& e, float pixels) {
     std::erase_if(e.misses, [&](const Miss& m) { return m.side == side || m.frame + 1 < frame_; });
     e.misses.push_back({side, frame_});
     Texture fallback = Nearest(e, pixels);
+    if (fallback && worker_) {
+        if (steady && !sizesMoving_ && std::find(e.queued.begin(), e.queued.end(), side) == e.queued.end()) {
+            std::lock_guard<std::mutex> lock(worker_->mutex);
+            if (worker_->todo.size() < Worker::kMaxQueued) {
+                worker_->todo.push_back({&e, side, &e.source->bytes});
+                e.queued.push_back(side);
+                worker_->wake.notify_one();
+            }
+        }
+        return fallback;
+    }
     if (fallback && (!steady || rasterisedThisFrame_ >= kRasterisePerFrame)) return fallback;
     ++rasterisedThisFrame_;
     Texture t = Upload(e, RasteriseSvg(e.source->bytes, side));
@@ -316,6 +378,48 @@ void SpriteCache::Prepare(const Texture& t, uint8_t r, uint8_t g, uint8_t b, uin
 void SpriteCache::BeginFrame() {
     ++frame_;
     rasterisedThisFrame_ = 0;
+    if (worker_) TakeFinished(false);
+}
+
+void SpriteCache::SetBackgroundRasterising(bool on) {
+    if (on == (worker_ != nullptr)) return;
+    if (on) {
+        worker_ = std::make_unique<Worker>();
+        return;
+    }
+    FinishBackground();
+    worker_.reset();
+}
+
+void SpriteCache::FinishBackground() {
+    if (worker_) TakeFinished(true);
+}
+
+size_t SpriteCache::backgroundPending() const {
+    if (!worker_) return 0;
+    std::lock_guard<std::mutex> lock(worker_->mutex);
+    return worker_->todo.size() + static_cast<size_t>(worker_->busy) + worker_->done.size();
+}
+
+void SpriteCache::TakeFinished(bool wait) {
+    {
+        std::unique_lock<std::mutex> lock(worker_->mutex);
+        if (wait) worker_->idle.wait(lock, [&] { return worker_->todo.empty() && worker_->busy == 0; });
+        // Swapped, not copied: both lists keep their capacity from frame to frame.
+        worker_->taking.swap(worker_->done);
+    }
+    for (Worker::Job& j : worker_->taking) {
+        Entry& e = *j.entry;
+        std::erase(e.queued, j.side);
+        const bool have = std::any_of(e.exact.begin(), e.exact.end(), [&](const Exact& x) { return x.side == j.side; });
+        if (have || !j.surface) {
+            SDL_FreeSurface(j.surface);
+            continue;
+        }
+        Texture t = Upload(e, j.surface);
+        if (t) AddExact(e, j.side, t);
+    }
+    worker_->taking.clear();
 }
 
 engine::Vec2 SpriteCache::AuthoredSize(std::string_view name) const {

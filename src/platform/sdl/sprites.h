@@ -15,6 +15,11 @@
 //     steady size) or when nothing else is cached; otherwise the nearest cached texture
 //     stands in, so a size that changes every frame costs no rasterising. At most
 //     kRasterisePerFrame new exact textures a frame and kExactPerSprite kept per sprite.
+//   - With background rasterising on (the window does it), a steady size that has a stand-in
+//     is rasterised on worker threads instead and replaces the stand-in at a BeginFrame once
+//     ready, so no frame waits for an SVG; only a sprite with nothing cached at all is made
+//     at once. While sizes are moving (SetSizesMoving: the camera zooms) nothing new is
+//     asked for: every size of a zoom would be stale before it was ready.
 // - Textures that are opaque but for their outermost ring of pixels (the floor, the walls)
 //   are copied without blending.
 // - A name without a readable, non-empty SVG is logged once and Get returns no texture; the
@@ -96,8 +101,15 @@ public:
     // Sets the texture's tint and its blend mode for one draw: an opaque texture drawn
     // unturned at full alpha is copied, anything else blends.
     static void Prepare(const Texture& t, uint8_t r, uint8_t g, uint8_t b, uint8_t a, bool turned = false);
-    // Starts a frame for the steady-size rule of Fit::Exact.
+    // Starts a frame for the steady-size rule of Fit::Exact, and takes in what the workers
+    // finished.
     void BeginFrame();
+    void SetBackgroundRasterising(bool on);
+    bool backgroundRasterising() const { return worker_ != nullptr; }
+    void SetSizesMoving(bool moving) { sizesMoving_ = moving; }
+    // Waits for every queued background job and takes the results in (tests, benchmarks).
+    void FinishBackground();
+    size_t backgroundPending() const;
     // Authored size in px, zero when the sprite is unknown.
     engine::Vec2 AuthoredSize(std::string_view name) const;
     // Rasterises every sprite of the library at `scale` x its authored size, on worker
@@ -118,8 +130,11 @@ private:
         std::vector<Bucket> buckets;
         std::vector<Exact> exact;
         std::vector<Miss> misses;
+        std::vector<int> queued;  // exact sides the workers are making
         bool failed = false;
     };
+    struct Worker;
+    void TakeFinished(bool wait);
     Entry* Lookup(std::string_view name);
     static int BucketFor(const SvgSource& s, float pixels);
     static int SideFor(const SvgSource& s, int k);
@@ -136,6 +151,8 @@ private:
     uint64_t frame_ = 0;
     int rasterisedThisFrame_ = 0;
     uint64_t textureChanges_ = 0;
+    bool sizesMoving_ = false;
+    std::unique_ptr<Worker> worker_;
 };
 
 } // namespace platform
