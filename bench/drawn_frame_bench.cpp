@@ -34,8 +34,27 @@
 #include <string>
 #include <vector>
 
+#include <execinfo.h>
+
 namespace {
 std::atomic<unsigned long long> g_allocations{0};
+// QUORVELLE_BENCH_WHERE=FRAME keeps the call stacks of that frame's allocations.
+constexpr int kDepth = 8;
+struct Site {
+    void* pcs[kDepth];
+    int n;
+};
+Site g_sites[4096];
+std::atomic<int> g_siteCount{0};
+bool g_recording = false;
+thread_local bool t_inside = false;
+void Note() {
+    if (!g_recording || t_inside) return;
+    t_inside = true;
+    int i = g_siteCount.fetch_add(1);
+    if (i < 4096) g_sites[i].n = backtrace(g_sites[i].pcs, kDepth);
+    t_inside = false;
+}
 } // namespace
 
 // Every allocation of the process goes through these (glibc lets a program replace its
@@ -49,18 +68,22 @@ void __libc_free(void*);
 
 void* malloc(size_t n) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    Note();
     return __libc_malloc(n);
 }
 void* calloc(size_t n, size_t k) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    Note();
     return __libc_calloc(n, k);
 }
 void* realloc(void* p, size_t n) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    Note();
     return __libc_realloc(p, n);
 }
 void* memalign(size_t a, size_t n) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    Note();
     return __libc_memalign(a, n);
 }
 void* aligned_alloc(size_t a, size_t n) { return memalign(a, n); }
@@ -120,6 +143,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     view.renderer().Warm(720);
+    {
+        void* warm[2];
+        backtrace(warm, 2);  // loads what backtrace needs before any frame counts
+    }
     // As the window draws.
     view.renderer().sprites().SetBackgroundRasterising(!std::getenv("QUORVELLE_BENCH_SYNC_SPRITES"));
     world.BuildScene();
@@ -140,12 +167,15 @@ int main(int argc, char** argv) {
             pilot = std::make_unique<scene::Autopilot>(refs);
             ++runs;
         }
+        static const long where = std::getenv("QUORVELLE_BENCH_WHERE") ? std::atol(std::getenv("QUORVELLE_BENCH_WHERE")) : -1;
+        g_recording = static_cast<long>(f) == where;
         const unsigned long long before = g_allocations.load();
         const auto t0 = std::chrono::steady_clock::now();
         pilot->Think(world);
         loop.RunFrame();
         view.Draw(world);
         const auto t1 = std::chrono::steady_clock::now();
+        g_recording = false;
         frames.push_back({std::chrono::duration<double, std::milli>(t1 - t0).count(), g_allocations.load() - before,
                           Phase(refs)});
     }
@@ -172,6 +202,13 @@ int main(int argc, char** argv) {
             std::printf("  frame %zu: %.1f ms (%s)\n", f, frames[f].ms, frames[f].phase);
             ++shown;
         }
+    for (int i = 0; i < std::min(g_siteCount.load(), 4096); ++i) {
+        char** names = backtrace_symbols(g_sites[i].pcs, g_sites[i].n);
+        std::printf("allocation %d:", i);
+        for (int k = 1; k < g_sites[i].n; ++k) std::printf(" %s", names[k]);
+        std::printf("\n");
+        free(names);
+    }
     if (std::getenv("QUORVELLE_BENCH_ALLOCS"))
         for (size_t f = 0; f < frames.size(); ++f)
             if (frames[f].allocations) std::printf("  allocs frame %zu: %llu (%s)\n", f, frames[f].allocations, frames[f].phase);

@@ -114,7 +114,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpriteTransform, ::testing::Values(
     TransformCase{"scaled_up", false, 2, 0, {-1.5f, 0}, kRed},
     TransformCase{"turned_half", false, 1, 180, {-0.5f, 0}, kBlue},
     // Counter-clockwise: the right (blue) half goes up.
-    TransformCase{"turned_quarter", false, 1, 90, {0, 0.5f}, kBlue}),
+    TransformCase{"turned_quarter", false, 1, 90, {0, 0.5f}, kBlue},
+    TransformCase{"turned_quarter_clockwise", false, 1, -90, {0, -0.5f}, kBlue},
+    TransformCase{"flipped_then_turned", true, 1, 90, {0, 0.5f}, kRed},
+    // Off the angle steps: the blue half points up and to the right at 30 degrees.
+    TransformCase{"turned_thirty", false, 1, 31, {0.6f, 0.36f}, kBlue},
+    TransformCase{"turned_thirty_other_half", false, 1, 31, {-0.6f, -0.36f}, kRed}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(WorldRender, CameraPositionAndSizeMoveTheView) {

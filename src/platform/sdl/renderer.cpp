@@ -294,6 +294,17 @@ void SdlRenderer::DrawSprite(const engine::SpriteRenderer& sr) {
         return;
     }
     int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+    if (software_ && turned) {
+        // Turned ahead and cached: a plain copy instead of a rotation per draw.
+        SpriteCache::Texture t = sprites_.GetTurned(sr.sprite, std::max(pw, ph), -rot, fx, fy);
+        if (t && std::max(t.w, t.h) > 0) {
+            SpriteCache::Prepare(t, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a), true);
+            Copy(t.texture, nullptr,
+                 SDL_FRect{std::round(p.x - static_cast<float>(t.w) * 0.5f), std::round(p.y - static_cast<float>(t.h) * 0.5f),
+                           static_cast<float>(t.w), static_cast<float>(t.h)});
+            return;
+        }
+    }
     // SDL turns clockwise on a y-down screen; the world turns counter-clockwise.
     CopyEx(tex.texture, dst, -rot, flip);
 }

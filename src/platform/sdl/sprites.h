@@ -98,6 +98,16 @@ public:
     };
     // A texture of the sprite for drawing its larger side `pixels` wide (at most 4096).
     Texture Get(std::string_view name, float pixels, Fit fit = Fit::Bucket);
+    // The sprite turned by `degrees` (clockwise on screen, as SDL_RenderCopyEx) and flipped,
+    // at the exact size `pixels`, for a 1:1 copy centred where the sprite is: the software
+    // renderer turns a texture with a fresh surface on every draw, which costs ten times a
+    // copy. Angles are kept in steps of kTurnStepDegrees; the upright pixels and the turned
+    // textures are cached (at most kTurnedKept). Empty when the exact size is not cached yet
+    // (the caller turns the stand-in itself) or the per-frame budget is spent.
+    static constexpr float kTurnStepDegrees = 2.0f;
+    static constexpr size_t kTurnedKept = 2048;
+    static constexpr int kTurnPerFrame = 96;
+    Texture GetTurned(std::string_view name, float pixels, float degrees, bool flipX, bool flipY);
     // Sets the texture's tint and its blend mode for one draw: an opaque texture drawn
     // unturned at full alpha is copied, anything else blends.
     static void Prepare(const Texture& t, uint8_t r, uint8_t g, uint8_t b, uint8_t a, bool turned = false);
@@ -135,6 +145,14 @@ private:
     };
     struct Worker;
     void TakeFinished(bool wait);
+    struct Turned {
+        Texture tex;
+        uint64_t lastUsed;
+    };
+    struct Upright {
+        SDL_Surface* surface;
+        uint64_t lastUsed;
+    };
     Entry* Lookup(std::string_view name);
     static int BucketFor(const SvgSource& s, float pixels);
     static int SideFor(const SvgSource& s, int k);
@@ -153,6 +171,9 @@ private:
     uint64_t textureChanges_ = 0;
     bool sizesMoving_ = false;
     std::unique_ptr<Worker> worker_;
+    std::unordered_map<uint64_t, Turned> turned_;    // by entry, side, angle step and flips
+    std::unordered_map<uint64_t, Upright> upright_;  // by entry and side
+    int turnedThisFrame_ = 0;
 };
 
 } // namespace platform
