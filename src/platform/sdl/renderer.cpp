@@ -248,7 +248,12 @@ void SdlRenderer::DrawWorld(const engine::World& world) {
     for (size_t i = 0; i < systems.size(); ++i)
         if (systems[i]->isActiveAndEnabled() && !systems[i]->live().empty())
             items_.push_back({systems[i]->sortingOrder, 1, i});
-    std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
+    // Sprites come before particle systems and each in registry order: sorting by (order,
+    // kind, index) is the stable sort by order, without the buffer std::stable_sort allocates.
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        if (a.order != b.order) return a.order < b.order;
+        return a.kind != b.kind ? a.kind < b.kind : a.index < b.index;
+    });
     for (const Item& it : items_) {
         if (it.kind == 0) DrawSprite(*sprites[it.index]);
         else DrawParticles(*systems[it.index]);

@@ -40,6 +40,7 @@ struct SDL_Vertex;
 
 namespace engine {
 class World;
+class GameObject;
 class Transform;
 class SpriteRenderer;
 class ParticleSystem;
@@ -80,6 +81,7 @@ private:
         uint64_t lastUsed = 0;
     };
     struct Item { int order; int kind; size_t index; };
+    struct CanvasRoot { int order; size_t index; engine::GameObject* root; };
 
     void BeginDraw();
     void Pass(const engine::World& world);
@@ -109,6 +111,8 @@ private:
     SpriteCache sprites_;
     ViewMapping map_;
     std::vector<Item> items_;
+    std::vector<engine::GameObject*> rootScratch_;
+    std::vector<CanvasRoot> canvasRoots_;
     std::unordered_map<std::string, TextEntry> texts_;
     std::string keyScratch_;
     SDL_Texture* disc_ = nullptr;

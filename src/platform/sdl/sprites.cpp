@@ -141,7 +141,7 @@ std::shared_ptr<SpriteLibrary> SpriteLibrary::Load(const std::filesystem::path& 
 
 const SvgSource* SpriteLibrary::Find(std::string_view name) const {
     if (!PlainName(name)) return nullptr;
-    auto it = sources_.find(std::string(name));
+    auto it = sources_.find(name);
     return it == sources_.end() ? nullptr : &it->second;
 }
 
@@ -342,7 +342,7 @@ SpriteCache::~SpriteCache() {
 }
 
 SpriteCache::Entry* SpriteCache::Lookup(std::string_view name) {
-    auto it = entries_.find(std::string(name));
+    auto it = entries_.find(name);
     if (it != entries_.end()) return &it->second;
     Entry e;
     e.name = std::string(name);

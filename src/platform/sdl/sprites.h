@@ -47,6 +47,13 @@ namespace platform {
 // are authored at one pixel per canvas unit.
 inline constexpr float kAuthoredPixelsPerUnit = 100;
 
+// Lookups by string_view without making a std::string (drawing looks up every sprite of
+// every frame).
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 struct SvgSource {
     std::string bytes;
     float width = 0, height = 0;  // authored size in px
@@ -74,7 +81,7 @@ public:
 
 private:
     std::filesystem::path dir_;
-    std::unordered_map<std::string, SvgSource> sources_;
+    std::unordered_map<std::string, SvgSource, NameHash, std::equal_to<>> sources_;
     mutable std::mutex logMutex_;
     mutable std::set<std::string> reported_;
 };
@@ -165,7 +172,7 @@ private:
 
     SDL_Renderer* renderer_;
     std::shared_ptr<const SpriteLibrary> library_;
-    std::unordered_map<std::string, Entry> entries_;
+    std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> entries_;
     uint64_t frame_ = 0;
     int rasterisedThisFrame_ = 0;
     uint64_t textureChanges_ = 0;

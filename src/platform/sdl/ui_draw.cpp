@@ -44,14 +44,15 @@ void RadialFan(const Box& b, float amount, SDL_Color col, std::vector<SDL_Vertex
     };
     float end = engine::Clamp01(amount) * 360;
     float corner = std::atan2(hw, hh) * engine::kRadToDeg;
-    std::vector<float> angles{0};
+    float angles[6] = {0};
+    int n = 1;
     for (float c : {corner, 180 - corner, 180 + corner, 360 - corner})
-        if (c > 0 && c < end) angles.push_back(c);
-    angles.push_back(end);
+        if (c > 0 && c < end) angles[n++] = c;
+    angles[n++] = end;
     verts.clear();
     idx.clear();
     verts.push_back(vertexAt(cx, cy));
-    for (float a : angles) verts.push_back(pointAt(a));
+    for (int i = 0; i < n; ++i) verts.push_back(pointAt(angles[i]));
     for (int i = 1; i + 1 < static_cast<int>(verts.size()); ++i) {
         idx.push_back(0);
         idx.push_back(i);
@@ -62,13 +63,19 @@ void RadialFan(const Box& b, float amount, SDL_Color col, std::vector<SDL_Vertex
 } // namespace
 
 void SdlRenderer::DrawCanvases(const engine::World& world) {
-    std::vector<std::pair<int, engine::GameObject*>> roots;
-    for (engine::GameObject* r : world.Roots()) {
+    // Scratch kept between frames, and a sort that needs no buffer: the roots come in
+    // creation order, so (order, position) sorts them as a stable sort by order would.
+    world.RootsInto(rootScratch_);
+    canvasRoots_.clear();
+    for (size_t i = 0; i < rootScratch_.size(); ++i) {
+        engine::GameObject* r = rootScratch_[i];
         auto* c = r->GetComponent<engine::Canvas>();
-        if (c && c->enabled() && r->activeInHierarchy()) roots.push_back({c->sortingOrder, r});
+        if (c && c->enabled() && r->activeInHierarchy()) canvasRoots_.push_back({c->sortingOrder, i, r});
     }
-    std::stable_sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [order, root] : roots) DrawTree(root->transform());
+    std::sort(canvasRoots_.begin(), canvasRoots_.end(), [](const CanvasRoot& a, const CanvasRoot& b) {
+        return a.order != b.order ? a.order < b.order : a.index < b.index;
+    });
+    for (const CanvasRoot& c : canvasRoots_) DrawTree(c.root->transform());
 }
 
 void SdlRenderer::DrawTree(const engine::Transform& t) {
