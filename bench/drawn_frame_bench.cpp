@@ -178,6 +178,16 @@ int main(int argc, char** argv) {
         g_recording = false;
         frames.push_back({std::chrono::duration<double, std::milli>(t1 - t0).count(), g_allocations.load() - before,
                           Phase(refs)});
+        if (std::getenv("QUORVELLE_BENCH_MEMORY") && f % 300 == 0) {
+            long pages = 0, resident = 0;
+            if (std::FILE* m = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(m, "%ld %ld", &pages, &resident) != 2) resident = 0;
+                std::fclose(m);
+            }
+            std::printf("  memory frame %zu: %.1f MiB resident, %zu sprite textures (%s)\n", f,
+                        static_cast<double>(resident) * 4096 / (1 << 20), view.renderer().sprites().textureCount(),
+                        Phase(refs));
+        }
     }
 
     std::vector<double> allocs, ms;

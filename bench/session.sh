@@ -18,7 +18,9 @@ if [ -z "${DISPLAY:-}" ]; then
   sleep 1
 fi
 export SDL_AUDIODRIVER=dummy XDG_CACHE_HOME="$scratch/cache" XDG_DATA_HOME="$scratch/data"
-QUORVELLE_EXIT_AT_FIRST_PRESENT=1 "$game" --save-dir "$scratch/save" >/dev/null 2>&1 || true  # the sound cache
+# Two seconds first, so the sound cache is written (a first start renders the sound on a
+# worker, which a start-up cut short at its first present would not let finish).
+"$game" --save-dir "$scratch/save" --max-seconds 2 >/dev/null 2>&1 || true
 
 for mode in playing idle; do
   args=(--save-dir "$scratch/save" --max-seconds "$seconds")

@@ -44,8 +44,10 @@ SdlAudio::SdlAudio(bool enabled) {
         return;
     }
     subsystem_ = true;
-    // 1024 frames at 48 kHz: about 21 ms from a bite to its sound.
-    if (Mix_OpenAudio(48000, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // 1024 frames at 48 kHz: about 21 ms from a bite to its sound. Mono: every clip is
+    // synthesised mono and nothing pans, so stereo would only double the clips' memory (the
+    // system spreads a mono stream over the speakers; SDL converts if the device insists).
+    if (Mix_OpenAudio(48000, MIX_DEFAULT_FORMAT, 1, 1024) != 0) {
         engine::Debug::LogAlways(std::string("audio: no audio device (") + Mix_GetError() + "); the game runs silent");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         subsystem_ = false;
