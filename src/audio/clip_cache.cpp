@@ -3,6 +3,7 @@
 #include <link.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -292,14 +293,21 @@ bool WriteSoundCache(const std::filesystem::path& dir, const SoundCacheEntry& en
         why = file.string() + ": cannot be put in place";
         return false;
     }
-    // Other keys are other builds or older sound files: nothing will read them again.
+    // Other keys are other builds or older sound files: nothing will read them again. A
+    // temporary file left by a run that ended mid-write goes too, once it is old enough not
+    // to be another run's write in progress.
+    const auto now = std::filesystem::file_time_type::clock::now();
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (it->path() != file && name.rfind("sounds-", 0) == 0 && name.size() == 7 + 16 + 4 &&
-            name.ends_with(".bin")) {
-            std::error_code rm;
-            std::filesystem::remove(it->path(), rm);
+        if (it->path() == file || name.rfind("sounds-", 0) != 0) continue;
+        std::error_code rm;
+        const bool oldKey = name.size() == 7 + 16 + 4 && name.ends_with(".bin");
+        const bool leftover = name.find(".bin.tmp") == 7 + 16;
+        if (leftover) {
+            const auto written = std::filesystem::last_write_time(it->path(), rm);
+            if (rm || now - written < std::chrono::minutes(10)) continue;
         }
+        if (oldKey || leftover) std::filesystem::remove(it->path(), rm);
     }
     return true;
 }

@@ -5,7 +5,8 @@
 //   fingerprint of everything the bytes depend on: the sound files' names and texts, the
 //   device format they were converted to, and the build of the program (a new build may
 //   synthesise differently). A different key is a different file; writing one removes the
-//   other sounds-*.bin files so the folder does not grow.
+//   other sounds-*.bin files (and temporary files older than ten minutes, left by a run that
+//   ended mid-write) so the folder does not grow.
 // - A file is trusted only when its header, key, length and checksum all hold; anything else
 //   (truncated, flipped bytes, an older layout, another key) reads as a miss with a reason,
 //   and the caller renders afresh and writes over it.

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <map>
 
@@ -99,7 +100,14 @@ TEST(SoundCache, WritingAKeyRemovesOtherKeysOnly) {
     ASSERT_TRUE(audio::WriteSoundCache(dir, Sample(1), why));
     WriteAll(dir / "notes.txt", "mine");
     WriteAll(dir / "sounds-backup.bin", "mine too");
+    const fs::path stale = dir / "sounds-00000000000000aa.bin.tmp123", fresh = dir / "sounds-00000000000000bb.bin.tmp456";
+    WriteAll(stale, "a run that died mid-write");
+    WriteAll(fresh, "another run writing now");
+    fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(1));
     ASSERT_TRUE(audio::WriteSoundCache(dir, Sample(2), why));
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(fresh));
+    fs::remove(fresh);
     EXPECT_FALSE(fs::exists(audio::SoundCacheFile(dir, 1)));
     EXPECT_TRUE(fs::exists(audio::SoundCacheFile(dir, 2)));
     EXPECT_TRUE(fs::exists(dir / "notes.txt"));
