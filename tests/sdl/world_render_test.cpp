@@ -313,4 +313,31 @@ TEST(SpriteCache, InTheBackgroundASteadySizeComesWithoutStallingAFrame) {
     EXPECT_NEAR(cache.Get("red_square", 139, Fit::Exact).w, 139, 1);
 }
 
+TEST(SpriteCache, ASizeLeftUndrawnForTenSecondsGoesButTheLatestStays) {
+    using Fit = platform::SpriteCache::Fit;
+    platform::OffscreenView view(64, 64, Fixtures());
+    platform::SpriteCache& cache = view.renderer().sprites();
+    for (int side : {40, 50}) {  // two steady sizes, then only the second drawn
+        cache.BeginFrame();
+        cache.Get("red_square", static_cast<float>(side), Fit::Exact);
+        cache.BeginFrame();
+        cache.Get("red_square", static_cast<float>(side), Fit::Exact);
+    }
+    const auto blue = cache.Get("blue_square", 30, Fit::Exact);  // drawn once, never again
+    EXPECT_EQ(cache.textureCount(), 3u);
+    for (int frame = 0; frame < 599; ++frame) {
+        cache.BeginFrame();
+        cache.Get("red_square", 50, Fit::Exact);
+    }
+    EXPECT_EQ(cache.textureCount(), 3u) << "nine and a bit seconds: kept";
+    for (int frame = 0; frame < 120; ++frame) {
+        cache.BeginFrame();
+        cache.Get("red_square", 50, Fit::Exact);
+    }
+    EXPECT_EQ(cache.textureCount(), 2u) << "red's 40 went; blue's only size stays";
+    for (int frame = 0; frame < 720; ++frame) cache.BeginFrame();
+    EXPECT_EQ(cache.textureCount(), 2u) << "nothing drawn for twelve seconds: each keeps its latest";
+    EXPECT_EQ(cache.Get("blue_square", 30, Fit::Exact).texture, blue.texture);
+}
+
 } // namespace

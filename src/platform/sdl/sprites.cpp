@@ -500,6 +500,24 @@ void SpriteCache::BeginFrame() {
     rasterisedThisFrame_ = 0;
     turnedThisFrame_ = 0;
     if (worker_) TakeFinished(false);
+    if (frame_ % kSweepFrames == 0) SweepExact();
+}
+
+void SpriteCache::SweepExact() {
+    // Sizes of a moment (a zoom's end, a panel's pop) would otherwise stay until four newer
+    // ones push them out; each sprite keeps its most recent one so it never has to wait.
+    for (auto& [name, e] : entries_) {
+        if (e.exact.size() < 2) continue;
+        uint64_t newest = 0;
+        for (const Exact& x : e.exact) newest = std::max(newest, x.lastUsed);
+        const auto before = e.exact.size();
+        std::erase_if(e.exact, [&](const Exact& x) {
+            if (x.lastUsed == newest || x.lastUsed + kUnusedFrames >= frame_) return false;
+            SDL_DestroyTexture(x.tex.texture);
+            return true;
+        });
+        if (e.exact.size() != before) ++textureChanges_;
+    }
 }
 
 void SpriteCache::SetBackgroundRasterising(bool on) {

@@ -14,7 +14,8 @@
 //     not cached yet is rasterised when it was also asked for in the previous frame (a
 //     steady size) or when nothing else is cached; otherwise the nearest cached texture
 //     stands in, so a size that changes every frame costs no rasterising. At most
-//     kRasterisePerFrame new exact textures a frame and kExactPerSprite kept per sprite.
+//     kRasterisePerFrame new exact textures a frame and kExactPerSprite kept per sprite;
+//     a size left undrawn for ten seconds goes, but for each sprite's most recent one.
 //   - With background rasterising on (the window does it), a steady size that has a stand-in
 //     is rasterised on worker threads instead and replaces the stand-in at a BeginFrame once
 //     ready, so no frame waits for an SVG; only a sprite with nothing cached at all is made
@@ -91,6 +92,10 @@ public:
     enum class Fit { Bucket, Exact };
     static constexpr int kRasterisePerFrame = 24;
     static constexpr size_t kExactPerSprite = 4;
+    // An exact size not drawn for kUnusedFrames goes (checked every kSweepFrames), unless it
+    // is the sprite's most recent one.
+    static constexpr uint64_t kUnusedFrames = 600;
+    static constexpr uint64_t kSweepFrames = 60;
 
     SpriteCache(SDL_Renderer* renderer, std::shared_ptr<const SpriteLibrary> library);
     ~SpriteCache();
@@ -152,6 +157,7 @@ private:
     };
     struct Worker;
     void TakeFinished(bool wait);
+    void SweepExact();
     struct Turned {
         Texture tex;
         uint64_t lastUsed;
