@@ -335,8 +335,14 @@ TEST(SpriteCache, ASizeLeftUndrawnForTenSecondsGoesButTheLatestStays) {
         cache.Get("red_square", 50, Fit::Exact);
     }
     EXPECT_EQ(cache.textureCount(), 2u) << "red's 40 went; blue's only size stays";
+    for (int frame = 0; frame < 2; ++frame) {  // red at 40 again: two sizes
+        cache.BeginFrame();
+        cache.Get("red_square", 40, Fit::Exact);
+    }
+    EXPECT_EQ(cache.textureCount(), 3u);
     for (int frame = 0; frame < 720; ++frame) cache.BeginFrame();
     EXPECT_EQ(cache.textureCount(), 2u) << "nothing drawn for twelve seconds: each keeps its latest";
+    EXPECT_NEAR(cache.Get("red_square", 40, Fit::Exact).w, 40, 1);
     EXPECT_EQ(cache.Get("blue_square", 30, Fit::Exact).texture, blue.texture);
 }
 
