@@ -127,10 +127,15 @@ GameObject* World::FindIncludingInactive(std::string_view name) const {
 
 std::vector<GameObject*> World::Roots() const {
     std::vector<GameObject*> out;
+    RootsInto(out);
+    return out;
+}
+
+void World::RootsInto(std::vector<GameObject*>& out) const {
+    out.clear();
     for (const Slot& s : slots_)
         if (s.obj && !s.obj->transform_.parent_) out.push_back(s.obj.get());
     std::sort(out.begin(), out.end(), [](GameObject* a, GameObject* b) { return a->seq_ < b->seq_; });
-    return out;
 }
 
 void World::BeginBuild() {

@@ -102,6 +102,8 @@ public:
     GameObject* Find(std::string_view name) const;
     GameObject* FindIncludingInactive(std::string_view name) const;
     std::vector<GameObject*> Roots() const;
+    // The same into `out` (cleared first), which keeps its capacity: drawing asks every frame.
+    void RootsInto(std::vector<GameObject*>& out) const;
     size_t ObjectCount() const { return liveObjects_; }
 
     // Builds: every object made between BeginBuild and EndBuild wakes at EndBuild, after
