@@ -66,9 +66,12 @@ struct CastWorld : testing_support::HeadlessWorld {
                 o->AddComponent<ExplosionMark>(&explosions, k);
                 return o;
             }});
-        // Effects only, so the sounds of the cast can be heard by name.
+        // Both sources, as the shipped scene has them: the sound manager relies on them
+        // without checking, and the sounds of the cast can be heard by name.
         engine::GameObject* sound = world.CreateObject("SoundManager");
-        sound->AddComponent<SoundManager>()->SFXSource = sound->AddComponent<engine::AudioSource>();
+        auto* sm = sound->AddComponent<SoundManager>();
+        sm->BGMSource = sound->AddComponent<engine::AudioSource>();
+        sm->SFXSource = sound->AddComponent<engine::AudioSource>();
         GameManager::playerMoveSpeed = 8;
         end = world.CreateObject("EndLine");
         end->tag = "EndLine";
@@ -120,6 +123,14 @@ struct CastWorld : testing_support::HeadlessWorld {
     ObjectPooler* pooler = nullptr;
     ExplosionLog explosions;
 };
+
+// How often clips whose names start with `prefix` were played, e.g. "enemyAttacked_".
+inline int Heard(const testing_support::HeadlessWorld& w, const std::string& prefix) {
+    int n = 0;
+    for (const auto& e : w.loop.audio.events())
+        n += e.kind == platform::RecordingAudio::Kind::OneShot && e.clip.rfind(prefix, 0) == 0 ? 1 : 0;
+    return n;
+}
 
 inline int ActiveCount(const std::vector<engine::GameObject*>& pool) {
     int n = 0;
