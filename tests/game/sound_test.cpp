@@ -75,6 +75,23 @@ TEST(Sound, TheFadeRunsOnRealTimeAndTwoFadesEachStartTheirTrack) {
     EXPECT_FLOAT_EQ(s->BGMSource->volume(), 0.65f);
 }
 
+TEST(Sound, TheFadeLowersHalfTheVolumeASecondAndTheNewTrackFollowsItsEnd) {
+    GameFixture g;
+    SoundManager* s = SoundManager::instance;
+    g.seconds(1.5);  // past the first track's start
+    s->FadeOutAndPlayMusic(false);
+    g.seconds(0.6);
+    EXPECT_NEAR(s->BGMSource->volume(), 0.65f - 0.5f * 0.6f, 0.02f);
+    g.seconds(0.6);  // 1.2 s: still fading, from 0.65 it takes 1.3 s
+    EXPECT_GT(s->BGMSource->volume(), 0.01f);
+    EXPECT_TRUE(g.hw.loop.audio.Played("musicGame").empty());
+    g.seconds(0.2);
+    auto game = g.hw.loop.audio.Played("musicGame");
+    ASSERT_EQ(game.size(), 1u);
+    EXPECT_FLOAT_EQ(game[0].delay, 1.0f);
+    EXPECT_FLOAT_EQ(s->BGMSource->volume(), 0.65f) << "restored for the new track";
+}
+
 TEST(Sound, MusicPlaysOnThroughTheRestart) {
     GameFixture g;
     SoundManager* s = SoundManager::instance;
