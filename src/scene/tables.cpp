@@ -1,7 +1,6 @@
 #include "scene/tables.h"
 
 #include "content/registry.h"
-#include "world/spawner.h"
 
 namespace scene {
 
@@ -110,33 +109,23 @@ void Describe(content::Schema<SpawnTable>& s) {
     s.Field("boxSpawnProbability", &SpawnTable::boxSpawnProbability).Range(0, 1);
     s.Field("boxSpawnWaitTime", &SpawnTable::boxSpawnWaitTime).Positive();
     s.Field("coinDropTime", &SpawnTable::coinDropTime).Positive();
-    for (int k = 0; k < Spawner::kKinds; ++k) {
-        static constexpr KindSchedule SpawnTable::*kKinds[Spawner::kKinds] = {
-            &SpawnTable::normalEnemy, &SpawnTable::fatEnemy, &SpawnTable::dogEnemy,
-            &SpawnTable::giantEnemy, &SpawnTable::rocket, &SpawnTable::tank,
-            &SpawnTable::airSupport, &SpawnTable::wire, &SpawnTable::spikeball};
-        s.Field(Spawner::Layout()[static_cast<size_t>(k)].name, kKinds[k]);
-    }
+    for (size_t k = 0; k < kSpawnKinds.size(); ++k)
+        s.Field(std::string(kSpawnKinds[k].name), [k](SpawnTable& t) -> KindSchedule& { return t.kinds[k]; });
     // Every kind has as many rates as windows and one threshold more.
     s.Check([](const SpawnTable& t, const content::Node& n) {
-        for (int k = 0; k < Spawner::kKinds; ++k) {
-            const auto& layout = Spawner::Layout()[static_cast<size_t>(k)];
-            const KindSchedule& ks = t.kind(k);
+        for (size_t k = 0; k < kSpawnKinds.size(); ++k) {
+            const SpawnKindDef& layout = kSpawnKinds[k];
+            const KindSchedule& ks = t.kinds[k];
             const auto windows = static_cast<size_t>(layout.windows);
+            const std::string name(layout.name);
             if (ks.spawnRate.size() != windows)
-                n.Key(layout.name).Key("spawnRate").Report("must have " + std::to_string(windows) +
+                n.Key(name).Key("spawnRate").Report("must have " + std::to_string(windows) +
                                                            " entries, one per spawn window");
             if (ks.spawnDistance.size() != windows + 1)
-                n.Key(layout.name).Key("spawnDistance").Report("must have " + std::to_string(windows + 1) +
+                n.Key(name).Key("spawnDistance").Report("must have " + std::to_string(windows + 1) +
                                                                " entries, one more than the windows");
         }
     });
-}
-
-const KindSchedule& SpawnTable::kind(int k) const {
-    const KindSchedule* all[Spawner::kKinds] = {&normalEnemy, &fatEnemy, &dogEnemy, &giantEnemy, &rocket,
-                                               &tank, &airSupport, &wire, &spikeball};
-    return *all[k];
 }
 
 namespace {

@@ -97,15 +97,14 @@ struct PoolTable {
     bool willGrow = true;
 };
 
-// spawns.json: the shared fields and every kind's windows, in the spawner's kind order.
+// spawns.json: the shared fields and every kind's windows under the kind's name.
 struct SpawnTable {
     std::vector<engine::Vec2> spawnRight;
     float boxSpawnProbability = 0.1f;
     float boxSpawnWaitTime = 10;
     float coinDropTime = 2;
-    KindSchedule normalEnemy, fatEnemy, dogEnemy, giantEnemy, rocket, tank, airSupport, wire, spikeball;
-    // The kind of the spawner's index k (0 normalEnemy ... 8 spikeball).
-    const KindSchedule& kind(int k) const;
+    std::array<KindSchedule, kSpawnKindCount> kinds;  // indexed like kSpawnKinds
+    const KindSchedule& kind(int k) const { return kinds[static_cast<size_t>(k)]; }
 };
 void Describe(content::Schema<SpawnTable>& s);
 
