@@ -133,13 +133,14 @@ public:
             if (auto* t = ch->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
+    // Appends to `out`: a std::vector, or a pool::Vector that a spawned component keeps.
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) {
-        if (!includeInactive && !activeInHierarchy_) return;
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (Transform* ch : transform_.children_)
-            ch->gameObject().GetComponentsInChildren<T>(out, includeInactive);
+        AppendComponentsInChildren<T>(out, includeInactive);
+    }
+    template <class T>
+    void GetComponentsInChildren(pool::Vector<T*>& out, bool includeInactive = false) {
+        AppendComponentsInChildren<T>(out, includeInactive);
     }
     const pool::Vector<std::unique_ptr<Component>>& components() const { return components_; }
     // The first Body / PointEffector added, kept for the contact pass.
@@ -150,6 +151,15 @@ private:
     friend class World;
     friend class Transform;
     void Attach(std::unique_ptr<Component> c);
+    template <class T, class List>
+    void AppendComponentsInChildren(List& out, bool includeInactive) {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (Transform* ch : transform_.children_)
+            ch->gameObject().AppendComponentsInChildren<T>(out, includeInactive);
+    }
+
 
     World& world_;
     ObjectId id_;
