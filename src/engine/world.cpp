@@ -393,10 +393,11 @@ void World::FreeObjects(GameObject* root, const std::vector<GameObject*>& list) 
         ++s.gen;
         freeSlots_.push_back(slot);
         --liveObjects_;
-        s.obj->transform_.children_.clear();
-        // The components go now, as they always did; the emptied object waits for the
-        // next CreateObject.
-        s.obj->components_.clear();
+        // The components go now, as they always did, and the lists give their blocks back
+        // to the pool; the emptied object, with its name's buffer, waits for the next
+        // CreateObject.
+        decltype(o->components_)().swap(s.obj->components_);
+        decltype(o->transform_.children_)().swap(s.obj->transform_.children_);
         spareObjects_.push_back(std::move(s.obj));
     }
 }
