@@ -246,7 +246,7 @@ void SdlRenderer::DrawWorld(const engine::World& world) {
         if (sprites[i]->isActiveAndEnabled() && !sprites[i]->sprite.empty())
             items_.push_back({sprites[i]->sortingOrder, 0, i});
     for (size_t i = 0; i < systems.size(); ++i)
-        if (systems[i]->isActiveAndEnabled() && !systems[i]->live().empty())
+        if (systems[i]->isActiveAndEnabled() && !systems[i]->uiLayer && !systems[i]->live().empty())
             items_.push_back({systems[i]->sortingOrder, 1, i});
     // Sprites come before particle systems and each in registry order: sorting by (order,
     // kind, index) is the stable sort by order, without the buffer std::stable_sort allocates.

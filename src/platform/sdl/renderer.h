@@ -13,7 +13,9 @@
 //   Radial360 clockwise from the top; no sprite means a plain coloured rectangle), Button
 //   looks on their Image (disabled and pressed sprites when set, else greyed and darkened),
 //   Texts in their font chain, centred vertically in their rect, with an outline when its
-//   alpha is above zero.
+//   alpha is above zero. Particle systems of the UI layer (ParticleSystem::uiLayer) are
+//   drawn through the main camera after the last canvas of order at most their
+//   uiCanvasOrder, before the canvases above it.
 // A sprite that cannot be loaded draws a magenta-outlined box in its place.
 //
 // DrawIfChanged(world) draws only when the frame would differ from the last one it drew: it
@@ -111,6 +113,7 @@ private:
     SpriteCache sprites_;
     ViewMapping map_;
     std::vector<Item> items_;
+    std::vector<Item> uiParticles_;
     std::vector<engine::GameObject*> rootScratch_;
     std::vector<CanvasRoot> canvasRoots_;
     std::unordered_map<std::string, TextEntry> texts_;
