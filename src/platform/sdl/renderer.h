@@ -88,8 +88,10 @@ private:
     void BeginDraw();
     void Pass(const engine::World& world);
     // Every call that changes pixels goes through these: drawn, or only fingerprinted.
-    void Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst);
+    // `smooth` keeps linear sampling for a scaled copy on the software renderer (texts).
+    void Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, bool smooth = false);
     void CopyEx(SDL_Texture* tex, const SDL_FRect& dst, double angle, int flip);
+    void CopySoftware(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst);
     void Fill(const SDL_FRect& r);
     void FillRects(const SDL_FRect* r, int n);
     void Geometry(SDL_Texture* tex, const SDL_Vertex* v, int nv, const int* idx, int ni);

@@ -310,11 +310,11 @@ void SdlRenderer::DrawText(const engine::Text& text) {
     if (e->outline) {
         SDL_SetTextureColorMod(e->outline, ColorByte(text.outline.r), ColorByte(text.outline.g), ColorByte(text.outline.b));
         SDL_SetTextureAlphaMod(e->outline, ColorByte(text.outline.a * text.color.a));
-        Copy(e->outline, nullptr, dst);
+        Copy(e->outline, nullptr, dst, true);
     }
     SDL_SetTextureColorMod(e->fill, ColorByte(text.color.r), ColorByte(text.color.g), ColorByte(text.color.b));
     SDL_SetTextureAlphaMod(e->fill, ColorByte(text.color.a));
-    Copy(e->fill, nullptr, dst);
+    Copy(e->fill, nullptr, dst, true);
 }
 
 } // namespace platform
