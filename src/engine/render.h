@@ -117,6 +117,12 @@ public:
     Color colorA = Color::White(), colorB = Color::White();
     std::string sprite = "particle";
     int sortingOrder = 3000;
+    // Drawn in the UI layer rather than the world: still through the main camera, but right
+    // after the canvases whose Canvas::sortingOrder is at most `uiCanvasOrder` (and below the
+    // rest), so the effect of a panel shows above the panel's own dim. Among such systems,
+    // ascending sortingOrder.
+    bool uiLayer = false;
+    int uiCanvasOrder = 0;
     bool unscaledTime = false;
     bool playOnEnable = false;
     // Continuous emission (per second) while playing; 0 for bursts only.

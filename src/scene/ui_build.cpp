@@ -35,6 +35,9 @@ GameObject* ConfettiBurst(World& w) {
         p->lifeMin = 1.8f;
         p->lifeMax = 2.8f;
         p->sortingOrder = 3100;
+        // Above the result panel and its dim, below the box and tutorial canvases.
+        p->uiLayer = true;
+        p->uiCanvasOrder = 0;
         p->unscaledTime = true;
         p->playOnEnable = true;
     }

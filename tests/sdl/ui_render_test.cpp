@@ -230,3 +230,54 @@ TEST(UiRender, TextOutlineSurroundsTheGlyphs) {
 }
 
 } // namespace
+
+// A modal panel's backdrop: a plain translucent rectangle over images and the world dims
+// both, after anything else the frame drew.
+TEST(UiRender, PlainBackdropDimsWhatIsBelowIt) {
+    engine::World w;
+    AddCamera(w, {}, 5, {1, 1, 1, 1});
+    AddSprite(w, "red_square", {4, 0})->transform().localScale = {2, 2, 1};
+    engine::GameObject* canvas = AddCanvas(w);
+    AddImage(w, canvas, {-400, 0}, {300, 300}, "blue_square");
+    AddImage(w, canvas, {0, 0}, {1920, 1080}, "")->color = {0, 0, 0, 0.5f};
+    platform::OffscreenView view(1280, 720, Fixtures());
+    view.Draw(w);
+    Keep(view, "backdrop");
+    EXPECT_PRED3(NearTol, CanvasPixel(view, {-400, 0}), (platform::Rgba{0, 0, 128, 255}), 4);
+    EXPECT_PRED3(NearTol, CanvasPixel(view, {0, 400}), (platform::Rgba{128, 128, 128, 255}), 4);
+    EXPECT_PRED3(NearTol, CanvasPixel(view, {432, 0}), (platform::Rgba{128, 0, 0, 255}), 4);
+}
+
+// A particle system of the UI layer shows above the canvases up to its canvas order (a
+// panel's dim) and under the canvases above that; one of the world stays under every canvas.
+struct UiParticleCase { const char* name; bool uiLayer; int canvasOrder; platform::Rgba seen; };
+void PrintTo(const UiParticleCase& c, std::ostream* os) { *os << c.name; }
+class UiLayerParticles : public ::testing::TestWithParam<UiParticleCase> {};
+
+TEST_P(UiLayerParticles, DrawBetweenTheCanvasesOfTheirOrder) {
+    const auto c = GetParam();
+    engine::World w;
+    AddCamera(w, {}, 5, {0, 0, 0, 1});
+    AddImage(w, AddCanvas(w, 0), {0, 0}, {1920, 1080}, "")->color = {0, 0, 0, 1};  // a panel's dim
+    AddImage(w, AddCanvas(w, 5), {400, 0}, {400, 400}, "red_square");          // a canvas above
+    auto* ps = w.CreateObject("Confetti")->AddComponent<engine::ParticleSystem>();
+    ps->burstCount = 1;
+    ps->speedMin = ps->speedMax = 0;
+    ps->gravity = {0, 0};
+    ps->sizeMin = ps->sizeMax = 8;
+    ps->lifeMin = ps->lifeMax = 10;
+    ps->sprite = "blue_square";
+    ps->uiLayer = c.uiLayer;
+    ps->uiCanvasOrder = c.canvasOrder;
+    ps->Play();
+    platform::OffscreenView view(960, 540, Fixtures());
+    view.Draw(w);
+    EXPECT_PRED2(Near, CanvasPixel(view, {-300, 0}), c.seen);        // over the dim, or under it
+    EXPECT_PRED2(Near, CanvasPixel(view, {400, 0}), c.canvasOrder >= 5 && c.uiLayer ? kBlue : kRed);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, UiLayerParticles, ::testing::Values(
+    UiParticleCase{"world", false, 0, kBlack},
+    UiParticleCase{"over_the_dim", true, 0, kBlue},
+    UiParticleCase{"below_every_canvas", true, -1, kBlack},
+    UiParticleCase{"over_every_canvas", true, 5, kBlue}),
+    [](const auto& tc) { return std::string(tc.param.name); });

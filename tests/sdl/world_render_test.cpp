@@ -347,3 +347,19 @@ TEST(SpriteCache, ASizeLeftUndrawnForTenSecondsGoesButTheLatestStays) {
 }
 
 } // namespace
+
+// A stretched copy cut at the target's edge shows the part of the sprite that lies inside:
+// the left half of a sprite leaving on the right, the right half of one on the left.
+TEST(WorldRender, StretchedCopyCutAtTheEdgeKeepsItsVisiblePart) {
+    engine::World w;
+    AddCamera(w, {}, 5, {0, 0, 0, 1});
+    engine::SpriteRenderer* left = AddSprite(w, "halves", {-8.9f, 0});
+    engine::SpriteRenderer* right = AddSprite(w, "halves", {8.9f, 0});
+    platform::OffscreenView view(640, 360, Fixtures());
+    view.Draw(w);  // 72 px wide, made at that size
+    for (auto* sr : {left, right}) sr->transform().localScale = {1.3f, 1.3f, 1};
+    view.Draw(w);  // a new size for one frame: the 72 px one stretched to 94
+    Keep(view, "edge_cut");
+    for (int x : {8, 40}) EXPECT_PRED2(Near, view.Pixel(x, 180), kBlue) << x;
+    for (int x : {600, 632}) EXPECT_PRED2(Near, view.Pixel(x, 180), kRed) << x;
+}

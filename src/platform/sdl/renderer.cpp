@@ -120,9 +120,10 @@ void SdlRenderer::MixDrawState() {
     Mix(&blend, sizeof blend);
 }
 
-void SdlRenderer::Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst) {
+void SdlRenderer::Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, bool smooth) {
     if (!dry_) {
-        SDL_RenderCopyF(renderer_, tex, src, &dst);
+        if (software_ && tex && !smooth) CopySoftware(tex, src, dst);
+        else SDL_RenderCopyF(renderer_, tex, src, &dst);
         return;
     }
     const char op = 'c';
@@ -130,6 +131,42 @@ void SdlRenderer::Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& d
     MixTexture(tex);
     if (src) Mix(src, sizeof *src);
     Mix(&dst, sizeof dst);
+}
+
+void SdlRenderer::CopySoftware(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst) {
+    // SDL's software renderer makes a temporary surface for a scaled copy that samples
+    // linearly with a tint or blending, and for any scaled copy that crosses the target's
+    // edge. Scaled copies here sample nearest and are cut to the target first, so a frame
+    // allocates nothing; they are stand-ins, particles, stretched slices and popping texts.
+    int texW = 0, texH = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH);
+    SDL_Rect s = src ? *src : SDL_Rect{0, 0, texW, texH};
+    // The software renderer truncates float rectangles to whole pixels; so does this.
+    SDL_Rect d{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+    if (d.w <= 0 || d.h <= 0 || s.w <= 0 || s.h <= 0) return;
+    if (d.w == s.w && d.h == s.h) {
+        SDL_RenderCopy(renderer_, tex, &s, &d);
+        return;
+    }
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+    int tw = 0, th = 0;
+    SDL_GetRendererOutputSize(renderer_, &tw, &th);
+    const int x0 = std::max(d.x, 0), y0 = std::max(d.y, 0);
+    const int x1 = std::min(d.x + d.w, tw), y1 = std::min(d.y + d.h, th);
+    if (x1 <= x0 || y1 <= y0) return;
+    if (x0 != d.x || y0 != d.y || x1 != d.x + d.w || y1 != d.y + d.h) {
+        // The source part that lands on the visible pixels, rounded outwards to whole texels.
+        auto at = [](int from, int len, int srcFrom, int srcLen, int p, bool up) {
+            const long long num = static_cast<long long>(p - from) * srcLen;
+            return srcFrom + static_cast<int>(up ? (num + len - 1) / len : num / len);
+        };
+        SDL_Rect cs{at(d.x, d.w, s.x, s.w, x0, false), at(d.y, d.h, s.y, s.h, y0, false), 0, 0};
+        cs.w = std::max(1, at(d.x, d.w, s.x, s.w, x1, true) - cs.x);
+        cs.h = std::max(1, at(d.y, d.h, s.y, s.h, y1, true) - cs.y);
+        s = cs;
+        d = {x0, y0, x1 - x0, y1 - y0};
+    }
+    SDL_RenderCopy(renderer_, tex, &s, &d);
 }
 
 void SdlRenderer::CopyEx(SDL_Texture* tex, const SDL_FRect& dst, double angle, int flip) {
@@ -246,7 +283,7 @@ void SdlRenderer::DrawWorld(const engine::World& world) {
         if (sprites[i]->isActiveAndEnabled() && !sprites[i]->sprite.empty())
             items_.push_back({sprites[i]->sortingOrder, 0, i});
     for (size_t i = 0; i < systems.size(); ++i)
-        if (systems[i]->isActiveAndEnabled() && !systems[i]->live().empty())
+        if (systems[i]->isActiveAndEnabled() && !systems[i]->uiLayer && !systems[i]->live().empty())
             items_.push_back({systems[i]->sortingOrder, 1, i});
     // Sprites come before particle systems and each in registry order: sorting by (order,
     // kind, index) is the stable sort by order, without the buffer std::stable_sort allocates.
@@ -290,18 +327,15 @@ void SdlRenderer::DrawSprite(const engine::SpriteRenderer& sr) {
         // The software renderer truncates; whole-pixel edges keep neighbours (walls) seamless.
         float x0 = std::round(dst.x), y0 = std::round(dst.y);
         dst = {x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
-        // A stand-in stretched through a zoom: SDL's linear stretch with blending goes through
-        // a temporary surface and costs twice a nearest one, for frames nobody holds still.
-        SDL_SetTextureScaleMode(tex.texture, zooming_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     }
     if (!fx && !fy && !turned) {
         Copy(tex.texture, nullptr, dst);
         return;
     }
     int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
-    if (software_ && turned) {
-        // Turned ahead and cached: a plain copy instead of a rotation per draw.
-        SpriteCache::Texture t = sprites_.GetTurned(sr.sprite, std::max(pw, ph), -rot, fx, fy);
+    if (software_) {
+        // Turned or flipped ahead and cached: a plain copy instead of a rotation per draw.
+        SpriteCache::Texture t = sprites_.GetTurned(sr.sprite, std::max(pw, ph), turned ? -rot : 0.0f, fx, fy);
         if (t && std::max(t.w, t.h) > 0) {
             SpriteCache::Prepare(t, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a), true);
             Copy(t.texture, nullptr,

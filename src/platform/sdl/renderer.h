@@ -13,7 +13,9 @@
 //   Radial360 clockwise from the top; no sprite means a plain coloured rectangle), Button
 //   looks on their Image (disabled and pressed sprites when set, else greyed and darkened),
 //   Texts in their font chain, centred vertically in their rect, with an outline when its
-//   alpha is above zero.
+//   alpha is above zero. Particle systems of the UI layer (ParticleSystem::uiLayer) are
+//   drawn through the main camera after the last canvas of order at most their
+//   uiCanvasOrder, before the canvases above it.
 // A sprite that cannot be loaded draws a magenta-outlined box in its place.
 //
 // DrawIfChanged(world) draws only when the frame would differ from the last one it drew: it
@@ -86,8 +88,10 @@ private:
     void BeginDraw();
     void Pass(const engine::World& world);
     // Every call that changes pixels goes through these: drawn, or only fingerprinted.
-    void Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst);
+    // `smooth` keeps linear sampling for a scaled copy on the software renderer (texts).
+    void Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, bool smooth = false);
     void CopyEx(SDL_Texture* tex, const SDL_FRect& dst, double angle, int flip);
+    void CopySoftware(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst);
     void Fill(const SDL_FRect& r);
     void FillRects(const SDL_FRect* r, int n);
     void Geometry(SDL_Texture* tex, const SDL_Vertex* v, int nv, const int* idx, int ni);
@@ -111,6 +115,7 @@ private:
     SpriteCache sprites_;
     ViewMapping map_;
     std::vector<Item> items_;
+    std::vector<Item> uiParticles_;
     std::vector<engine::GameObject*> rootScratch_;
     std::vector<CanvasRoot> canvasRoots_;
     std::unordered_map<std::string, TextEntry> texts_;

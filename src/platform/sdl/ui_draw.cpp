@@ -2,6 +2,7 @@
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/text_render.h"
 
+#include "engine/render.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace platform {
 
@@ -75,7 +77,27 @@ void SdlRenderer::DrawCanvases(const engine::World& world) {
     std::sort(canvasRoots_.begin(), canvasRoots_.end(), [](const CanvasRoot& a, const CanvasRoot& b) {
         return a.order != b.order ? a.order < b.order : a.index < b.index;
     });
-    for (const CanvasRoot& c : canvasRoots_) DrawTree(c.root->transform());
+    // Particle systems of the UI layer, each after the last canvas at or below its order.
+    const auto& systems = world.particles();
+    uiParticles_.clear();
+    for (size_t i = 0; i < systems.size(); ++i)
+        if (systems[i]->uiLayer && systems[i]->isActiveAndEnabled() && !systems[i]->live().empty())
+            uiParticles_.push_back({systems[i]->sortingOrder, 1, i});
+    std::sort(uiParticles_.begin(), uiParticles_.end(), [&](const Item& a, const Item& b) {
+        const int ca = systems[a.index]->uiCanvasOrder, cb = systems[b.index]->uiCanvasOrder;
+        if (ca != cb) return ca < cb;
+        return a.order != b.order ? a.order < b.order : a.index < b.index;
+    });
+    size_t next = 0;
+    auto particlesUpTo = [&](long order) {
+        for (; next < uiParticles_.size() && systems[uiParticles_[next].index]->uiCanvasOrder <= order; ++next)
+            DrawParticles(*systems[uiParticles_[next].index]);
+    };
+    for (const CanvasRoot& c : canvasRoots_) {
+        particlesUpTo(static_cast<long>(c.order) - 1);
+        DrawTree(c.root->transform());
+    }
+    particlesUpTo(std::numeric_limits<long>::max());
 }
 
 void SdlRenderer::DrawTree(const engine::Transform& t) {
@@ -288,11 +310,11 @@ void SdlRenderer::DrawText(const engine::Text& text) {
     if (e->outline) {
         SDL_SetTextureColorMod(e->outline, ColorByte(text.outline.r), ColorByte(text.outline.g), ColorByte(text.outline.b));
         SDL_SetTextureAlphaMod(e->outline, ColorByte(text.outline.a * text.color.a));
-        Copy(e->outline, nullptr, dst);
+        Copy(e->outline, nullptr, dst, true);
     }
     SDL_SetTextureColorMod(e->fill, ColorByte(text.color.r), ColorByte(text.color.g), ColorByte(text.color.b));
     SDL_SetTextureAlphaMod(e->fill, ColorByte(text.color.a));
-    Copy(e->fill, nullptr, dst);
+    Copy(e->fill, nullptr, dst, true);
 }
 
 } // namespace platform
