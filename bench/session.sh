@@ -3,7 +3,8 @@
 # (runs, deaths with their zoom, results, restarts), then the title left alone for as long.
 # Prints CPU % of one core, peak memory, and the frame work p50 / p99 / max with the frames
 # above 8 ms (QUORVELLE_FRAME_LOG: events, the world's frame, drawing and present, not the
-# wait for the next frame). Without a DISPLAY it starts Xvfb.
+# wait for the next frame; then the main thread's CPU time per frame, which a loaded machine
+# does not inflate). Without a DISPLAY it starts Xvfb.
 #
 #   bench/session.sh BUILD_DIR [SECONDS]
 set -euo pipefail
@@ -33,10 +34,12 @@ mode, timing, frames = sys.argv[1:4]
 u, s, e, rss = open(timing).read().split()[:4]
 rows = [l.split() for l in open(frames).read().splitlines()[1:]]
 ms = sorted(float(r[0]) for r in rows)
+cpu = sorted(float(r[2]) for r in rows)
 pick = lambda p: ms[min(len(ms) - 1, int(p * (len(ms) - 1) + 0.5))]
 drawn = sum(int(r[1]) for r in rows)
 print(f"{mode:8s} cpu {100 * (float(u) + float(s)) / float(e):5.1f} % of a core, peak {int(rss) / 1024:5.1f} MiB, "
       f"{len(ms)} frames ({drawn} drawn), work p50 {pick(0.5):.2f} ms, p99 {pick(0.99):.2f} ms, "
-      f"max {ms[-1]:.1f} ms, {sum(m > 8 for m in ms)} above 8 ms")
+      f"max {ms[-1]:.1f} ms, {sum(m > 8 for m in ms)} above 8 ms; "
+      f"cpu p50 {cpu[len(cpu) // 2]:.2f} ms, max {cpu[-1]:.1f} ms, {sum(m > 8 for m in cpu)} above 8 ms")
 PY
 done

@@ -19,6 +19,7 @@
 #include "scene/autopilot.h"
 #include "scene/scene.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -45,6 +46,10 @@ void ForgetSession() {
     ObjectPooler::current = nullptr;
     GPGSManager::instance = nullptr;
 }
+
+// The guided first run and the menu's steps over: a shot that is not about them shows what a
+// returning player sees, not the tutorial or the tutorial's box over it.
+void MarkGuidedRunDone() { DataManager::instance->tutorial = {true, true}; }
 
 bool Shot(const engine::World& w, const std::string& path) {
     std::string error;
@@ -103,9 +108,9 @@ int main(int argc, char** argv) {
         auto build = scene::MakeSceneBuilder(content, refs);
         world.SetSceneBuilder([&](engine::World& w) { build(w); app::AddServicesPanels(w, &services); });
         world.BuildScene();
+        MarkGuidedRunDone();
         loop.RunFrames(2);
         refs.gameManager->gameTitlePanel->SetActive(false);
-        DataManager::instance->tutorial[0] = true;
         refs.settingButton->Click();
         loop.RunFrames(10);
         ok &= Shot(world, out + "/settings.png");
@@ -126,9 +131,9 @@ int main(int argc, char** argv) {
     for (auto [code, name] : {std::pair{"en", "cards"}, {"ko", "cards_ko"}}) {
         SaveAndLoad::SetLanguageOverride(code);
         Session c(content, 5);
+        MarkGuidedRunDone();
         c.loop.RunFrames(2);
         c.refs.gameManager->gameTitlePanel->SetActive(false);
-        DataManager::instance->tutorial[0] = true;
         c.refs.startButton->Click();
         c.loop.RunRealSeconds(4);
         c.refs.cardManager->ShuffleAndShowCard();
@@ -141,11 +146,11 @@ int main(int argc, char** argv) {
     {
         // A run well stocked with skills, as the pilot plays it.
         Session c(content, 6);
+        MarkGuidedRunDone();
         scene::Autopilot skilled(c.refs);
         c.loop.script = [&](uint64_t, engine::InputState&) { skilled.Think(c.world); };
         c.loop.RunFrames(2);
         c.refs.gameManager->gameTitlePanel->SetActive(false);
-        DataManager::instance->tutorial[0] = true;
         for (int f = 0; f < 600 && !GameManager::gameStart; ++f) c.loop.RunFrame();
         for (int card : {0, 0, 5, 6, 6, 6, 7, 9, 9, 11, 12, 12, 13, 13, 13, 14, 15, 15, 16, 16})
             c.refs.cardManager->ApplyCardAbility(card);
@@ -163,7 +168,7 @@ int main(int argc, char** argv) {
     {
         // A box being opened: two cards turned, one turning, one still face down.
         Session s(content, 3);
-        DataManager::instance->tutorial = {true, true};
+        MarkGuidedRunDone();
         DataManager::instance->gateLevel = 2;
         s.loop.RunFrames(2);
         s.refs.gameManager->gameTitlePanel->SetActive(false);
@@ -199,7 +204,7 @@ int main(int argc, char** argv) {
     SaveAndLoad::SetLanguageOverride("en");
 
     Session s(content, 4);
-    DataManager::instance->tutorial = {true, true};  // a regular run, past the guided first one
+    MarkGuidedRunDone();  // a regular run, past the guided first one
     scene::Autopilot pilot(s.refs);
     s.loop.script = [&](uint64_t, engine::InputState&) { pilot.Think(s.world); };
     bool run = false, death = false;
@@ -212,6 +217,10 @@ int main(int argc, char** argv) {
             run = true;
         }
         if (!death && gm->gameOver) {
+            // The result shot is the result panel with its unlock confetti: no box found on
+            // this run (its offer would come first), and the first gate passed.
+            gm->getBoxNumber = 0;
+            if (!gm->nextGateDistance.empty()) gm->distance = std::max(gm->distance, gm->nextGateDistance[0] + 10);
             s.loop.RunRealSeconds(0.5);
             ok &= Shot(s.world, out + "/death.png");
             death = true;

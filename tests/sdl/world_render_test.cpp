@@ -363,3 +363,60 @@ TEST(WorldRender, StretchedCopyCutAtTheEdgeKeepsItsVisiblePart) {
     for (int x : {8, 40}) EXPECT_PRED2(Near, view.Pixel(x, 180), kBlue) << x;
     for (int x : {600, 632}) EXPECT_PRED2(Near, view.Pixel(x, 180), kRed) << x;
 }
+
+namespace {
+int RedRun(const platform::OffscreenView& v, int y) {
+    int n = 0;
+    for (int x = 0; x < v.width(); ++x) n += Near(v.Pixel(x, y), kRed) ? 1 : 0;
+    return n;
+}
+} // namespace
+
+TEST(WorldRender, AZoomDrawsFromSizesMadeAheadOnItsGridThenSettlesOnTheExactSize) {
+    // 720 px over 10 units: 72 px per unit at size 5; the grid has 24 steps to an octave.
+    engine::World w;
+    engine::Camera* cam = AddCamera(w);
+    AddSprite(w, "red_square");
+    platform::OffscreenView view(1280, 720, Fixtures());
+    platform::SpriteCache& cache = view.renderer().sprites();
+    cache.SetBackgroundRasterising(true);
+    view.Draw(w);
+    EXPECT_EQ(RedRun(view, 360), 72);
+    for (int i = 1; i <= 10; ++i) {
+        cam->orthographicSize = 5 - 0.05f * static_cast<float>(i);
+        view.Draw(w);
+        cache.FinishBackground();
+    }
+    // Size 4.5 is 80 px per unit, between steps of 78 and 81 px: the nearer one, 81, was made
+    // ahead and draws 1:1; the next two steps up (83 and 85) are on their way already.
+    EXPECT_EQ(RedRun(view, 360), 81);
+    EXPECT_TRUE(cache.Cached("red_square", 83));
+    EXPECT_TRUE(cache.Cached("red_square", 85));
+    EXPECT_FALSE(cache.Cached("red_square", 80)) << "the exact size waits for the zoom to stop";
+    for (int i = 0; i < 4; ++i) {
+        view.Draw(w);
+        cache.FinishBackground();
+    }
+    EXPECT_EQ(RedRun(view, 360), 80) << "settled: the exact size once it is made";
+}
+
+TEST(SpriteCache, FinishedBackgroundSizesComeInAtTwelveAFrame) {
+    platform::OffscreenView view(64, 64, Fixtures());
+    platform::SpriteCache& cache = view.renderer().sprites();
+    cache.SetBackgroundRasterising(true);
+    cache.BeginFrame();
+    for (int side = 20; side < 50; ++side) cache.Ahead("red_square", side);
+    cache.Ahead("red_square", 20);
+    EXPECT_EQ(cache.backgroundPending(), 30u) << "a size queued twice is one job";
+    size_t taken = 0;
+    while (cache.backgroundPending() > 0) {
+        // Wait for the workers without taking anything in.
+        size_t before = cache.backgroundPending();
+        cache.BeginFrame();
+        size_t after = cache.backgroundPending();
+        EXPECT_LE(before - after, 12u);
+        taken += before - after;
+    }
+    EXPECT_EQ(taken, 30u);
+    EXPECT_TRUE(cache.Cached("red_square", 49)) << "the last one queued came in too";
+}

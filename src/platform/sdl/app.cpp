@@ -17,6 +17,12 @@ namespace {
 
 constexpr int kDefaultFps = 60;
 
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 double Seconds(Uint64 ticks) { return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency()); }
 
 void SleepUntil(Uint64 deadline) {
@@ -155,8 +161,8 @@ SdlApp::SdlApp(SdlAppOptions options) : options_(std::move(options)) {
 SdlApp::~SdlApp() {
     if (frameLog_) {
         if (std::FILE* f = std::fopen(frameLogPath_.c_str(), "w")) {
-            std::fprintf(f, "work_ms presented\n");
-            for (const FrameWork& w : *frameLog_) std::fprintf(f, "%.3f %d\n", w.ms, w.presented ? 1 : 0);
+            std::fprintf(f, "work_ms presented cpu_ms\n");
+            for (const FrameWork& w : *frameLog_) std::fprintf(f, "%.3f %d %.3f\n", w.ms, w.presented ? 1 : 0, w.cpuMs);
             std::fclose(f);
         } else {
             engine::Debug::LogAlways("sdl: cannot write the frame log " + frameLogPath_);
@@ -314,6 +320,7 @@ RunEnd SdlApp::Run(engine::World& world, double maxSeconds, const std::function<
             continue;
         }
         Uint64 now = SDL_GetPerformanceCounter();
+        const double cpuBefore = frameLog_ ? ThreadCpuMs() : 0;
         auto dt = static_cast<float>(Seconds(now - last));
         last = now;
         int fps = world.targetFrameRate > 0 ? world.targetFrameRate : kDefaultFps;
@@ -321,7 +328,9 @@ RunEnd SdlApp::Run(engine::World& world, double maxSeconds, const std::function<
         if (!Step(world, dt, onFrame)) return RunEnd::WindowClosed;
         const auto period = static_cast<Uint64>(static_cast<double>(freq) / fps);
         Uint64 after = SDL_GetPerformanceCounter();
-        if (frameLog_) frameLog_->push_back({static_cast<float>(Seconds(after - now) * 1000.0), presented_});
+        if (frameLog_)
+            frameLog_->push_back({static_cast<float>(Seconds(after - now) * 1000.0),
+                                  static_cast<float>(ThreadCpuMs() - cpuBefore), presented_});
         if (vsyncOn_ && presented_) {
             // Some renderers report vsync and do not wait for the display (the software one,
             // some virtual displays): ten short frames in a row and the timer paces instead.

@@ -25,8 +25,8 @@
 // - QUORVELLE_EXIT_AT_FIRST_PRESENT=1 in the environment ends the process right after the
 //   first presented frame (exit status 0, nothing saved): a start-up stopwatch for benchmarks.
 // - QUORVELLE_FRAME_LOG=FILE writes, when the app closes, each frame of Run: its work in ms
-//   (events, the world's frame, drawing, present; not the wait for the next frame) and
-//   whether it presented.
+//   (events, the world's frame, drawing, present; not the wait for the next frame), the
+//   main thread's CPU time over the same span, and whether it presented.
 #include "engine/world.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/host.h"
@@ -130,6 +130,7 @@ private:
     bool exitAtFirstPresent_ = false;
     struct FrameWork {
         float ms;
+        float cpuMs;  // the main thread's CPU time: what the frame cost, without the waits of a loaded machine
         bool presented;
     };
     std::unique_ptr<std::vector<FrameWork>> frameLog_;

@@ -27,6 +27,13 @@ PixelRect TargetView(SDL_Renderer* r) {
     return LetterboxView(w, h);
 }
 
+// Pixels per world unit rounded to a step of the zoom grid (kZoomStepsPerOctave to an
+// octave), moved `ahead` steps.
+float ZoomStep(float ppu, int ahead) {
+    const float k = static_cast<float>(SdlRenderer::kZoomStepsPerOctave);
+    return std::exp2((std::round(std::log2(std::max(ppu, 1e-3f)) * k) + static_cast<float>(ahead)) / k);
+}
+
 bool Culled(const ViewMapping& m, float cx, float cy, float radius) {
     PixelRect v = m.view();
     return cx + radius < static_cast<float>(v.x) || cy + radius < static_cast<float>(v.y) ||
@@ -241,7 +248,13 @@ void SdlRenderer::Pass(const engine::World& world) {
     // A camera changing size (the death zoom) changes every sprite's size each frame.
     zooming_ = haveCamSize_ && camSize != lastCamSize_;
     sprites_.SetSizesMoving(zooming_);
+    if (zooming_) {
+        // A smaller camera shows the world larger: steps ahead are the larger ones.
+        zoomDirection_ = camSize < lastCamSize_ ? 1 : -1;
+        settleFrames_ = kZoomSettleFrames;
+    }
     if (!dry_) {
+        if (!zooming_ && settleFrames_ > 0) --settleFrames_;
         lastCamSize_ = camSize;
         haveCamSize_ = true;
     }
@@ -308,8 +321,26 @@ void SdlRenderer::DrawSprite(const engine::SpriteRenderer& sr) {
     if (pw < 0.25f || ph < 0.25f) return;
     engine::Vec2 p = map_.WorldToPixel(sr.transform().position().xy());
     if (Culled(map_, p.x, p.y, 0.5f * std::sqrt(pw * pw + ph * ph))) return;
-    SpriteCache::Texture tex =
-        sprites_.Get(sr.sprite, std::max(pw, ph), software_ ? SpriteCache::Fit::Exact : SpriteCache::Fit::Bucket);
+    SpriteCache::Texture tex;
+    float need = std::max(pw, ph);
+    if (software_ && settleFrames_ > 0) {
+        // A zoom on the software path: sizes come in steps of the camera's scale, made ahead
+        // on the workers, and each sprite draws 1:1 from its step, a little off its exact size,
+        // instead of stretching a stand-in (several times dearer) every frame.
+        const float ppu = map_.pixelsPerUnit();
+        const float step = ZoomStep(ppu, 0);
+        tex = sprites_.Cached(sr.sprite, static_cast<int>(std::lround(need * step / ppu)));
+        if (zooming_) {
+            for (int j = 1; j <= kZoomAhead; ++j)
+                sprites_.Ahead(sr.sprite, static_cast<int>(std::lround(need * ZoomStep(ppu, j * zoomDirection_) / ppu)));
+        } else {
+            // Settling: the exact size is asked for (and queued), and drawn once it is there.
+            SpriteCache::Texture exact = sprites_.Get(sr.sprite, need, SpriteCache::Fit::Exact);
+            if (exact && std::fabs(static_cast<float>(std::max(exact.w, exact.h)) - need) <= 1.0f) tex = exact;
+        }
+        if (tex) need = static_cast<float>(std::max(tex.w, tex.h));
+    }
+    if (!tex) tex = sprites_.Get(sr.sprite, need, software_ ? SpriteCache::Fit::Exact : SpriteCache::Fit::Bucket);
     if (!tex) {
         DrawPlaceholder(p.x, p.y, pw, ph);
         return;
@@ -319,7 +350,7 @@ void SdlRenderer::DrawSprite(const engine::SpriteRenderer& sr) {
     const bool turned = rot >= 0.01f && rot <= 359.99f;
     SpriteCache::Prepare(tex, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a), turned);
     SDL_FRect dst{p.x - pw * 0.5f, p.y - ph * 0.5f, pw, ph};
-    if (software_ && std::fabs(static_cast<float>(std::max(tex.w, tex.h)) - std::max(pw, ph)) <= 1.0f) {
+    if (software_ && std::fabs(static_cast<float>(std::max(tex.w, tex.h)) - need) <= 1.0f) {
         // The texture is this size give or take a pixel: a 1:1 copy on whole pixels.
         dst = {std::round(p.x - static_cast<float>(tex.w) * 0.5f), std::round(p.y - static_cast<float>(tex.h) * 0.5f),
                static_cast<float>(tex.w), static_cast<float>(tex.h)};
@@ -335,7 +366,7 @@ void SdlRenderer::DrawSprite(const engine::SpriteRenderer& sr) {
     int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
     if (software_) {
         // Turned or flipped ahead and cached: a plain copy instead of a rotation per draw.
-        SpriteCache::Texture t = sprites_.GetTurned(sr.sprite, std::max(pw, ph), turned ? -rot : 0.0f, fx, fy);
+        SpriteCache::Texture t = sprites_.GetTurned(sr.sprite, need, turned ? -rot : 0.0f, fx, fy);
         if (t && std::max(t.w, t.h) > 0) {
             SpriteCache::Prepare(t, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a), true);
             Copy(t.texture, nullptr,

@@ -60,6 +60,13 @@ public:
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
+    // While the camera changes size, and for kZoomSettleFrames after, world sprites on the
+    // software renderer draw from sizes on a grid of the camera's scale, kZoomStepsPerOctave
+    // steps to an octave (each within 1.5 % of the exact size), made kZoomAhead steps ahead.
+    static constexpr int kZoomStepsPerOctave = 24;
+    static constexpr int kZoomAhead = 2;
+    static constexpr int kZoomSettleFrames = 30;
+
     void Draw(const engine::World& world);
     // Returns true when it drew (and the caller should present).
     bool DrawIfChanged(const engine::World& world, bool force = false);
@@ -132,6 +139,8 @@ private:
     float lastCamSize_ = 0;
     bool haveCamSize_ = false;
     bool zooming_ = false;  // the camera changed size since the last frame
+    int zoomDirection_ = 1;  // +1 when the world grows on screen
+    int settleFrames_ = 0;   // frames left drawing from the zoom's steps
 };
 
 // Colour channel 0..1 to 0..255, clamped.

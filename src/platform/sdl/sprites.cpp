@@ -465,14 +465,7 @@ SpriteCache::Texture SpriteCache::GetExact(Entry& e, float pixels) {
     e.misses.push_back({side, frame_});
     Texture fallback = Nearest(e, pixels);
     if (fallback && worker_) {
-        if (steady && !sizesMoving_ && std::find(e.queued.begin(), e.queued.end(), side) == e.queued.end()) {
-            std::lock_guard<std::mutex> lock(worker_->mutex);
-            if (worker_->todo.size() < Worker::kMaxQueued) {
-                worker_->todo.push_back({&e, side, &e.source->bytes});
-                e.queued.push_back(side);
-                worker_->wake.notify_one();
-            }
-        }
+        if (steady && !sizesMoving_) Queue(e, side);
         return fallback;
     }
     if (fallback && (!steady || rasterisedThisFrame_ >= kRasterisePerFrame)) return fallback;
@@ -481,6 +474,35 @@ SpriteCache::Texture SpriteCache::GetExact(Entry& e, float pixels) {
     if (!t) return fallback;
     AddExact(e, side, t);
     return t;
+}
+
+void SpriteCache::Queue(Entry& e, int side) {
+    if (std::find(e.queued.begin(), e.queued.end(), side) != e.queued.end()) return;
+    std::lock_guard<std::mutex> lock(worker_->mutex);
+    if (worker_->todo.size() >= Worker::kMaxQueued) return;
+    worker_->todo.push_back({&e, side, &e.source->bytes});
+    e.queued.push_back(side);
+    worker_->wake.notify_one();
+}
+
+SpriteCache::Texture SpriteCache::Cached(std::string_view name, int side) {
+    Entry* e = Lookup(name);
+    if (e->failed) return {};
+    for (Exact& x : e->exact)
+        if (x.side == side) {
+            x.lastUsed = frame_;
+            return x.tex;
+        }
+    return {};
+}
+
+void SpriteCache::Ahead(std::string_view name, int side) {
+    if (!worker_) return;
+    Entry* e = Lookup(name);
+    if (e->failed || side < 1 || side > kMaxSide) return;
+    for (const Exact& x : e->exact)
+        if (x.side == side) return;
+    Queue(*e, side);
 }
 
 SpriteCache::Texture SpriteCache::Get(std::string_view name, float pixels, Fit fit) {
@@ -546,6 +568,11 @@ void SpriteCache::TakeFinished(bool wait) {
         if (wait) worker_->idle.wait(lock, [&] { return worker_->todo.empty() && worker_->busy == 0; });
         // Swapped, not copied: both lists keep their capacity from frame to frame.
         worker_->taking.swap(worker_->done);
+        if (!wait && worker_->taking.size() > static_cast<size_t>(kUploadsPerFrame)) {
+            // The oldest go first; the rest go back for the next frame.
+            worker_->done.assign(worker_->taking.begin() + kUploadsPerFrame, worker_->taking.end());
+            worker_->taking.resize(static_cast<size_t>(kUploadsPerFrame));
+        }
     }
     for (Worker::Job& j : worker_->taking) {
         Entry& e = *j.entry;

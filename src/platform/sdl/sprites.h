@@ -96,6 +96,9 @@ public:
     // is the sprite's most recent one.
     static constexpr uint64_t kUnusedFrames = 600;
     static constexpr uint64_t kSweepFrames = 60;
+    // Finished background sizes made into textures at one frame's start; the rest wait for
+    // the next, so a zoom's batch of new sizes does not land in one frame.
+    static constexpr int kUploadsPerFrame = 12;
 
     SpriteCache(SDL_Renderer* renderer, std::shared_ptr<const SpriteLibrary> library);
     ~SpriteCache();
@@ -129,6 +132,11 @@ public:
     void SetBackgroundRasterising(bool on);
     bool backgroundRasterising() const { return worker_ != nullptr; }
     void SetSizesMoving(bool moving) { sizesMoving_ = moving; }
+    // The exact size `side` when it is cached, else empty; nothing is made or queued.
+    Texture Cached(std::string_view name, int side);
+    // Queues the exact size `side` on the workers unless it is cached or queued already, even
+    // while sizes move: a zoom's coming sizes are known before it reaches them.
+    void Ahead(std::string_view name, int side);
     // Waits for every queued background job and takes the results in (tests, benchmarks).
     void FinishBackground();
     size_t backgroundPending() const;
@@ -157,6 +165,7 @@ private:
     };
     struct Worker;
     void TakeFinished(bool wait);
+    void Queue(Entry& e, int side);
     void SweepExact();
     struct Turned {
         Texture tex;
