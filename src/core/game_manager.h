@@ -21,6 +21,7 @@
 
 class CardManager;
 class ShopManager;
+class ShopPanel;
 class Spawner;
 class BoxcardManager;
 class Player;
@@ -106,6 +107,7 @@ public:
     engine::Animator* gameStartAnim = nullptr;
     engine::Tween* shopTween = nullptr;
     ShopManager* shopManager = nullptr;
+    ShopPanel* shopPanel = nullptr;  // the back key leaves the shop to it
     BoxcardManager* boxcardManager = nullptr;
     engine::GameObject* rankButton = nullptr;
     engine::GameObject* gameTitlePanel = nullptr;

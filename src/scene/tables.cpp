@@ -153,7 +153,9 @@ bool LoadContent(const std::string& dir, Content& out, content::Errors& errors) 
     ok = content::LoadFile(dir, "spawns.json", out.spawns, errors) && ok;
     ok = content::LoadFile(dir, "soldiers.json", out.soldiers, errors) && ok;
     ok = content::LoadFile(dir, "threats.json", out.threats, errors) && ok;
-    return ok && kRegistered && CastTablesRegistered();
+    ok = content::LoadFile(dir, "upgrades.json", out.upgrades, errors) && ok;
+    ok = content::LoadFile(dir, "hats.json", out.hats, errors) && ok;
+    return ok && kRegistered && CastTablesRegistered() && shop::ShopTablesRegistered();
 }
 
 } // namespace scene

@@ -4,6 +4,7 @@
 #include "content/load.h"
 #include "engine/math.h"
 #include "scene/cast_tables.h"
+#include "shop/shop_tables.h"
 
 #include <array>
 #include <map>
@@ -117,6 +118,8 @@ struct Content {
     SpawnTable spawns;
     SoldierTable soldiers;
     ThreatTable threats;
+    shop::UpgradeTable upgrades;
+    shop::HatTable hats;
 };
 bool LoadContent(const std::string& dataDir, Content& out, content::Errors& errors);
 
