@@ -117,6 +117,10 @@ TEST(HatGridScroll, RowsShowOnlyWhollyInsideAndTheWheelAndADragMoveThem) {
         return v;
     };
     EXPECT_EQ(visible(), (std::vector<int>{0, 1, 2}));
+    g.Press([](InputState& in) { in.wheel = -1; });  // half a row: the cut rows hide
+    EXPECT_EQ(p.scroll(), 125);
+    EXPECT_EQ(visible(), (std::vector<int>{1, 2}));
+    g.Press([](InputState& in) { in.wheel = 1; });
     g.Press([](InputState& in) { in.wheel = -2; });  // two notches towards the player: a row on
     EXPECT_EQ(p.scroll(), 250);
     EXPECT_EQ(visible(), (std::vector<int>{1, 2, 3}));
