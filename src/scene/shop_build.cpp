@@ -157,6 +157,8 @@ void BuildShop(World& w, GameObject* canvas, const Content& content, GameManager
     tween->isOpen = false;
     tween->duration = 0.3f;
     control->tween = tween;
+    control->tabSprite = "ui_button_wide_normal";
+    control->currentTabSprite = "ui_button_wide_equipped";
 
     shop->shopTitleText = u::Label(w, "Title", card, {0, 440}, {900, 90}, 68);
     u::Image(w, "GoldIcon", card, {-800, 440}, {64, 64}, "icon_gold")->raycastTarget = false;
@@ -178,6 +180,7 @@ void BuildShop(World& w, GameObject* canvas, const Content& content, GameManager
         label->fontSize = 36;
         Localize(label, tabs[k].eng, tabs[k].kor, tabs[k].rom, tabs[k].chs);
         refs.shopTabButtons[static_cast<size_t>(k)] = b;
+        control->tabButtons[static_cast<size_t>(k)] = b;
         control->focusables.push_back({b, at, -1, -1});
         shop->shopPanel[static_cast<size_t>(k)] = u::Node(w, "TabPanel", card, {0, -70}, {1720, 800}, k == 0);
     }

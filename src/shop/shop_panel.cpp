@@ -26,6 +26,7 @@ void ShopPanel::Open() {
     if (tween) tween->PlayOpen();
     else if (panel) panel->SetActive(true);
     RefreshGold();
+    MarkCurrentTab();
     LayoutGrid();
 }
 
@@ -40,6 +41,12 @@ void ShopPanel::Close() {
 
 void ShopPanel::RefreshGold() {
     if (goldText) goldText->text = FormatWhole(DataManager::instance->currentGold);
+}
+
+void ShopPanel::MarkCurrentTab() {
+    const int tab = CurrentTab();
+    for (size_t k = 0; k < tabButtons.size(); ++k)
+        if (tabButtons[k]) tabButtons[k]->normalSprite = static_cast<int>(k) == tab ? currentTabSprite : tabSprite;
 }
 
 int ShopPanel::CurrentTab() const {
@@ -131,6 +138,7 @@ void ShopPanel::Update() {
         return;
     }
     RefreshGold();
+    MarkCurrentTab();
     if (in.backDown || in.shopDown) {
         Close();
         in.backDown = false;  // the key closed the shop; it does not also ask to quit

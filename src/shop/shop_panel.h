@@ -10,6 +10,8 @@
 //   are; a row is shown only while it lies wholly inside the viewport.
 #include "engine/engine.h"
 
+#include <array>
+#include <string>
 #include <vector>
 
 class GameManager;
@@ -37,6 +39,9 @@ public:
     std::vector<engine::GameObject*> gridRows;
     float rowHeight = 250;
     std::vector<Focusable> focusables;
+    // The tab buttons; the current tab's wears `currentTabSprite`.
+    std::array<engine::Button*, 3> tabButtons{};
+    std::string tabSprite, currentTabSprite;
 
     void Open();
     void Close();
@@ -56,6 +61,7 @@ private:
     void ShowFocus();
     void LayoutGrid();
     void RefreshGold();
+    void MarkCurrentTab();
 
     float scroll_ = 0;
     int focused_ = -1;
