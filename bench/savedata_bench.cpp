@@ -82,6 +82,50 @@ void SaveOnSqlite(benchmark::State& state) {
     }
 }
 
+// The save a session ends with (the window closed, a signal, the end of a headless run) and
+// the one of leaving on the result screen: the time stamp and the record in one batch.
+void BM_SaveForExitSqlite(benchmark::State& state) {
+    ScratchDir dir("savedata-bench");
+    auto opened = platform::SqliteStore::Open(dir.path());
+    if (!opened.store->Writable()) {
+        state.SkipWithError(("store not writable: " + opened.status.error).c_str());
+        return;
+    }
+    SaveWorld w(opened.store.get());
+    int n = 0;
+    for (auto _ : state) {
+        FillRecord(*DataManager::instance, ++n);
+        w.loop.clock.Advance(1);
+        if (!SaveAndLoad::instance->SaveForExit()) {
+            state.SkipWithError("commit failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_SaveForExitSqlite)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
+void BM_OneExitSave(benchmark::State& state) { BM_SaveForExitSqlite(state); }
+BENCHMARK(BM_OneExitSave)->Unit(benchmark::kMicrosecond)->Iterations(1)->Repetitions(1);
+
+// --dump-record's look at a saved file: opened read-only, checked, loaded, closed.
+void BM_OpenForReading(benchmark::State& state) {
+    ScratchDir dir("savedata-bench");
+    {
+        auto opened = platform::SqliteStore::Open(dir.path());
+        SaveWorld w(opened.store.get());
+        FillRecord(*DataManager::instance, 1);
+        SaveAndLoad::instance->SaveData();
+    }
+    for (auto _ : state) {
+        auto read = platform::SqliteStore::OpenForReading(dir.path(), {});
+        if (read.kind != platform::SqliteStore::ReadResult::Kind::Read) {
+            state.SkipWithError(("not read: " + read.error).c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(read.store->GetDouble("0"));
+    }
+}
+BENCHMARK(BM_OpenForReading)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
+
 void BM_SaveDataSqlite(benchmark::State& state) { SaveOnSqlite(state); }
 BENCHMARK(BM_SaveDataSqlite)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
 

@@ -12,10 +12,12 @@ packages=(
   libfontconfig-dev fonts-dejavu-core fonts-noto-cjk
   libbox2d-dev
   desktop-file-utils appstream
+  help2man
 )
 if [ "${1:-}" = "--test" ]; then
-  # Used only by the test command: off-screen window tests and sound checks.
-  packages+=(xvfb xauth sox)
+  # Used only by the test command: off-screen window tests, sound checks, and the package
+  # checks (lintian on the .deb, man for the installed manual page).
+  packages+=(xvfb xauth sox lintian man-db)
 fi
 
 missing=()

@@ -12,10 +12,29 @@ if [ ! -f build/release/build.ninja ]; then
 fi
 cmake --build build/release -j "$(nproc)" --target quorvelle
 game=build/release/src/app/quorvelle
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ $# -eq 0 ]; then
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  # The flags given (./scripts/play.sh --seed 3) still count; the run's own defaults fill in
+  # only what they leave out.
+  has() {
+    local want="$1"; shift
+    local a
+    for a in "$@"; do
+      if [ "$a" = "$want" ] || [ "${a%%=*}" = "$want" ]; then return 0; fi
+    done
+    return 1
+  }
+  extra=()
+  has --headless "$@" || extra+=(--headless)
+  has --autopilot "$@" || extra+=(--autopilot)
+  has --max-seconds "$@" || extra+=(--max-seconds 600)
+  report=build/last-run.json
+  shot=build/last-run.png
+  if has --report "$@"; then report=""; else extra+=(--report "$report"); fi
+  if has --screenshot "$@"; then shot=""; else extra+=(--screenshot "$shot"); fi
   echo "No display found: playing one headless autopilot run instead."
-  "$game" --headless --autopilot --max-seconds 600 --report build/last-run.json --screenshot build/last-run.png
-  echo "Report: build/last-run.json  Screenshot: build/last-run.png"
+  "$game" "${extra[@]}" "$@" || exit $?
+  [ -n "$report" ] && echo "Report: $report"
+  [ -n "$shot" ] && echo "Screenshot: $shot"
   exit 0
 fi
 exec "$game" "$@"

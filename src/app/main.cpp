@@ -1,11 +1,12 @@
 // quorvelle: reads the command line, checks the content, opens the save, builds the scene and
-// runs it in a window or headless.
+// runs it in a window or headless; at the end of the session it saves as the quit button does.
 #include "app/options.h"
 #include "app/paths.h"
 #include "app/services_panels.h"
 #include "audio/clip_library.h"
 #include "content/registry.h"
 #include "core/game_manager.h"
+#include "core/run_stats.h"
 #include "data/gpgs_manager.h"
 #include "data/record_json.h"
 #include "data/save_and_load.h"
@@ -13,6 +14,7 @@
 #include "engine/game_services.h"
 #include "platform/common/local_game_services.h"
 #include "platform/common/save_dir.h"
+#include "platform/common/save_lock.h"
 #include "platform/common/sqlite_store.h"
 #include "platform/common/system_clock.h"
 #include "platform/headless/headless_loop.h"
@@ -22,11 +24,24 @@
 #include "scene/scene.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 
 namespace {
+
+// SIGTERM and SIGINT end a session the way closing the window ends it.
+volatile std::sig_atomic_t g_stopRequested = 0;
+extern "C" void OnStopSignal(int) { g_stopRequested = 1; }
+
+void CatchStopSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
 
 // The local account signs in as the game starts, so the rank and cloud buttons work at the
 // first tap.
@@ -34,48 +49,104 @@ void SignInAtStart() {
     if (GPGSManager::instance) GPGSManager::instance->LoginGPGS();
 }
 
-int RunHeadless(const app::Options& o, const app::Paths& paths, engine::World& world, scene::SceneRefs& refs) {
-    platform::HeadlessLoop loop(world);
+// How the session's saving went, for the exit status.
+struct Session {
+    std::filesystem::path storeFile;
+    bool saving = true;  // false: announced at start that this session does not save
+};
+
+// The session ends as the quit button ends it: stamp, and save when no run is in progress,
+// in one batch. A save that should have worked and did not is reported: status 1.
+int EndSession(const Session& session) {
+    SaveAndLoad* save = SaveAndLoad::instance;
+    if (!save) return 0;
+    const bool stored = save->exitSaved() ? save->exitStored() : save->SaveForExit();
+    if (stored || !session.saving) return 0;
+    std::cerr << "quorvelle: the record could not be saved to " << session.storeFile.string()
+              << "; this session's progress is lost\n";
+    return 1;
+}
+
+int WriteScreenshot(const app::Options& o, const app::Paths& paths, engine::World& world) {
+    if (o.screenshot.empty()) return 0;
+    std::string error;
+    if (!platform::RenderScreenshot(world, o.screenshot, 1280, 720, paths.assets + "/sprites", &error)) {
+        std::cerr << "quorvelle: screenshot failed: " << error << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int RunHeadless(const app::Options& o, const app::Paths& paths, engine::World& world, scene::SceneRefs& refs,
+                const Session& session) {
+    platform::HeadlessLoop loop(world, platform::HeadlessLoop::Doubles::KeepStoreAndClock);
     scene::Autopilot pilot(refs);
     if (o.autopilot) loop.script = [&](uint64_t, engine::InputState&) { pilot.Think(world); };
     auto wallStart = std::chrono::steady_clock::now();
     world.BuildScene();
     SignInAtStart();
-    const double limit = o.maxSeconds > 0 ? o.maxSeconds : (o.autopilot ? 3600.0 : 1.0);
-    const char* cause = "time_limit";
-    while (loop.realSeconds < limit - 1e-9 && !world.quitRequested()) {
+    const double limit = o.maxSeconds > 0 ? o.maxSeconds : (o.autopilot ? 3600.0 * o.runs : 1.0);
+    const size_t runsWanted = static_cast<size_t>(o.runs);
+    bool allRuns = false;
+    while (loop.realSeconds < limit - 1e-9 && !world.quitRequested() && !g_stopRequested) {
         loop.RunFrame();
-        if (pilot.finished()) {
-            cause = nullptr;
+        if (o.autopilot && pilot.runs().size() >= runsWanted) {
+            allRuns = true;
             break;
         }
     }
+    // The last restart's reload comes at the end of a frame or two: end on the fresh scene,
+    // as a player who pressed restart and then quit.
+    if (allRuns) {
+        const uint64_t loads = world.sceneLoads();
+        loop.script = nullptr;
+        for (int i = 0; i < 10 && world.sceneLoads() == loads; ++i) loop.RunFrame();
+    }
+    // A run cut short by the clock or a signal: one still in progress is not credited, one on
+    // its result screen is (the end of the session saves it). A run never started is none.
+    std::vector<scene::RunReport> runs = pilot.runs();
     const bool reporting = o.autopilot || !o.report.empty();
-    if (reporting && cause) pilot.Snapshot(world, cause);
+    if (reporting && !allRuns && !pilot.finished() && (GameManager::gameStart || !o.autopilot)) {
+        const bool credited = GameManager::resultCredited;
+        const std::string how = RunStats::Current().cause.empty() ? "death" : RunStats::Current().cause;
+        pilot.Snapshot(world, credited ? how.c_str() : "time_limit");
+        scene::RunReport cut = pilot.report();
+        if (!credited) cut.goldGained = 0;  // nothing of it reaches the stored record
+        runs.push_back(cut);
+    }
+    const int saved = EndSession(session);
     if (reporting) {
-        scene::RunReport report = pilot.report();
-        report.seed = o.seed;
-        report.frames = world.frameCount();
-        report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        std::string json;
+        scene::RunReport last = runs.empty() ? pilot.report() : runs.back();
+        if (o.runsGiven) {
+            json = scene::RunsToJson(o.seed, runs);
+        } else {
+            last.seed = o.seed;
+            last.frames = world.frameCount();
+            last.wallSeconds = wall;
+            json = last.ToJson();
+        }
         if (!o.report.empty()) {
             std::ofstream out(o.report);
-            out << report.ToJson();
+            out << json;
             if (!out) {
                 std::cerr << "quorvelle: cannot write the report to " << o.report << "\n";
                 return 1;
             }
         }
-        std::printf("quorvelle: %s after %.0f m, %d frames\n", report.cause.c_str(), report.distance,
-                    static_cast<int>(report.frames));
-    }
-    if (!o.screenshot.empty()) {
-        std::string error;
-        if (!platform::RenderScreenshot(world, o.screenshot, 1280, 720, paths.assets + "/sprites", &error)) {
-            std::cerr << "quorvelle: screenshot failed: " << error << "\n";
-            return 1;
+        if (o.runsGiven) {
+            float best = 0;
+            for (const scene::RunReport& r : runs) best = std::max(best, r.distance);
+            std::printf("quorvelle: %zu runs, best %.0f m, %d frames\n", runs.size(), static_cast<double>(best),
+                        static_cast<int>(world.frameCount()));
+        } else {
+            std::printf("quorvelle: %s after %.0f m, %d frames\n", last.cause.c_str(),
+                        static_cast<double>(last.distance), static_cast<int>(world.frameCount()));
         }
     }
-    return 0;
+    if (int rc = WriteScreenshot(o, paths, world)) return rc;
+    return saved;
 }
 
 // Every clip the sound manager may ask for, by the names it uses ("click", "pistol_2").
@@ -93,14 +164,17 @@ void RegisterClips(platform::SdlAudio& out, const std::string& soundsDir) {
 }
 
 int RunWindow(const app::Options& o, const app::Paths& paths, const std::string& saveDir, engine::World& world,
-              scene::SceneRefs& refs, bool& noWindow) {
+              const Session& session, bool& noWindow) {
     platform::SdlAppOptions so;
+    // SIGTERM and SIGINT close the window; one that came during start-up closes it at once.
+    so.stopRequested = [] { return g_stopRequested != 0; };
     so.spritesDir = paths.assets + "/sprites";
     so.screenshotDir = saveDir;
     so.iconSprite = "maggot_body_0";
+    so.needDisplay = true;
     platform::SdlApp app(so);
     if (!app.ok()) {
-        std::cerr << "quorvelle: no window (" << app.error() << "); playing a headless autopilot run instead\n";
+        std::cerr << "quorvelle: " << app.error() << "; playing a headless autopilot run instead\n";
         noWindow = true;
         return 0;
     }
@@ -108,24 +182,57 @@ int RunWindow(const app::Options& o, const app::Paths& paths, const std::string&
     if (!app.audio().silent()) RegisterClips(app.audio(), paths.assets + "/sounds");
     world.BuildScene();
     SignInAtStart();
+    // Closing the window, SIGTERM or SIGINT (SDL's quit event) and the time limit all end
+    // here; the quit button's own save has already run when the world asked to quit.
     app.Run(world, o.maxSeconds, [](engine::World& w) {
         // Completions of the game services arrive between frames, on this loop.
         if (w.services) w.services->Pump();
     });
-    (void)refs;
-    if (!o.screenshot.empty()) {
-        std::string error;
-        if (!platform::RenderScreenshot(world, o.screenshot, 1280, 720, paths.assets + "/sprites", &error)) {
-            std::cerr << "quorvelle: screenshot failed: " << error << "\n";
-            return 1;
-        }
+    const int saved = EndSession(session);
+    if (int rc = WriteScreenshot(o, paths, world)) return rc;
+    return saved;
+}
+
+platform::SaveDirInputs SaveDirInputs(const app::Options& o) {
+    return platform::SaveDirInputsFromEnvironment(o.saveDirGiven ? std::optional<std::string>(o.saveDir)
+                                                                 : std::nullopt);
+}
+
+// Looks at the stored record and changes nothing: no folder or file is made, a damaged file
+// stays where it is, and no lock is needed (a running game may hold one).
+int DumpRecord(const app::Options& o) {
+    platform::SaveDir dir = platform::ChooseSaveDir(SaveDirInputs(o));
+    if (!dir.ok()) {
+        std::cerr << "quorvelle: " << dir.error << "\n";
+        return 1;
     }
+    auto read = platform::SqliteStore::OpenForReading(dir.path, {});
+    using Kind = platform::SqliteStore::ReadResult::Kind;
+    const std::string file = read.store->Path().string();
+    switch (read.kind) {
+    case Kind::Damaged:
+        std::cerr << "quorvelle: " << file << " is damaged (" << read.error << "); nothing was read or changed\n";
+        return 1;
+    case Kind::Unreadable:
+        std::cerr << "quorvelle: cannot read " << file << " (" << read.error << ")\n";
+        return 1;
+    case Kind::Absent:
+        std::cerr << "quorvelle: no record stored in " << dir.path.string() << " yet; these are the defaults\n";
+        break;
+    case Kind::Read: break;
+    }
+    std::cout << DumpStoredRecord(*read.store);
     return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the game does at its start: the diagnostic log is off for the whole application.
+    engine::Debug::SetLogEnabled(false);
+    // A signal while the game starts up is kept for the loop, which ends the session with its
+    // save; none is lost to the default action.
+    CatchStopSignals();
     int code = 0;
     auto parsed = app::ParseOptions(argc, argv, code);
     if (!parsed) return code;
@@ -133,6 +240,7 @@ int main(int argc, char** argv) {
     const app::Paths paths = app::ResolvePaths(argv[0], o.dataDir);
 
     if (o.checkData) return content::CheckAll(paths.data, std::cout);
+    if (o.dumpRecord) return DumpRecord(o);
 
     scene::Content content;
     content::Errors errors;
@@ -142,14 +250,25 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    auto dir = platform::PrepareSaveDir(platform::SaveDirInputsFromEnvironment(
-        o.saveDir.empty() ? std::nullopt : std::optional<std::string>(o.saveDir)));
+    auto dir = platform::PrepareSaveDir(SaveDirInputs(o));
     if (!dir.ok()) std::cerr << "quorvelle: " << dir.error << "; the game runs without saving\n";
-    auto opened = platform::SqliteStore::Open(dir.path);
-    if (o.dumpRecord) {
-        std::cout << DumpStoredRecord(*opened.store);
-        return 0;
+    // One game per save folder: a second copy would write its whole record over the first
+    // one's at its next save. It reads the record and plays, but never writes.
+    auto lock = platform::SaveFolderLock::Acquire(dir.path);
+    Session session;
+    std::unique_ptr<platform::SqliteStore> store;
+    if (lock.state() == platform::SaveFolderLock::State::Busy) {
+        std::cerr << "quorvelle: another copy of the game is using " << dir.path.string()
+                  << "; this one plays without saving\n";
+        store = std::move(platform::SqliteStore::OpenForReading(dir.path, {}).store);
+        session.saving = false;
+    } else {
+        auto opened = platform::SqliteStore::Open(dir.path);
+        store = std::move(opened.store);
+        // The store has said so in its own line when it cannot write.
+        session.saving = dir.ok() && opened.status.kind != platform::SqliteStore::Status::Kind::ReadOnly;
     }
+    session.storeFile = store->Path();
     if (!o.lang.empty()) SaveAndLoad::SetLanguageOverride(o.lang);
 
     engine::World world(o.seed);
@@ -163,19 +282,17 @@ int main(int argc, char** argv) {
     });
     scene::RegisterSpriteSizes(paths.assets + "/sprites");
 
-    // The platform loop fills these; the store, clock and services are the real ones.
+    // The platform loop fills the rest; the store, clock and services are the real ones.
+    world.prefs = store.get();
+    world.clock = &clock;
+    world.services = &services;
+    bool noWindow = o.headless;
     int rc = 0;
-    {
-        world.prefs = opened.store.get();
-        world.clock = &clock;
-        world.services = &services;
-        bool noWindow = o.headless;
-        if (!o.headless) rc = RunWindow(o, paths, dir.path, world, refs, noWindow);
-        if (noWindow) {
-            app::Options fallback = o;
-            if (!o.headless) fallback.autopilot = true;
-            rc = RunHeadless(fallback, paths, world, refs);
-        }
+    if (!o.headless) rc = RunWindow(o, paths, dir.path, world, session, noWindow);
+    if (noWindow) {
+        app::Options fallback = o;
+        if (!o.headless) fallback.autopilot = true;
+        rc = RunHeadless(fallback, paths, world, refs, session);
     }
     return rc;
 }

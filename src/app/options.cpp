@@ -2,18 +2,67 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
 #include <iostream>
+#include <limits>
 
 namespace app {
 
+namespace {
+
+// One clear line for a value that does not fit; CLI11's own range texts print the whole
+// range of a double, hundreds of digits long.
+struct BadValue {
+    std::string line;
+};
+
+uint64_t ParseSeed(const std::string& text) {
+    uint64_t v = 0;
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, v, 10);
+    if (!text.empty() && text[0] == '-') throw BadValue{"--seed " + text + ": a seed is a whole number from 0 up"};
+    if (ec == std::errc::result_out_of_range)
+        throw BadValue{"--seed " + text + ": a seed is at most " + std::to_string(std::numeric_limits<uint64_t>::max())};
+    if (text.empty() || ec != std::errc() || p != end) throw BadValue{"--seed " + text + ": not a whole number"};
+    return v;
+}
+
+double ParseSeconds(const std::string& text) {
+    double v = 0;
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, v);
+    if (text.empty() || ec == std::errc::invalid_argument || p != end)
+        throw BadValue{"--max-seconds " + text + ": not a number of seconds"};
+    if (ec == std::errc::result_out_of_range || std::isnan(v) || std::isinf(v))
+        throw BadValue{"--max-seconds " + text + ": must be a finite number of seconds"};
+    if (v < 0) throw BadValue{"--max-seconds " + text + ": must not be negative"};
+    if (v > kMaxSessionSeconds)
+        throw BadValue{"--max-seconds " + text + ": at most " + std::to_string(static_cast<long>(kMaxSessionSeconds)) +
+                       " (a week)"};
+    return v;
+}
+
+int ParseRuns(const std::string& text) {
+    int v = 0;
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, v, 10);
+    if (text.empty() || ec != std::errc() || p != end || v < 1 || v > kMaxRuns)
+        throw BadValue{"--runs " + text + ": a whole number from 1 to " + std::to_string(kMaxRuns)};
+    return v;
+}
+
+} // namespace
+
 std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     Options o;
+    std::string seed, maxSeconds, runs;
     CLI::App cli{"Quorvelle: a side-scrolling maggot that eats its way through an army.", "quorvelle"};
     cli.add_flag("--headless", o.headless, "run without a window");
     cli.add_flag("--autopilot", o.autopilot, "let the built-in pilot play (with --headless)");
-    cli.add_option("--seed", o.seed, "random seed of the run");
-    cli.add_option("--max-seconds", o.maxSeconds, "stop after this many simulated seconds")
-        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--seed", seed, "random seed of the run (a whole number from 0 up)");
+    cli.add_option("--max-seconds", maxSeconds, "stop after this many seconds; a run still going is not credited");
+    cli.add_option("--runs", runs, "autopilot: this many runs in a row on one save, each credited by its restart");
     cli.add_option("--report", o.report, "write a JSON report of the run to this file");
     cli.add_option("--screenshot", o.screenshot, "draw the last frame to this PNG file");
     cli.add_option("--save-dir", o.saveDir, "folder of the saved game");
@@ -21,9 +70,16 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     cli.add_option("--lang", o.lang, "language of the texts instead of the device's")
         ->check(CLI::IsMember({"en", "ko", "ro", "zh"}));
     cli.add_flag("--check-data", o.checkData, "check the content files and exit");
-    cli.add_flag("--dump-record", o.dumpRecord, "print the stored player record as JSON and exit");
+    cli.add_flag("--dump-record", o.dumpRecord, "print the stored player record as JSON and exit (reads only)");
     try {
         cli.parse(argc, argv);
+        o.seedGiven = cli.count("--seed") > 0;
+        o.runsGiven = cli.count("--runs") > 0;
+        o.saveDirGiven = cli.count("--save-dir") > 0;
+        if (o.seedGiven) o.seed = ParseSeed(seed);
+        if (cli.count("--max-seconds") > 0) o.maxSeconds = ParseSeconds(maxSeconds);
+        if (o.runsGiven) o.runs = ParseRuns(runs);
+        if (o.saveDirGiven && o.saveDir.empty()) throw BadValue{"--save-dir: the folder name is empty"};
     } catch (const CLI::CallForHelp&) {
         std::cout << cli.help();
         exitCode = 0;
@@ -33,9 +89,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
         std::cerr << "quorvelle: " << what << "\n" << cli.help();
         exitCode = 2;
         return std::nullopt;
+    } catch (const BadValue& e) {
+        std::cerr << "quorvelle: " << e.line << "\n" << cli.help();
+        exitCode = 2;
+        return std::nullopt;
     }
-    for (int i = 1; i < argc; ++i)
-        if (std::string_view(argv[i]) == "--seed") o.seedGiven = true;
     exitCode = 0;
     return o;
 }

@@ -12,17 +12,25 @@ struct Options {
     uint64_t seed = 1;
     bool seedGiven = false;
     double maxSeconds = 0;  // 0: no limit
+    int runs = 1;           // runs in a row on one save (autopilot)
+    bool runsGiven = false; // the report then lists every run
     std::string report;
     std::string screenshot;
     std::string saveDir;
+    bool saveDirGiven = false;
     std::string dataDir;
     std::string lang;       // en, ko, ro, zh or empty
     bool checkData = false;
     bool dumpRecord = false;
 };
 
-// Parses argv. On a bad or unknown flag, prints one error line and the usage to stderr and
-// returns nullopt with exitCode 2; on --help prints the usage and returns nullopt with 0.
+// Longer than anyone plays in one sitting (a week), short enough to stay exact in frames.
+inline constexpr double kMaxSessionSeconds = 7 * 24 * 3600.0;
+inline constexpr int kMaxRuns = 100000;
+
+// Parses argv. On a bad or unknown flag or value, prints one error line and the usage to
+// stderr and returns nullopt with exitCode 2; on --help prints the usage and returns nullopt
+// with 0.
 std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode);
 
 } // namespace app

@@ -39,6 +39,9 @@ public:
     float moveSpeed = 8;
     static float playerMoveSpeed;
     static bool gameStart;
+    // The result screen has credited this run to the record (best distance, gates, gold):
+    // from then on leaving the game saves it, though gameStart stays set until the restart.
+    static bool resultCredited;
     float distance = 0;
     bool invincibleState = false;
     bool puffState = false;

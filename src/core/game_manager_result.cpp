@@ -58,6 +58,7 @@ void GameManager::SetResultText() {
     Player* p = player ? player->GetComponent<Player>() : nullptr;
     double runGold = p ? p->sumOfGoldThisRound : 0;
     d.currentGold += runGold;
+    resultCredited = true;
     SetGoldText();
     runGold *= 2;
     if (p) p->sumOfGoldThisRound = runGold;

@@ -17,12 +17,14 @@ using namespace engine;
 
 float GameManager::playerMoveSpeed = 8;
 bool GameManager::gameStart = false;
+bool GameManager::resultCredited = false;
 bool GameManager::unlockPanelOpen = false;
 bool GameManager::notFirstGameConnect_ = false;
 
 void GameManager::ResetStatics() {
     playerMoveSpeed = 8;
     gameStart = false;
+    resultCredited = false;
     unlockPanelOpen = false;
     notFirstGameConnect_ = false;
 }
@@ -37,6 +39,7 @@ void GameManager::Awake() {
     RunStats::Current().Reset();
     if (bodySprite) bodySpriteR_ = bodySprite->GetComponent<SpriteRenderer>();
     gameStart = false;
+    resultCredited = false;
     playerMoveSpeed = moveSpeed;
     if (GameObject* s = world().Find("Spawner")) spawner_ = s->GetComponent<Spawner>();
     if (GameObject* c = world().Find("CardManager")) cardManager_ = c->GetComponent<CardManager>();

@@ -58,7 +58,9 @@ void Player::OnTriggerEnter(Collider& other) {
     }
 }
 
-void Player::Eat(Edible& edible) {
+void Player::Eat(Edible& edible) { Eat(edible.TakeBite()); }
+
+void Player::Eat(const EdibleBite& edible) {
     GameManager& g = *gameManager_;
     RunStats::Current().eaten[edible.statKind.empty() ? "other" : edible.statKind] += 1;
     if (!edible.notEatable) StartTask(EatingFace());
@@ -76,10 +78,15 @@ void Player::Eat(Edible& edible) {
 }
 
 Task Player::SwallowEnemy(Ref<Enemy> enemy) {
+    // Every swallow ends with its own bite, also for a soldier that is gone before the end.
+    EdibleBite bite = enemy ? enemy->TakeBite() : EdibleBite{};
+    const bool bitten = static_cast<bool>(enemy);
     if (gameManager_->moveSpeed != GameManager::playerMoveSpeed) {
         if (Enemy* e = enemy.get()) {
             Eat(*e);
             world().Destroy(&e->gameObject());
+        } else if (bitten) {
+            Eat(bite);
         }
         co_return;
     }
@@ -101,6 +108,8 @@ Task Player::SwallowEnemy(Ref<Enemy> enemy) {
     if (Enemy* e = enemy.get()) {
         Eat(*e);
         world().Destroy(&e->gameObject());
+    } else if (bitten) {
+        Eat(bite);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 class Edible;
+struct EdibleBite;
 class Enemy;
 class GameManager;
 
@@ -30,6 +31,7 @@ public:
     void OnTriggerEnter(engine::Collider& other) override;
 
     void Eat(Edible& edible);
+    void Eat(const EdibleBite& bite);
     void StartShootHedgehogProjectile(int number);
     void StartShootScarabProjectile(int number);
     void StartShootThirdEyeProjectile(float coolTime);

@@ -11,7 +11,7 @@ StartAnimation::StartAnimation() {
 }
 
 void StartAnimation::ActivateGameStart() {
-    if (player) player->SetActive(true);
+    player->SetActive(true);
     gameManager->ApplyHatCardAbility();
     gameManager->currentHealth = gameManager->maxHealth;
     gameManager->SetHealthText();
@@ -19,9 +19,8 @@ void StartAnimation::ActivateGameStart() {
     gameManager->currentPuffNumber = gameManager->maxPuffNumber;
     gameManager->SetPuffNumberText();
     StartTask(PlayerPostionSetting());
-    if (bgMove) bgMove->StartScrollingBG();
-    for (Tween* t : {jailTween, healthTween, puffTween})
-        if (t) t->Play();
+    bgMove->StartScrollingBG();
+    for (Tween* t : {jailTween, healthTween, puffTween}) t->Play();
     Invoke("ActivateStartTrigger", 1.0f);
 }
 
@@ -31,7 +30,6 @@ void StartAnimation::ActivateStartTrigger() {
 }
 
 Task StartAnimation::PlayerPostionSetting() {
-    if (!player) co_return;
     Vec3 start = player->transform().position();
     const Vec3 target{-5, 0, 0};
     float f = 0;

@@ -147,13 +147,18 @@ void SaveAndLoad::OnApplicationPause(bool paused) {
     isFirst = false;
 }
 
+bool SaveAndLoad::SaveForExit() {
+    PreferenceStore* s = Store();
+    if (!s) return false;
+    PrefBatch batch(*s);
+    SaveTimeData();
+    if (!RunInProgress()) SaveData();
+    return batch.Commit();
+}
+
 void SaveAndLoad::ExitGame() {
-    if (PreferenceStore* s = Store()) {
-        PrefBatch batch(*s);
-        SaveTimeData();
-        if (!RunInProgress()) SaveData();
-        batch.Commit();
-    }
+    exitStored_ = SaveForExit();
+    exitSaved_ = true;
     world().Quit();
 }
 

@@ -17,14 +17,18 @@
 // - Paused, game clock past 10 s: stamp; outside a run also SaveData(), in the same batch.
 // - Resumed, not the first report and game clock past 10 s: the supply depot takes off the
 //   time away, then a new stamp. Every resume report clears isFirst.
-// - ExitGame(): stamp, SaveData() outside a run, quit.
+// - ExitGame(): SaveForExit(), then quit. SaveForExit() is the same save for a session that
+//   ends without the quit button (the window closed, a signal, the end of a headless run):
+//   stamp, and SaveData() outside a run, in one batch; true when the batch was stored.
+//   exitSaved() tells whether ExitGame already did it, exitStored() how that went.
 //
 // Pause counter: every stop adds one and sets the time scale to 0; every restore takes one
 // off and sets 0 while the counter is above 0, else 1. Not clamped: an unmatched restore
 // takes it below 0. It lives on the persistent object, so a scene reload keeps it.
 //
 // Hooks into parts built elsewhere:
-// - runInProgress: whether a run is going on (GameManager::gameStart); none means "no run".
+// - runInProgress: whether a run is going on whose record is not yet credited (a run that
+//   has reached its result screen is over); none means "no run".
 // - The supply depot is the component on the object named "IAPManager" that implements
 //   SupplyCountdown; none found means nothing to correct.
 // - environment: how the device's language variables are read (tests give a table).
@@ -72,6 +76,9 @@ public:
     void SaveTimeData();
     float CalculateDifferenceTime();
     void ExitGame();
+    bool SaveForExit();
+    bool exitSaved() const { return exitSaved_; }
+    bool exitStored() const { return exitStored_; }
 
     void TimeScaleStopController();
     void TimeScaleRestoreController();
@@ -82,6 +89,8 @@ public:
     static constexpr double kQuietSeconds = 10;
 
 private:
+    bool exitSaved_ = false;
+    bool exitStored_ = false;
     void SetLanguage();
     bool RunInProgress() const { return runInProgress && runInProgress(); }
     void ReduceSupplyTimer();

@@ -14,7 +14,7 @@ using namespace engine;
 void Enemy::OnCreated() {
     gameManager_ = threat::FindGameManager(world());
     animator_ = gameObject().GetComponentInChildren<Animator>(true);
-    if (isRider && shadow) shadow->transform().localPosition = {-0.12f, -0.84f, 0};
+    if (isRider && shadow && !keepShadowPlace) shadow->transform().localPosition = {-0.12f, -0.84f, 0};
     originalSpeed_ = moveSpeed;
     if (body) bodySpriteR_ = body->GetComponent<SpriteRenderer>();
 }
@@ -151,7 +151,7 @@ Task Enemy::DamagedAndKnockback(float knockbackAmount, float attackerY, bool can
         }
     hp -= 1;
     if (hp <= 1 && isRider) {
-        if (shadow) shadow->transform().localPosition = {-0.03f, -0.51f, 0};
+        if (shadow && !keepShadowPlace) shadow->transform().localPosition = {-0.03f, -0.51f, 0};
         if (animator_) animator_->SetTrigger("Idle");
     }
 

@@ -41,6 +41,9 @@ public:
     std::string body_idle, body_runaway, body_damaged;
     engine::GameObject* body = nullptr;   // its renderer flashes red when hit
     engine::GameObject* shadow = nullptr; // hidden by the maggot when it swallows
+    // A charging dog is a rider whose shadow stays under its paws: the rider's shadow places
+    // (on the bike, then on foot) are not for it.
+    bool keepShadowPlace = false;
 
     // --- State others read or write -------------------------------------------------------
     bool isEatten = false;

@@ -1,13 +1,10 @@
 #include "engine/object.h"
 
-#include "engine/log.h"
+#include "engine/check.h"
 #include "engine/physics.h"
 #include "engine/world.h"
 
 #include <algorithm>
-#include <cassert>
-#include <cstdio>
-#include <cstdlib>
 
 namespace engine {
 
@@ -56,10 +53,9 @@ void Transform::RotateAround(Vec3 worldPoint, float degrees) {
 void Transform::SetParent(Transform* newParent, bool worldStays) {
     if (newParent == parent_) return;
     for (Transform* t = newParent; t; t = t->parent_)
-        if (t == this) {
-            Debug::LogAlways("engine: SetParent would make a cycle; ignored");
+        if (!QV_ASSERT(t != this, "SetParent of \"" + owner_.name + "\" under \"" + newParent->owner_.name +
+                                      "\" would make a cycle; ignored"))
             return;
-        }
     Vec3 pos = position();
     float rot = rotation();
     Vec3 scale = lossyScale();
@@ -110,6 +106,12 @@ GameObject::GameObject(World& w, ObjectId id, std::string n)
     : name(std::move(n)), world_(w), id_(id), transform_(*this) {}
 
 GameObject::~GameObject() = default;
+
+std::string GameObject::path() const {
+    std::string p = name;
+    for (const Transform* t = transform_.parent_; t; t = t->parent_) p = t->owner_.name + "/" + p;
+    return p;
+}
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
@@ -172,11 +174,10 @@ bool Component::CallByName(std::string_view method) {
 
 void Component::Invoke(std::string_view method, float delay) {
     int i = FindCall(calls_, method);
-    if (i < 0) {
-        std::fprintf(stderr, "engine: Invoke of unregistered method \"%.*s\"\n",
-                     static_cast<int>(method.size()), method.data());
-        std::abort();
-    }
+    // Dropped in release builds: nothing is registered under that name to call.
+    if (!QV_ASSERT_GE(i, 0, "Invoke of the unregistered method \"" + std::string(method) + "\" on \"" +
+                                object_->name + "\""))
+        return;
     world().AddCall(*this, static_cast<uint32_t>(i), delay);
 }
 

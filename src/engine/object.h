@@ -98,6 +98,8 @@ public:
 
     World& world() const { return world_; }
     ObjectId id() const { return id_; }
+    // The names from the root down, "Canvas/Menu/Start": what messages about it show.
+    std::string path() const;
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
 
@@ -205,6 +207,9 @@ public:
 private:
     friend class World;
     friend class GameObject;
+    friend class Scheduler;
+    friend class DelayedCalls;
+    friend class ComponentRegistry;
     GameObject* object_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

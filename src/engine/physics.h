@@ -36,7 +36,7 @@ protected:
     explicit Collider(bool circle) : circle_(circle) {}
 
 private:
-    friend class World;
+    friend class ComponentRegistry;
     friend class ContactSystem;
     uint32_t serial_ = 0;
     // Place in the contact pass's sorted order at pass `rankPass_`, so the next pass starts

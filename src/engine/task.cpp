@@ -1,6 +1,7 @@
 #include "engine/task.h"
 
-#include "engine/world.h"
+#include "engine/check.h"
+#include "engine/scheduler.h"
 
 #include <new>
 
@@ -42,16 +43,20 @@ void FreeTaskFrame(void* p, std::size_t size) {
 }
 
 void Task::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
-    if (h.promise().continuation) World::current()->ScheduleNext(h.promise().continuation);
-    else World::current()->RootFinished();
+    promise_type& p = h.promise();
+    Scheduler* s = p.scheduler();
+    if (!s) return;  // never started on a world: nothing waits for its end
+    if (p.isRoot()) s->RootFinished();
+    else s->ScheduleNext(p.continuation());
 }
 
-void Task::Awaiter::await_suspend(std::coroutine_handle<> parent) noexcept {
-    child.promise().continuation = parent;
-    World::current()->ScheduleNext(child);
+void Task::Awaiter::await_suspend(Handle parent) noexcept {
+    child.promise().SetContinuation(parent);
+    Scheduler* s = child.promise().scheduler();
+    if (QV_ASSERT(s, "a sub-task awaited in a task that no scheduler runs")) s->ScheduleNext(child);
 }
 
-// WaitAwaiter::await_suspend lives in world.cpp, next to SuspendCurrent, which it reaches
-// by a direct jump.
+// WaitAwaiter::await_suspend lives in scheduler.cpp, next to Scheduler::Suspend, which it
+// reaches by a direct jump.
 
 } // namespace engine

@@ -21,6 +21,8 @@
 
 namespace engine {
 
+class Scheduler;
+
 struct TaskHandle {
     uint32_t slot = 0;
     uint32_t gen = 0;
@@ -36,7 +38,25 @@ void FreeTaskFrame(void* p, std::size_t size);
 class Task {
 public:
     struct promise_type {
-        std::coroutine_handle<> continuation;
+        // A sub-task's link is the coroutine that awaits it; a task's outermost coroutine
+        // links to its scheduler instead (low bit set), written when the task starts. One
+        // word, so a frame is no bigger than the coroutine itself needs: 10,000 tasks fit
+        // the same cache as before. Waits and ends find the scheduler by following the
+        // links to the root, never through a world.
+        std::uintptr_t link = 0;
+        void SetScheduler(Scheduler* s) { link = reinterpret_cast<std::uintptr_t>(s) | 1u; }
+        void SetContinuation(std::coroutine_handle<> c) { link = reinterpret_cast<std::uintptr_t>(c.address()); }
+        bool isRoot() const { return (link & 1u) != 0; }
+        std::coroutine_handle<> continuation() const {
+            return isRoot() ? std::coroutine_handle<>() : std::coroutine_handle<>::from_address(reinterpret_cast<void*>(link));
+        }
+        // Null for a coroutine that no task runs (never started, or resumed by hand).
+        Scheduler* scheduler() const {
+            const promise_type* p = this;
+            while (p->link != 0 && !p->isRoot())
+                p = &std::coroutine_handle<promise_type>::from_address(reinterpret_cast<void*>(p->link)).promise();
+            return reinterpret_cast<Scheduler*>(p->link & ~std::uintptr_t{1});
+        }
         Task get_return_object() {
             return Task(std::coroutine_handle<promise_type>::from_promise(*this));
         }
@@ -73,7 +93,7 @@ public:
     struct Awaiter {
         Handle child;
         bool await_ready() const noexcept { return !child || child.done(); }
-        void await_suspend(std::coroutine_handle<> parent) noexcept;
+        void await_suspend(Handle parent) noexcept;
         void await_resume() const noexcept {}
     };
     Awaiter operator co_await() const& noexcept { return Awaiter{h_}; }
@@ -88,8 +108,12 @@ struct WaitAwaiter {
     WaitClock clock;
     double seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h);
+    // Only a Task can wait: the wait goes to the task's own scheduler.
+    void await_suspend(Task::Handle h);
     void await_resume() const noexcept {}
+
+private:
+    [[gnu::noinline]] static void SuspendInSubTask(Task::Handle h, WaitClock clock, double seconds);
 };
 
 inline WaitAwaiter Wait(float seconds) { return {WaitClock::Game, seconds}; }

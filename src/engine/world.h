@@ -2,6 +2,10 @@
 // The world: every scene object, the frame loop, time, tasks, delayed calls, contacts, the
 // random source, input, and the outside world the platform plugs in.
 //
+// Its parts: the objects and their activation (here), the components in update order
+// (ComponentRegistry), the clocks (FrameTime), the tasks (Scheduler), the delayed calls
+// (DelayedCalls) and the contact pass (ContactSystem).
+//
 // Frame order of World::Frame(realDt), after the platform has fed events and input:
 //   (2) time: unscaledDeltaTime = min(realDt, maximumDeltaTime), deltaTime = that x timeScale
 //   (3) Start of components that woke since the last frame
@@ -10,10 +14,14 @@
 //   (6) tasks and delayed calls that are due
 //   (7) end-of-frame destruction, then a requested scene reload
 // Drawing (8) is the platform's, after Frame returns.
+#include "engine/component_registry.h"
+#include "engine/delayed_calls.h"
+#include "engine/frame_time.h"
 #include "engine/handle.h"
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/random.h"
+#include "engine/scheduler.h"
 #include "engine/task.h"
 
 #include <cstdint>
@@ -76,8 +84,8 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world that free helpers (Time, Random, Debug...) and tasks use.
-    // Inline: the free helpers and every wait of a task read it.
+    // The world that the free helpers (Time, Random, Instantiate...) use. Tasks do not need
+    // it: each runs on the scheduler of its owner's world. Frame makes its world current.
     static World* current() { return current_; }
     void MakeCurrent() { current_ = this; }
 
@@ -123,13 +131,13 @@ public:
     void ReportApplicationPause(bool paused);
 
     // --- Time -----------------------------------------------------------------------
-    double time() const { return time_; }
-    double unscaledTime() const { return unscaledTime_; }
-    float deltaTime() const { return deltaTime_; }
-    float unscaledDeltaTime() const { return unscaledDeltaTime_; }
-    float timeScale() const { return timeScale_; }
-    void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
-    uint64_t frameCount() const { return frameCount_; }
+    double time() const { return clock_.time; }
+    double unscaledTime() const { return clock_.unscaledTime; }
+    float deltaTime() const { return clock_.deltaTime; }
+    float unscaledDeltaTime() const { return clock_.unscaledDeltaTime; }
+    float timeScale() const { return clock_.timeScale; }
+    void SetTimeScale(float s) { clock_.timeScale = s < 0 ? 0 : s; }
+    uint64_t frameCount() const { return clock_.frameCount; }
     float maximumDeltaTime = 1.0f / 3.0f;
 
     RandomSource& random() { return random_; }
@@ -149,120 +157,76 @@ public:
     GameServices* services = nullptr;
 
     // --- Registries the platform and the contact pass read -------------------------
-    const std::vector<SpriteRenderer*>& sprites() const { return sprites_; }
-    const std::vector<ParticleSystem*>& particles() const { return particles_; }
-    const std::vector<Graphic*>& graphics() const { return graphics_; }
-    const std::vector<Collider*>& colliders() const { return colliders_; }
+    const std::vector<SpriteRenderer*>& sprites() const { return components_.sprites(); }
+    const std::vector<ParticleSystem*>& particles() const { return components_.particles(); }
+    const std::vector<Graphic*>& graphics() const { return components_.graphics(); }
+    const std::vector<Collider*>& colliders() const { return components_.colliders(); }
     Camera* mainCamera() const;
     ContactSystem& contacts() { return *contacts_; }
 
-    // --- Tasks (used by Component and the awaiters) ---------------------------------
+    // --- Tasks (used by Component) ---------------------------------------------------
+    // An inactive or dying owner starts nothing (a misuse: asserts, a null handle).
     TaskHandle StartTask(Component& owner, Task task);
-    void StopTask(TaskHandle h);
-    bool TaskRunning(TaskHandle h) const;
-    void SuspendCurrent(std::coroutine_handle<> h, WaitClock clock, double seconds);
-    void ScheduleNext(std::coroutine_handle<> h) { next_ = h; }
-    // A task's outermost coroutine finished: its step must end the task.
-    void RootFinished() { stepEnds_ = true; }
-    size_t WaitingTasks() const;
+    void StopTask(TaskHandle h) { scheduler_.Stop(h); }
+    bool TaskRunning(TaskHandle h) const { return scheduler_.Running(h); }
+    size_t WaitingTasks() const { return scheduler_.Waiting(); }
 
-    // --- Delayed calls ----------------------------------------------------------------
-    void AddCall(Component& c, uint32_t callIndex, float delay);
-    void CancelCalls(const Component& c, int callIndex /* -1 all */);
-    bool HasCall(const Component& c, uint32_t callIndex) const;
+    // --- Delayed calls (used by Component) ---------------------------------------------
+    void AddCall(Component& c, uint32_t callIndex, float delay) { calls_.Add(c, callIndex, delay); }
+    void CancelCalls(const Component& c, int callIndex /* -1 all */) { calls_.Cancel(c, callIndex); }
+    bool HasCall(const Component& c, uint32_t callIndex) const { return calls_.Pending(c, callIndex); }
 
 private:
     friend class GameObject;
     friend class Component;
     friend class Transform;
     struct Slot { std::unique_ptr<GameObject> obj; uint32_t gen = 1; };
-    struct TaskRecord {
-        Task root;
-        Component* owner = nullptr;
-        uint32_t gen = 1;
-        // running: suspended beneath a nested task started from its step (the task that is
-        // running right now is currentTask_).
-        bool live = false, running = false, cancelled = false;
-    };
-    // A wait holds the coroutine to resume (the innermost of the task's chain) and the
-    // task's generation, so the step of the task phase reads its record only to check it.
-    struct WaitEntry { std::coroutine_handle<> leaf; double deadline; uint32_t slot, gen; WaitClock clock; };
-    struct PendingCall { Component* comp; ObjectId obj; uint32_t index; double due; uint64_t frame, seq; bool dead; };
     struct DelayedDestroy { ObjectId id; double due; };
 
-    void Register(Component* c);
-    void Unregister(Component* c);
+    // Components and their hooks.
+    void Register(Component* c) { components_.Add(c); }
+    void Unregister(Component* c) { components_.Remove(c); }
     void Wake(Component* c);
     void QueueStart(Component* c);
     void RunStarts();
     void RunUpdates();
-    void RunDueTasks();
-    void RunDueCalls();
-    void RunDestruction();
-    void DestroyNow(GameObject* root);
-    void ResumeTask(uint32_t slot, std::coroutine_handle<> leaf);
-    // The rest of a step after its first resume: returns true when the task has ended.
-    bool FinishStep(uint32_t slot);
-    [[noreturn]] static void WaitOutsideTask();
-    [[gnu::noinline]] static void AppendWait(std::vector<WaitEntry>& list, const WaitEntry& e);
-    void KillTask(uint32_t slot);
-    void StopTasksOf(Component* c);
+    void StopTasksOf(Component* c) { scheduler_.StopAllOf(*c); }
+    // Activation.
     void OnActivationChanged(GameObject& root);
     void ApplyActivation(GameObject& obj, bool parentActive, std::vector<GameObject*>& changed);
+    void RunActivationHooks(GameObject& o);
+    // Destruction, in its steps.
+    void RunDestruction();
+    void DestroyDue();
+    void DestroyNow(GameObject* root);
+    static void CollectSubtree(GameObject* root, std::vector<GameObject*>& out);
+    void DisableForDestruction(const std::vector<GameObject*>& list);
+    void RunOnDestroy(const std::vector<GameObject*>& list);
+    void FreeObjects(GameObject* root, const std::vector<GameObject*>& list);
     void Reload();
 
+    // Objects: slot 0 is the null id; a slot's generation grows when its object goes.
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
     size_t liveObjects_ = 0;
     uint64_t nextSeq_ = 0;
-    uint32_t nextColliderSerial_ = 0;
     int building_ = 0;
     std::vector<std::vector<ObjectId>> buildLists_;
-
-    std::vector<Component*> all_;
-    bool allDirty_ = false;
-    std::vector<std::pair<Component*, ObjectId>> startQueue_, startWork_;
-    std::vector<SpriteRenderer*> sprites_;
-    std::vector<ParticleSystem*> particles_;
-    std::vector<Graphic*> graphics_;
-    std::vector<Collider*> colliders_;
-    std::vector<Camera*> cameras_;
-    std::unique_ptr<ContactSystem> contacts_;
-
-    // A vector, not a deque: indexing it is one multiply-add where a deque's took a division
-    // and two loads on every resume. Growth moves the records, so no reference to one is
-    // held across a resume (a task may start tasks); see ResumeTask.
-    std::vector<TaskRecord> tasks_;
-    std::vector<uint32_t> freeTasks_;
-    // Waits in the order they began. waiting_ is what the task phase scans: every entry in
-    // it began in an earlier frame. Waits begun in the task phase go to incoming_, those
-    // begun outside it to early_; both join waiting_ before they can be due, so a step never
-    // runs twice in a frame without each entry carrying its frame.
-    std::vector<WaitEntry> waiting_, incoming_, early_;
-    uint32_t currentTask_ = 0, currentGen_ = 0;  // the task whose step runs now
-    std::coroutine_handle<> next_;
-    // Set when the running step finished its task or the task was stopped, so the common
-    // step checks one flag instead of reading its record back.
-    bool stepEnds_ = false;
-    // Where a wait begun now goes: incoming_ during the task phase, early_ otherwise.
-    std::vector<WaitEntry>* waitList_ = &early_;
-
-    std::vector<PendingCall> calls_, incomingCalls_, dueCalls_;
-    uint64_t nextCallSeq_ = 0;
-    bool inCallPhase_ = false;
-
     std::vector<GameObject*> activationStack_;  // see OnActivationChanged
     std::vector<ObjectId> pendingDestroy_, destroyWork_;
-    std::vector<GameObject*> destroyScratch_;
     std::vector<DelayedDestroy> delayedDestroy_;
+
+    ComponentRegistry components_;
+    std::vector<std::pair<Component*, ObjectId>> startQueue_, startWork_;
+    std::unique_ptr<ContactSystem> contacts_;
+    FrameTime clock_;
+    Scheduler scheduler_{clock_};
+    DelayedCalls calls_{*this, clock_};
 
     std::function<void(World&)> sceneBuilder_;
     bool reloadRequested_ = false;
     uint64_t sceneLoads_ = 0;
 
-    double time_ = 0, unscaledTime_ = 0;
-    float deltaTime_ = 0, unscaledDeltaTime_ = 0, timeScale_ = 1;
-    uint64_t frameCount_ = 0;
     RandomSource random_, cosmeticRandom_;
     InputState input_;
     bool quitRequested_ = false;

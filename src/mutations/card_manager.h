@@ -4,6 +4,8 @@
 // abilities come with the mutations work.
 #include "engine/engine.h"
 
+#include <vector>
+
 class CardManager : public engine::Component {
 public:
     // Set while the rotten-maggot card shields the maggot; only TakeDamage reads it.
@@ -14,5 +16,8 @@ public:
     void ShuffleAndShowCard() { ++shuffleCalls; }
     int shuffleCalls = 0;  // level-up offers so far
     void ActivateSyringe() {}
-    void ApplyCardAbility(int /*num*/) {}
+    // Cards granted so far this run (the worn hat's at the start), in order; they change
+    // nothing until the abilities exist.
+    std::vector<int> appliedCards;
+    void ApplyCardAbility(int num) { appliedCards.push_back(num); }
 };

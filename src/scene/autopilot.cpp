@@ -3,6 +3,7 @@
 #include "core/game_manager.h"
 #include "core/player.h"
 #include "core/run_stats.h"
+#include "data/data_manager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -28,6 +29,43 @@ std::string JsonMap(const std::map<std::string, int>& m) {
 }
 } // namespace
 
+std::string RunsToJson(uint64_t seed, const std::vector<RunReport>& runs) {
+    RunReport total;
+    float best = 0;
+    for (const RunReport& r : runs) {
+        total.distance += r.distance;
+        best = std::max(best, r.distance);
+        total.gold += r.gold;
+        total.goldGained += r.goldGained;
+        total.level = std::max(total.level, r.level);
+        total.revivesUsed += r.revivesUsed;
+        total.frames += r.frames;
+        total.wallSeconds += r.wallSeconds;
+        for (const auto& [k, v] : r.spawned) total.spawned[k] += v;
+        for (const auto& [k, v] : r.eaten) total.eaten[k] += v;
+        total.cause = r.cause;
+    }
+    std::ostringstream o;
+    o << "{\n  \"seed\": " << seed << ",\n  \"runs\": [";
+    for (size_t i = 0; i < runs.size(); ++i) {
+        std::string one = runs[i].ToJson();
+        // Indent the run's object one level inside the list.
+        std::string indented;
+        for (char c : one.substr(0, one.size() - 1)) {
+            indented += c;
+            if (c == '\n') indented += "  ";
+        }
+        o << (i ? ", " : "") << indented;
+    }
+    o << "],\n  \"run_count\": " << runs.size() << ",\n  \"distance\": " << FormatWhole(total.distance)
+      << ",\n  \"best_distance\": " << FormatWhole(best) << ",\n  \"gold\": " << FormatWhole(total.gold)
+      << ",\n  \"gold_gained\": " << ShortestText(total.goldGained) << ",\n  \"level\": " << total.level
+      << ",\n  \"revives_used\": " << total.revivesUsed << ",\n  \"cause\": \"" << total.cause
+      << "\",\n  \"frames\": " << total.frames << ",\n  \"wall_seconds\": " << ShortestText(total.wallSeconds)
+      << ",\n  \"spawned\": " << JsonMap(total.spawned) << ",\n  \"eaten\": " << JsonMap(total.eaten) << "\n}\n";
+    return o.str();
+}
+
 std::string RunReport::ToJson() const {
     std::ostringstream o;
     o << "{\n  \"seed\": " << seed << ",\n  \"distance\": " << FormatWhole(distance) << ",\n  \"gold\": "
@@ -35,7 +73,7 @@ std::string RunReport::ToJson() const {
     for (size_t i = 0; i < cards.size(); ++i) o << (i ? ", " : "") << cards[i];
     o << "],\n  \"revives_used\": " << revivesUsed << ",\n  \"cause\": \"" << cause << "\",\n  \"frames\": " << frames
       << ",\n  \"wall_seconds\": " << ShortestText(wallSeconds) << ",\n  \"spawned\": " << JsonMap(spawned)
-      << ",\n  \"eaten\": " << JsonMap(eaten) << "\n}\n";
+      << ",\n  \"eaten\": " << JsonMap(eaten) << ",\n  \"gold_gained\": " << ShortestText(goldGained) << "\n}\n";
     return o.str();
 }
 
@@ -62,13 +100,27 @@ void Autopilot::Snapshot(World& w, const char* cause) {
     report_.spawned = s.spawned;
     report_.eaten = s.eaten;
     report_.cause = cause;
-    report_.frames = w.frameCount();
+    report_.frames = w.frameCount() - runStartFrame_;
+    report_.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - runStartWall_).count();
+    if (DataManager::instance) report_.goldGained = DataManager::instance->currentGold - runStartGold_;
     snapshotTaken_ = true;
+}
+
+void Autopilot::BeginRun(World& w) {
+    begun_ = true;
+    started_ = finished_ = snapshotTaken_ = false;
+    sceneLoads_ = w.sceneLoads();
+    runStartFrame_ = w.frameCount();
+    runStartGold_ = DataManager::instance ? DataManager::instance->currentGold : 0;
+    runStartWall_ = std::chrono::steady_clock::now();
+    report_ = RunReport{};
 }
 
 void Autopilot::Think(World& w) {
     InputState& in = w.input();
     in.pointerHeld = false;
+    // The restart's reload has built a fresh scene: the next run begins on the same record.
+    if (!begun_ || (finished_ && w.sceneLoads() != sceneLoads_)) BeginRun(w);
     GameManager* gm = refs_.gameManager;
     if (!gm || finished_) return;
 
@@ -83,8 +135,12 @@ void Autopilot::Think(World& w) {
             Snapshot(w, how.empty() ? "death" : how.c_str());
         }
         if (w.frameCount() >= lastPress_ + 6) {
-            Press(refs_.restartButton);
-            finished_ = true;
+            // The boxes have paid by now; the restart's own save comes with the click.
+            if (DataManager::instance) report_.goldGained = DataManager::instance->currentGold - runStartGold_;
+            if (Press(refs_.restartButton) && clicked_) {
+                finished_ = true;
+                runs_.push_back(report_);
+            }
         }
         return;
     }

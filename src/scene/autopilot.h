@@ -3,10 +3,15 @@
 // presses start, rises toward the nearest food ahead (otherwise hovers in the middle),
 // puffs when health runs low, opens the found boxes, and presses restart on the result
 // screen. It acts only through the input and the buttons, like a finger.
+//
+// Runs in a row: after the restart's scene reload the pilot plays the next run on the same
+// record, as a player would; runs() keeps one report per finished run, in order.
 #include "engine/engine.h"
 #include "scene/scene.h"
 
+#include <chrono>
 #include <string>
+#include <vector>
 
 namespace scene {
 
@@ -21,29 +26,47 @@ struct RunReport {
     uint64_t frames = 0;
     double wallSeconds = 0;
     std::map<std::string, int> spawned, eaten;
+    // What the stored record's gold grew by from the run's scene start to its restart: the
+    // result screen's gold plus anything the boxes paid.
+    double goldGained = 0;
     std::string ToJson() const;
 };
+
+// Several runs of one session: the list, then the totals (distance, gold and gold_gained,
+// revives, frames, wall time, spawned and eaten are summed; best_distance and level are the
+// best of the runs; cause is the last run's).
+std::string RunsToJson(uint64_t seed, const std::vector<RunReport>& runs);
 
 class Autopilot {
 public:
     explicit Autopilot(SceneRefs& refs) : refs_(refs) {}
     // Called before every frame: sets the input and presses at most one button.
     void Think(engine::World& w);
-    // The run has been credited and restart pressed (the report was taken just before).
+    // The current run has been credited and restart pressed (the report was taken just
+    // before). Cleared when the next run begins after the reload.
     bool finished() const { return finished_; }
-    const RunReport& report() const { return report_; }
-    // Fills the report from the running scene (time limit, or before restart).
+    // The report of the current run once taken, else that of the last finished run.
+    const RunReport& report() const { return !snapshotTaken_ && !runs_.empty() ? runs_.back() : report_; }
+    const std::vector<RunReport>& runs() const { return runs_; }
+    // Fills the current run's report from the running scene (time limit, or before restart).
     void Snapshot(engine::World& w, const char* cause);
 
 private:
     bool Press(engine::Button* b);
+    void BeginRun(engine::World& w);
     SceneRefs& refs_;
     bool started_ = false;
     bool clicked_ = false;  // the last Press really clicked (it waits between taps)
     bool finished_ = false;
     bool snapshotTaken_ = false;
+    bool begun_ = false;
     uint64_t lastPress_ = 0;
+    uint64_t sceneLoads_ = 0;
+    uint64_t runStartFrame_ = 0;
+    double runStartGold_ = 0;
+    std::chrono::steady_clock::time_point runStartWall_{};
     RunReport report_;
+    std::vector<RunReport> runs_;
 };
 
 } // namespace scene

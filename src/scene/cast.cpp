@@ -105,7 +105,7 @@ Prefab SoldierPrefab(const SoldierTemplate& t, SoldierFamily family, const std::
         o->AddComponent<Body>();  // the magnet may pull it
 
         // A charging dog keeps its shadow under its paws: the rider's shadow places are
-        // for a soldier on a bike, so the dog's shadow is not the soldier's `shadow`.
+        // for a soldier on a bike.
         const bool riderShadow = t.isRider && family != SoldierFamily::Dog;
         GameObject* shadow = Child(w, "Shadow", o, {0, -frame.feet, 0});
         AddSprite(shadow, riderShadow ? "shadow_rider" : "shadow_" + fam, kSoldierOrder - 5);
@@ -156,7 +156,8 @@ Prefab SoldierPrefab(const SoldierTemplate& t, SoldierFamily family, const std::
         e->body_runaway = bodyStem + "runaway";
         e->body_damaged = bodyStem + "damaged";
         e->body = body;
-        e->shadow = family == SoldierFamily::Dog && t.isRider ? nullptr : shadow;
+        e->shadow = shadow;
+        e->keepShadowPlace = family == SoldierFamily::Dog;
         return o;
     }};
 }

@@ -9,6 +9,7 @@
 #include "data/data_manager.h"
 #include "data/gpgs_manager.h"
 #include "data/save_and_load.h"
+#include "engine/check.h"
 #include "mutations/card_manager.h"
 #include "rewards/boxcard_manager.h"
 #include "rewards/tutorial_manager.h"
@@ -46,7 +47,9 @@ GameObject* Child(World& w, const char* name, GameObject* parent, Vec3 pos = {},
 void BuildPersistentManagers(World& w) {
     // Every build makes them; only the first copies stay (their own start-up rule), and
     // the record must exist before the local save loads into it.
-    SaveAndLoad::runInProgress = [] { return GameManager::gameStart; };
+    // A run on its result screen is over: what it earned is credited and must not be lost
+    // when the game is closed or sent away before the restart.
+    SaveAndLoad::runInProgress = [] { return GameManager::gameStart && !GameManager::resultCredited; };
     w.CreateObject("DataManager")->AddComponent<DataManager>();
     w.CreateObject("SaveAndLoad")->AddComponent<SaveAndLoad>();
     w.CreateObject("GPGSManager")->AddComponent<GPGSManager>();
@@ -57,6 +60,8 @@ void BuildPersistentManagers(World& w) {
     sm->BGMSource->loop = true;
     GameObject* sfx = Child(w, "SFX", sound);
     sm->SFXSource = sfx->AddComponent<AudioSource>();
+    QV_REQUIRE_REF(*sm, BGMSource);
+    QV_REQUIRE_REF(*sm, SFXSource);
 }
 
 void BuildPlayer(World& w, const RunTable& run, GameManager* gm, Player*& out) {
@@ -158,6 +163,35 @@ void ApplyRunNumbers(GameManager* gm, const RunTable& run) {
     gm->decreaseFactor = c.decreaseFactor;
     gm->storePageUrl = run.storePageUrl;
 }
+// The references the components below use without checking them again, checked once when
+// the build has wired them all; a missing one names its holder's path and field.
+void CheckWiredReferences(const GameManager& gm, const Player& player, const StartAnimation& start,
+                          const BGMove& bg, const ShopManager& shop, const BoxcardManager& boxcards) {
+    QV_REQUIRE_REF(gm, player);
+    QV_REQUIRE_REF(gm, bodySprite);
+    QV_REQUIRE_REF(gm, shadowSprite);
+    QV_REQUIRE_REF(gm, deadSprite);
+    QV_REQUIRE_REF(gm, hatAnimator);
+    QV_REQUIRE_REF(gm, playerSkills);
+    QV_REQUIRE_REF(gm, playerSkillSet);
+    QV_REQUIRE_REF(gm, puff);
+    QV_REQUIRE_REF(gm, boosterEffect);
+    QV_REQUIRE_REF(gm, shopManager);
+    QV_REQUIRE_REF(gm, boxcardManager);
+    QV_REQUIRE_REF(gm, bleedEffect);
+    QV_REQUIRE_REF(gm, reviveEffect);
+    QV_REQUIRE_REF(gm, gameStartAnim);
+    QV_REQUIRE_REF(player, faceSR);
+    QV_REQUIRE_REF(start, player);
+    QV_REQUIRE_REF(start, bgMove);
+    QV_REQUIRE_REF(start, gameManager);
+    QV_REQUIRE_REF(start, jailTween);
+    QV_REQUIRE_REF(start, healthTween);
+    QV_REQUIRE_REF(start, puffTween);
+    QV_REQUIRE_REF(bg, floorSpriteRenderer);
+    QV_REQUIRE_REF(shop, gameManager);
+    QV_REQUIRE_REF(boxcards, gameManager);
+}
 } // namespace
 
 void AddCastBuilder(CastBuilder b) { CastBuilders().push_back(std::move(b)); }
@@ -257,6 +291,7 @@ std::function<void(World&)> MakeSceneBuilder(const Content& content, SceneRefs& 
         BuildInterface(w, content, gm, startAnim, refs);
         BuildCast(w, content, refs);  // the spawner's kinds and the pooler's bullet templates
         for (const CastBuilder& b : CastBuilders()) b(w, content, refs);
+        CheckWiredReferences(*gm, *player, *startAnim, *bg, *shop, *boxcards);
     };
 }
 

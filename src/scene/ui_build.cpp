@@ -15,6 +15,35 @@ namespace u = scene::ui;
 namespace scene {
 
 namespace {
+// A new gate celebrated: four kinds of paper strips shot up from the top middle of the view,
+// fluttering down over the result screen. The result screen holds game time, so they fly
+// in real time.
+GameObject* ConfettiBurst(World& w) {
+    GameObject* confetti = w.CreateObject("Confetti", nullptr, false);
+    confetti->transform().localPosition = {0, 4.6f, 0};
+    for (int k = 0; k < 4; ++k) {
+        GameObject* strip = w.CreateObject("Strips", &confetti->transform());
+        auto* p = strip->AddComponent<ParticleSystem>();
+        p->sprite = "particle_confetti_" + std::to_string(k);
+        p->burstCount = 18;
+        p->direction = 90;
+        p->spreadDegrees = 140;
+        p->speedMin = 3;
+        p->speedMax = 8;
+        p->sizeMin = 0.16f;
+        p->sizeMax = 0.3f;
+        p->gravity = {0, -4.5f};
+        p->lifeMin = 1.8f;
+        p->lifeMax = 2.8f;
+        p->sortingOrder = 3100;
+        p->unscaledTime = true;
+        p->playOnEnable = true;
+    }
+    return confetti;
+}
+} // namespace
+
+namespace {
 constexpr Color kInk{0.17f, 0.11f, 0.18f, 1};
 constexpr Color kCream{1, 0.95f, 0.86f, 1};
 constexpr Color kGold{1, 0.83f, 0.3f, 1};
@@ -222,8 +251,7 @@ void BuildPanels(World& w, GameObject* canvas, GameManager* gm, Translate* tr, S
     refs.restartButton = u::Button(w, "Restart", card, {150, -320}, {420, 120}, false, [gm] { gm->RestartGame(); }, nullptr,
                                    "icon_restart");
     u::Button(w, "Rank", card, {-250, -320}, {260, 110}, false, [gm] { gm->PostRank(); }, nullptr, "icon_trophy");
-    GameObject* confetti = u::Node(w, "Confetti", canvas, {0, 0}, {10, 10}, false);
-    gm->confettiParticle = confetti;
+    gm->confettiParticle = ConfettiBurst(w);
 
     // Found boxes.
     gm->foundBoxPanel = u::Panel(w, "FoundBoxPanel", canvas, {1000, 640}, false, &card);

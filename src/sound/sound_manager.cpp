@@ -26,19 +26,17 @@ void SoundManager::Start() {
 void SoundManager::ApplySwitches() {
     const DataManager* d = DataManager::instance;
     bool bgmOff = d && d->bgmOff, sfxOff = d && d->sfxOff;
-    if (BGMSource) BGMSource->SetVolume(bgmOff ? 0 : bgmVolumeScale);
-    if (SFXSource) SFXSource->SetVolume(sfxOff ? 0 : sfxVolumeScale);
+    BGMSource->SetVolume(bgmOff ? 0 : bgmVolumeScale);
+    SFXSource->SetVolume(sfxOff ? 0 : sfxVolumeScale);
 }
 
 void SoundManager::PlayMainBGM() {
-    if (!BGMSource) return;
     BGMSource->clip = mainBGM;
     BGMSource->Stop();
     BGMSource->PlayDelayed(1.0f);
 }
 
 void SoundManager::PlayIngameBGM() {
-    if (!BGMSource) return;
     BGMSource->clip = ingameBGM;
     BGMSource->Stop();
     BGMSource->PlayDelayed(1.0f);
@@ -47,11 +45,10 @@ void SoundManager::PlayIngameBGM() {
 void SoundManager::FadeOutAndPlayMusic(bool main) { StartTask(FadeOut(main)); }
 
 Task SoundManager::FadeOut(bool main) {
-    while (BGMSource && BGMSource->volume() > 0.01f) {
+    while (BGMSource->volume() > 0.01f) {
         BGMSource->SetVolume(BGMSource->volume() - 0.5f * world().unscaledDeltaTime());
         co_await NextFrame();
     }
-    if (!BGMSource) co_return;
     BGMSource->Stop();
     const DataManager* d = DataManager::instance;
     BGMSource->SetVolume(d && d->bgmOff ? 0 : bgmVolumeScale);
@@ -60,7 +57,7 @@ Task SoundManager::FadeOut(bool main) {
 }
 
 void SoundManager::Play(const std::string& clip, float scale) {
-    if (SFXSource && !clip.empty()) SFXSource->PlayOneShot(clip, scale);
+    if (!clip.empty()) SFXSource->PlayOneShot(clip, scale);
 }
 
 void SoundManager::PlayRandom(const std::vector<std::string>& clips) {

@@ -6,6 +6,16 @@
 #include <string>
 #include <vector>
 
+// What eating gives, as values: a swallow takes it when it begins, so the bite still lands
+// if the object is gone (its life ran out, a skill took it) before the swallow ends.
+struct EdibleBite {
+    std::string statKind;
+    bool notEatable = false;
+    float recoverHealthAmount = 0;
+    float increaseExpAmount = 0;
+    double dropGold = 0;
+};
+
 class Edible : public engine::Component {
 public:
     // Sorting-order change per world unit of height: lower objects are drawn in front.
@@ -22,6 +32,9 @@ public:
     std::string statKind;
     std::vector<int> originalSortLayer;
     std::vector<engine::SpriteRenderer*> spriteRenderers;
+
+    // What eating this gives, as values (see EdibleBite).
+    EdibleBite TakeBite() const { return {statKind, notEatable, recoverHealthAmount, increaseExpAmount, dropGold}; }
 
     // The creation and start hooks subclasses override; the base starts the depth order.
     void Awake() override { OnCreated(); }

@@ -82,3 +82,34 @@ TEST(SchedulerPaths, WaitsEndInTheOrderTheyBeganWhereverTheyBegan) {
     w.frames(3);
     EXPECT_EQ(order, (std::vector<char>{'a', 'u', 'b'}));
 }
+
+TEST(SchedulerPaths, ATaskStartedOnAWorldThatIsNotCurrentRunsOnItsOwnWorld) {
+    HeadlessWorld a;
+    HeadlessWorld b;  // made last, so current, and ten seconds ahead of a
+    b.frames(600);
+    ASSERT_EQ(World::current(), &b.world);
+    std::vector<uint64_t> frames;  // a's frame at each step
+    auto sub = [&]() -> Task {
+        frames.push_back(a.world.frameCount());
+        co_return;  // a sub-task that ends at once, still in the first step
+    };
+    TaskHandle h = a.start([&]() -> Task {
+        co_await sub();
+        co_await Wait(0.5f);
+        frames.push_back(a.world.frameCount());
+        co_await NextFrame();
+        frames.push_back(a.world.frameCount());
+    });
+    EXPECT_EQ(frames, (std::vector<uint64_t>{0}));
+    EXPECT_EQ(a.world.WaitingTasks(), 1u);
+    EXPECT_EQ(b.world.WaitingTasks(), 0u);
+    a.frames(29);  // 29/60 s of a's game time
+    EXPECT_EQ(frames.size(), 1u);
+    a.frames(1);
+    b.frames(3);   // b is current again while the next-frame wait is pending
+    EXPECT_EQ(frames, (std::vector<uint64_t>{0, 30}));
+    a.frames(1);
+    EXPECT_EQ(frames, (std::vector<uint64_t>{0, 30, 31}));
+    EXPECT_FALSE(a.hostComponent->IsRunning(h));
+    EXPECT_EQ(a.world.WaitingTasks(), 0u);
+}

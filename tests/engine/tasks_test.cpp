@@ -1,3 +1,4 @@
+#include "assert_capture.h"
 #include "support/headless_world.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +212,7 @@ TEST(Tasks, DestroyingAnObjectWithSuspendedTasksFreesThem) {
 }
 
 TEST(Tasks, StartingATaskOnAnInactiveObjectDoesNothing) {
+    testing_support::AssertCapture misuse;  // a misuse: it asserts, then starts nothing
     HeadlessWorld w;
     GameObject* o = w.world.CreateObject("o", nullptr, false);
     auto* c = o->AddComponent<testing_support::TaskHostComponent>();

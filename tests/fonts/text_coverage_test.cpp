@@ -51,39 +51,46 @@ bool HasHangul(const std::string& utf8) {
     return false;
 }
 
-void CheckText(const std::string& where, const std::string& text) {
-    engine::FontFace face = HasHan(text) && !HasHangul(text) ? engine::FontFace::Chinese : engine::FontFace::Default;
-    std::string missing;
-    EXPECT_TRUE(platform::FontChainCovers(face, text, &missing))
-        << where << ": \"" << text << "\" has no glyph for \"" << missing << "\"";
+// The texts of `text` (source or JSON) that the font chains cannot draw, as "where: text".
+std::vector<std::string> Uncovered(const std::string& where, const std::string& text) {
+    std::vector<std::string> out;
+    for (const std::string& s : NonAsciiLiterals(text)) {
+        engine::FontFace face = HasHan(s) && !HasHangul(s) ? engine::FontFace::Chinese : engine::FontFace::Default;
+        std::string missing;
+        if (!platform::FontChainCovers(face, s, &missing))
+            out.push_back(where + ": \"" + s + "\" has no glyph for \"" + missing + "\"");
+    }
+    return out;
 }
 
 } // namespace
 
 TEST(TextCoverage, EveryQuotedTextOfTheGameHasItsGlyphs) {
-    int checked = 0;
+    int files = 0;
     for (auto& e : fs::recursive_directory_iterator(fs::path(QUORVELLE_ASSETS).parent_path() / "src")) {
         if (!e.is_regular_file()) continue;
         auto ext = e.path().extension();
         if (ext != ".cpp" && ext != ".h") continue;
-        for (const std::string& s : NonAsciiLiterals(ReadAll(e.path()))) {
-            CheckText(e.path().filename().string(), s);
-            ++checked;
-        }
+        std::string text = ReadAll(e.path());
+        files += !NonAsciiLiterals(text).empty();
+        for (const std::string& problem : Uncovered(e.path().filename().string(), text)) ADD_FAILURE() << problem;
     }
-    EXPECT_GT(checked, 50) << "the scan found the game's texts";
+    // translate.cpp, game_manager_result.cpp and the scene's own texts at least.
+    EXPECT_GE(files, 3) << "the scan found the game's texts";
 }
 
 TEST(TextCoverage, EveryTextOfTheContentFilesHasItsGlyphs) {
-    int checked = 0;
     for (auto& e : fs::directory_iterator(fs::path(QUORVELLE_ASSETS) / "data")) {
         if (e.path().extension() != ".json") continue;
-        for (const std::string& s : NonAsciiLiterals(ReadAll(e.path()))) {
-            CheckText(e.path().filename().string(), s);
-            ++checked;
-        }
+        for (const std::string& problem : Uncovered(e.path().filename().string(), ReadAll(e.path())))
+            ADD_FAILURE() << problem;
     }
-    SUCCEED() << checked << " texts";
+    // The same scan finds a glyph that is missing in a content text, and draws a Chinese text
+    // with the Chinese chain.
+    const std::string sample = R"({"name": {"eng": "Claw", "kor": "발톱", "rom": "Gheară", "chs": "爪子"},
+                                   "bad": {"eng": "a𐀀b", "kor": "", "rom": "", "chs": ""}})";
+    EXPECT_EQ(Uncovered("sample.json", sample),
+              (std::vector<std::string>{"sample.json: \"a𐀀b\" has no glyph for \"𐀀\""}));
 }
 
 TEST(TextCoverage, BothRomanianCommaAndCedillaLettersAreCovered) {

@@ -1,6 +1,8 @@
 #include "scene/autopilot.h"
 #include "support/game_fixture.h"
 
+#include <algorithm>
+
 using namespace engine;
 
 namespace {
@@ -30,4 +32,32 @@ TEST(Autopilot, PlaysARunToTheRestartAndTheSameSeedGivesTheSameReport) {
     EXPECT_EQ(a.cause, "death");
     EXPECT_GT(a.distance, 50);
     EXPECT_GT(a.eaten["coin"], 0);
+}
+
+// Runs in a row on one record, as --runs plays them: each restart credits its run, the next
+// run starts from the record the last one left.
+TEST(Autopilot, PlaysRunsInARowOnOneRecordEachCreditedByItsRestart) {
+    testing_support::GameFixture g(21, true);
+    scene::Autopilot pilot(g.refs);
+    g.hw.loop.script = [&](uint64_t, InputState&) { pilot.Think(g.hw.world); };
+    for (int frames = 0; pilot.runs().size() < 3 && frames < 60 * 60 * 30; ++frames) g.frames(1);
+    ASSERT_EQ(pilot.runs().size(), 3u);
+    g.hw.loop.script = nullptr;
+    g.frames(2);  // the last restart's reload
+    EXPECT_EQ(g.hw.world.sceneLoads(), 4u);
+    float best = 0;
+    double gained = 0;
+    for (const scene::RunReport& r : pilot.runs()) {
+        EXPECT_EQ(r.cause, "death");
+        EXPECT_GT(r.frames, 600u) << "frames of that run alone";
+        EXPECT_LT(r.frames, g.hw.world.frameCount() / 2);
+        best = std::max(best, r.distance);
+        gained += r.goldGained;
+    }
+    EXPECT_NE(pilot.runs()[0].ToJson(), pilot.runs()[1].ToJson());
+    auto& stored = g.hw.loop.prefs;
+    EXPECT_EQ(stored.GetInt("9"), 3);
+    EXPECT_FLOAT_EQ(stored.GetFloat("2"), best);
+    EXPECT_DOUBLE_EQ(stored.GetDouble("0"), gained);
+    EXPECT_DOUBLE_EQ(gained, pilot.runs()[0].gold + pilot.runs()[1].gold + pilot.runs()[2].gold);
 }

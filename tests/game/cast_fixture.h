@@ -12,23 +12,30 @@
 #include "world/meat.h"
 #include "world/object_pooler.h"
 
+#include "sound/sound_manager.h"
+
 #include <string>
 #include <vector>
 
 namespace cast_test {
 
-// Counts explosions and where they happened.
+// Counts explosions, where they happened and which of the effects (0, 1, 2) each was.
 struct ExplosionLog {
     std::vector<engine::Vec3> at;
+    std::vector<int> kinds;
 };
 
 class ExplosionMark : public engine::Component {
 public:
-    explicit ExplosionMark(ExplosionLog* log) : log_(log) {}
-    void Awake() override { log_->at.push_back(transform().position()); }
+    ExplosionMark(ExplosionLog* log, int kind) : log_(log), kind_(kind) {}
+    void Awake() override {
+        log_->at.push_back(transform().position());
+        log_->kinds.push_back(kind_);
+    }
 
 private:
     ExplosionLog* log_;
+    int kind_;
 };
 
 inline engine::Prefab MeatPiece(const char* name) {
@@ -54,11 +61,17 @@ struct CastWorld : testing_support::HeadlessWorld {
         engine::Debug::SetLogEnabled(true);
         gm = world.CreateObject("GameManager")->AddComponent<GameManager>();
         for (int k = 0; k < 3; ++k)
-            gm->explosionEffect.push_back({"explosion", [this](engine::World& w) {
+            gm->explosionEffect.push_back({"explosion", [this, k](engine::World& w) {
                 engine::GameObject* o = w.CreateObject("Explosion");
-                o->AddComponent<ExplosionMark>(&explosions);
+                o->AddComponent<ExplosionMark>(&explosions, k);
                 return o;
             }});
+        // The cast plays effects only; the music source is wired because the manager relies
+        // on both of its sources, as the scene gives them.
+        engine::GameObject* sound = world.CreateObject("SoundManager");
+        auto* sm = sound->AddComponent<SoundManager>();
+        sm->SFXSource = sound->AddComponent<engine::AudioSource>();
+        sm->BGMSource = sound->AddComponent<engine::AudioSource>();
         GameManager::playerMoveSpeed = 8;
         end = world.CreateObject("EndLine");
         end->tag = "EndLine";

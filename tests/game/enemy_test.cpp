@@ -171,7 +171,9 @@ TEST(Soldier, TheKnockBackPushesAwayFromTheAttackerAndEndsWithinTheBand) {
     GameManager::playerMoveSpeed = 0;
     Bump(w, e);
     EXPECT_NEAR(e->moveSpeed, 30, 1.01f) << "pushed at the knock-back speed, falling off at once";
-    w.advanceRealSeconds(0.7);
+    w.advanceRealSeconds(0.25);
+    EXPECT_NEAR(e->moveSpeed, 30 - 2 * 30 * 0.25f, 1.01f) << "slowed by twice the push each second";
+    w.advanceRealSeconds(0.45);
     EXPECT_GT(e->transform().position().x, x0 + 3) << "pushed right";
     EXPECT_LE(e->transform().position().y, w.gm->maxY) << "pushed up, held at the top";
     EXPECT_NEAR(e->moveSpeed, 0, 1e-4f);
@@ -272,7 +274,7 @@ TEST(Soldier, LivesFifteenSecondsAtMost) {
     SoldierTemplate t;
     t.moveSpeed = 0;  // flees at no speed: stays in view
     Ref<Enemy> e(Spawn(w, t));
-    w.advanceRealSeconds(Enemy::kLifeSeconds - 0.2);
+    w.advanceRealSeconds(14.8);
     EXPECT_TRUE(e);
     w.advanceRealSeconds(0.3);
     EXPECT_FALSE(e);

@@ -128,6 +128,35 @@ TEST(Edibles, DriftAgainstTheScrollAndTheLeftEdge) {
 TEST(Edibles, AMeatBurstStaysInItsBandAndEndsWithTheDepthOrder) {
     PoolWorld w;
     GameManager::playerMoveSpeed = 0;
+    // A burst moves (h, v) x 4 (T^2 - t^2) dt for T = U(0.3, 0.5) s, with h and v of one sign
+    // and each splitSpeed x U(0.7, 1.3): about (8/3) T^3 (h, v) in all.
+    int left = 0, right = 0;
+    float shortest = 1e9f, longest = 0;
+    for (uint64_t seed = 1; seed <= 40; ++seed) {
+        w.world.random().Seed(seed);
+        w.world.BeginBuild();
+        GameObject* o = w.world.CreateObject("meat");
+        o->transform().localPosition = {0, -1, 0};
+        o->AddComponent<Edible>()->moveSpeed = 0;
+        auto* m = o->AddComponent<Meat>();
+        m->splitSpeed = 1;  // small enough to stay inside the band
+        w.world.EndBuild();
+        w.frames(1);
+        m->StartCorSpiltMeat();
+        w.advanceRealSeconds(0.6);
+        Vec3 p = o->transform().position();
+        EXPECT_GT(p.x * (p.y + 1), 0) << "one sign for both axes, seed " << seed;
+        (p.x < 0 ? left : right) += 1;
+        float reach = std::fabs(p.x);
+        EXPECT_GE(reach, 8.0f / 3 * 0.027f * 0.7f * 0.9f);
+        EXPECT_LE(reach, 8.0f / 3 * 0.125f * 1.3f * 1.1f);
+        shortest = std::min(shortest, reach);
+        longest = std::max(longest, reach);
+        w.world.Destroy(o);
+    }
+    EXPECT_GT(left, 5);
+    EXPECT_GT(right, 5);
+    EXPECT_GT(longest / shortest, 2.5f) << "the burst's length varies with T, not only with the speed";
     for (uint64_t seed = 1; seed <= 20; ++seed) {
         w.world.random().Seed(seed);
         w.world.BeginBuild();  // wired before it wakes, as a template is

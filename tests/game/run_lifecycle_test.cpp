@@ -30,7 +30,9 @@ TEST(RunLifecycle, AHitToZeroEndsTheRunOnlyAtTheNextDrainStep) {
     EXPECT_TRUE(g.gm().gameOver);
     EXPECT_EQ(GameManager::playerMoveSpeed, 0) << "the world stops at once";
     EXPECT_FALSE(g.gm().resultPanel->activeSelf());
-    g.seconds(1.85);
+    g.seconds(1.75);
+    EXPECT_FALSE(g.gm().resultPanel->activeSelf()) << "not before 1.8 s";
+    g.seconds(0.1);
     EXPECT_TRUE(g.gm().resultPanel->activeSelf()) << "the result 1.8 s of game time later";
 }
 
@@ -72,7 +74,14 @@ TEST(RunLifecycle, TwoGatesInOneStepPlaceOneFlagPerStep) {
     g.seconds(0.2);
     EXPECT_EQ(g.gm().tempGateLevel(), before + 2);
     int flags = 0;
-    for (GameObject* r : g.hw.world.Roots()) flags += r->name == "LevelFlag";
+    for (GameObject* r : g.hw.world.Roots())
+        if (r->name == "LevelFlag") {
+            ++flags;
+            Vec3 at = r->transform().position();
+            EXPECT_FLOAT_EQ(at.y, -1.4f) << "placed at (11, -1.4), then scrolled left only";
+            EXPECT_LE(at.x, 11);
+            EXPECT_GT(at.x, 11 - 8 * 0.45f);
+        }
     EXPECT_EQ(flags, 2);
 }
 
@@ -108,6 +117,9 @@ TEST(RunLifecycle, StartButtonTwiceStartsOnce) {
     DataManager::instance->consumableItem = {0, 0, 0, 0, 2};
     g.refs.startButton->Click();
     g.refs.startButton->Click();
+    // The controller keeps its own guard: a second call that bypasses the button changes nothing.
+    g.gm().ClickGameStartButton();
     EXPECT_EQ(DataManager::instance->consumableItem[4], 1);
     EXPECT_EQ(g.gm().reviveNumber, 1);
+    EXPECT_EQ(g.hw.loop.audio.Played("start_0").size() + g.hw.loop.audio.Played("start_1").size(), 1u);
 }

@@ -106,12 +106,25 @@ TEST_P(WindowChoice, TheUpperThresholdBelongsToTheNextWindow) {
     SpawnWorld w;
     w.Kind(0, {5, 5, 5, 5, 5, 5, 5, 5}, {0, 10, 20, 30, 40, 50, 60, 70, 80});
     w.Start(c.distance);
-    w.advanceRealSeconds(4);
-    ASSERT_GE(w.spawned.size(), 4u);
+    w.advanceRealSeconds(60);
+    ASSERT_GE(w.spawned.size(), 60u);
+    std::set<int> drawn;
     for (const Spawned& s : w.spawned) {
         EXPECT_GE(s.index, c.lo) << "at " << c.distance;
         EXPECT_LE(s.index, c.hi) << "at " << c.distance;
+        drawn.insert(s.index);
     }
+    EXPECT_EQ(drawn.size(), static_cast<size_t>(c.hi - c.lo + 1)) << "both ends of the range come, at " << c.distance;
+    // A gap of 5 x U(0.5, 1.5) units at 10 units a second, counted in steps of 0.1 s.
+    double shortest = 1e9, longest = 0;
+    for (size_t i = 1; i < w.spawned.size(); ++i) {
+        double gap = w.spawned[i].time - w.spawned[i - 1].time;
+        shortest = std::min(shortest, gap);
+        longest = std::max(longest, gap);
+    }
+    EXPECT_LT(shortest, 0.35) << "at " << c.distance;
+    EXPECT_GT(longest, 0.65) << "at " << c.distance;
+    EXPECT_LT(longest, 0.85) << "at " << c.distance;
 }
 
 INSTANTIATE_TEST_SUITE_P(Thresholds, WindowChoice,

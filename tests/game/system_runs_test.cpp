@@ -5,7 +5,7 @@
 // late windows (giants, tanks, air support, the densest mix), then the top-up stops and the
 // drain ends it like any other. The others play as a new player would and die early.
 //
-// Checked in every run: no crash; no NaN in any position, the maggot's health or a
+// Checked in every run: the restart saved the run; no crash; no NaN in any position, the maggot's health or a
 // soldier's hit points; every pool within its bound (below); after the reload nothing of the
 // run is left (the scene holds exactly what a fresh build holds); and the heap in use after
 // the last run equals the heap after the first (glibc's count; under AddressSanitizer,
@@ -198,6 +198,10 @@ void PlayRun(uint64_t seed, bool sturdy, RunResult& r) {
     hw.loop.script = nullptr;
     hw.frames(3);
     EXPECT_EQ(hw.world.sceneLoads(), 2u);
+    // The restart saved the credited run.
+    EXPECT_EQ(hw.loop.prefs.GetInt("9"), 1) << "seed " << seed;
+    EXPECT_FLOAT_EQ(hw.loop.prefs.GetFloat("2"), DataManager::instance->farthestDistance) << "seed " << seed;
+    EXPECT_GE(DataManager::instance->farthestDistance, r.distance) << "seed " << seed;
     for (const ObjectRef& o : castSeen) EXPECT_FALSE(o) << "seed " << seed << ": " << "left over after the reload";
     EXPECT_EQ(hw.world.ObjectCount(), freshScene) << "seed " << seed << ": the reloaded scene holds more than a fresh one";
 }

@@ -110,6 +110,9 @@ TEST(Rocket, HoversForItsWaitTimeOfRunningGameOnly) {
     w.frames(2);
     ASSERT_FALSE(r->dashing());
     EXPECT_FLOAT_EQ(r->moveSpeed, GameManager::playerMoveSpeed) << "stands still on screen, shaking";
+    auto dashSounds = [&] {
+        return w.loop.audio.Played("rocketStart_0").size() + w.loop.audio.Played("rocketStart_1").size();
+    };
     w.advanceRealSeconds(0.5);
     w.pause();
     w.advanceRealSeconds(3);
@@ -118,22 +121,25 @@ TEST(Rocket, HoversForItsWaitTimeOfRunningGameOnly) {
     w.advanceRealSeconds(0.4);
     EXPECT_FALSE(r->dashing());
     EXPECT_NEAR(r->transform().position().x, 5, 0.6f) << "it hovers near waitXPos";
+    EXPECT_EQ(dashSounds(), 0u);
     w.advanceRealSeconds(0.2);
     EXPECT_TRUE(r->dashing());
+    EXPECT_EQ(dashSounds(), 1u);
 }
 
 TEST(Rocket, HurtsOnContactExplodesOnlyOutsideAPuffFliesOnAndIsGoneAtTheLeftEdge) {
     for (bool puff : {false, true}) {
         CastWorld w;
         w.gm->puffState = puff;
+        w.gm->distance = 100;  // x (100 x 0.005 + 1) = x 1.5 at gate level 0
         scene::RocketTemplate t;
-        t.explosionDamage = 30;
+        t.explosionDamage = 20;
         t.waitTime = 0;  // dashes as soon as it starts, already past waitXPos
         float before = w.gm->currentHealth;
         Rocket* r = Spawn<Rocket>(w, scene::RocketPrefab(t, "rocket"), {-4.8f, 0, 0});
         Ref<Rocket> ref(r);
         EXPECT_FLOAT_EQ(w.lost(before), 30) << "TakeDamage in every case";
-        EXPECT_EQ(w.explosions.at.size(), puff ? 0u : 1u);
+        EXPECT_EQ(w.explosions.kinds, puff ? std::vector<int>{} : std::vector<int>{1});
         EXPECT_TRUE(ref) << "it flies on";
         EXPECT_TRUE(r->dashing());
         w.advanceRealSeconds(0.6);
@@ -177,13 +183,13 @@ TEST(Tank, AMissileHitsOnceWithItsExplosionAndTheTankShowsTheBigOne) {
     w.advanceRealSeconds(0.3);
     EXPECT_FALSE(ref);
     EXPECT_FLOAT_EQ(w.lost(before), 15);
-    EXPECT_EQ(w.explosions.at.size(), 1u);
+    EXPECT_EQ(w.explosions.kinds, std::vector<int>{1});
     scene::TankTemplate t;
     t.explosionDamage = 50;
     t.projectileShootDelay = 100;
     t.shootPos = {5, 3};  // its own missile starts away from the maggot
     Spawn<Tank>(w, scene::TankPrefab(t, {}, "tank"), {-4, 0, 0});
-    EXPECT_EQ(w.explosions.at.size(), 2u);
+    EXPECT_EQ(w.explosions.kinds, (std::vector<int>{1, 0})) << "the tank's own explosion is the big one";
 }
 
 TEST(AirSupport, DropsThreeOrFourSoldiersThreeTenthsApart) {

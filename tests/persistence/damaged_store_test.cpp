@@ -1,11 +1,14 @@
 // A damaged prefs.sqlite: kept aside, the game starts from defaults with one message, and the
 // next save writes a fresh store that the launch after reads back.
+#include "data/record_json.h"
 #include "data/record_store.h"
 #include "persistence_support.h"
 #include "platform/common/sqlite_store.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include <fstream>
 #include <random>
@@ -83,6 +86,25 @@ TEST(DamagedStore, FullRecordSurvivesARestartOnSqlite) {
     TempFolder dir;
     SavedFile(dir.path);
     SqliteLaunch again(dir.path);
+    EXPECT_TRUE(again.game.record().SameAs(AfterLaunch(FullRecord())));
+}
+
+// A per-key row that does not hold its kind (an int key holding 'abc') is a failed read: the
+// game and the record dump both take the save string, never a 0 that would wear hat 0.
+TEST(DamagedStore, ARowOfTheWrongTypeFallsBackToTheSaveString) {
+    TempFolder dir;
+    const std::string file = SavedFile(dir.path);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE prefs SET value = 'abc' WHERE key = '1'", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    auto read = platform::SqliteStore::OpenForReading(dir.path, {[](const std::string&) {}, 2000});
+    ASSERT_EQ(read.kind, platform::SqliteStore::ReadResult::Kind::Read);
+    EXPECT_EQ(nlohmann::json::parse(DumpStoredRecord(*read.store))["wearHatNumber"], 41);
+
+    SqliteLaunch again(dir.path);
+    EXPECT_EQ(again.game.record().wearHatNumber, 41);
     EXPECT_TRUE(again.game.record().SameAs(AfterLaunch(FullRecord())));
 }
 

@@ -99,19 +99,30 @@ TEST_F(SqliteStoreTest, StoresEachKindAsItsSqliteTypeInTheDocumentedTable) {
     EXPECT_TRUE(log.empty());
 }
 
-TEST_F(SqliteStoreTest, UnreadableRowsAreSkippedWithOneLineAndClearedByDeleteAll) {
+TEST_F(SqliteStoreTest, RowsThatDoNotFitTheirKindReadAsAnotherKindWithOneLine) {
     Open();
     Query("INSERT INTO prefs VALUES ('good', 'int', 5), ('odd kind', 'colour', 1), "
-          "('text int', 'int', 'five'), ('too big', 'int', 4294967296), ('bool 2', 'bool', 2)");
+          "('text int', 'int', 'five'), ('too big', 'int', 4294967296), ('bool 2', 'bool', 2), "
+          "('blob string', 'string', x'00ff')");
     {
         auto r = Open();
         EXPECT_EQ(r.status.kind, Kind::Opened);
-        EXPECT_EQ(r.store->GetInt("good"), 5);
-        EXPECT_FALSE(r.store->HasKey("odd kind"));
-        EXPECT_FALSE(r.store->HasKey("too big"));
+        auto& s = *r.store;
+        EXPECT_EQ(s.GetInt("good"), 5);
+        // Present, so a typed reader does not take them for absent zeros, and never of the
+        // kind they claim, so its read fails.
+        const std::pair<const char*, engine::PrefKind> misfits[] = {
+            {"text int", engine::PrefKind::Int}, {"too big", engine::PrefKind::Int},
+            {"bool 2", engine::PrefKind::Bool}, {"blob string", engine::PrefKind::String}};
+        for (const auto& [key, claimed] : misfits) {
+            ASSERT_TRUE(s.KindOf(key).has_value()) << key;
+            EXPECT_NE(*s.KindOf(key), claimed) << key;
+        }
+        EXPECT_TRUE(s.HasKey("odd kind"));
+        EXPECT_EQ(s.GetInt("text int"), 0);
         ASSERT_EQ(log.size(), 1u);
-        EXPECT_NE(log[0].find("ignored 4 unreadable entries"), std::string::npos) << log[0];
-        r.store->DeleteAll();
+        EXPECT_NE(log[0].find("5 entries do not fit their kind"), std::string::npos) << log[0];
+        s.DeleteAll();
     }
     EXPECT_EQ(Query("SELECT count(*) FROM prefs"), std::vector<std::string>{"0"});
 }

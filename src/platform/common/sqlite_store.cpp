@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -131,9 +132,50 @@ bool ReadValue(engine::PrefKind kind, sqlite3_stmt* s, int col, PrefValue& out) 
     return false;
 }
 
+// A row whose value does not fit its kind ("int" holding 'five') is kept under a kind that
+// is not its declared one, so every typed reader sees a key of the wrong kind, a failed read,
+// instead of an absent key that reads as 0.
+PrefValue Misfit(std::optional<engine::PrefKind> declared, sqlite3_stmt* s, int col) {
+    PrefValue v;
+    const int type = sqlite3_column_type(s, col);
+    if (type == SQLITE_INTEGER) {
+        const sqlite3_int64 n = sqlite3_column_int64(s, col);
+        if (n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max())
+            v.emplace<int32_t>(static_cast<int32_t>(n));
+        else
+            v.emplace<double>(static_cast<double>(n));
+    } else if (type == SQLITE_FLOAT) {
+        v.emplace<double>(sqlite3_column_double(s, col));
+    } else {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(s, col));
+        v.emplace<std::string>(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(s, col)));
+    }
+    if (declared && KindOfValue(v) == *declared) {
+        if (*declared == engine::PrefKind::String) v.emplace<int32_t>(0);
+        else v.emplace<std::string>();
+    }
+    return v;
+}
+
 bool PathExists(const fs::path& p) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(p, ec));
+}
+
+// A file: URI of an absolute path, every byte that could be read as URI syntax escaped.
+std::string FileUri(const fs::path& p) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out = "file:";
+    for (unsigned char c : p.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
 }
 
 // Renames without ever replacing an existing file.
@@ -186,6 +228,87 @@ struct SqliteOpener {
         a.error = what + ": " + ErrorText(db, rc);
         Close(db);
         return a;
+    }
+
+    // Every row of the prefs table; a value that does not fit its kind is kept as a misfit.
+    static int LoadRows(SqliteStore& store, sqlite3_stmt* s, std::vector<std::pair<std::string, PrefValue>>& rows) {
+        int misfits = 0, rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            const int klen = sqlite3_column_bytes(s, 0);
+            if (k == nullptr) continue;  // a NULL key names nothing the game can ask for
+            const auto* kind_text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+            const auto kind = engine::PrefKindFromName(kind_text ? kind_text : "");
+            PrefValue v;
+            if (!kind || !ReadValue(*kind, s, 2, v)) {
+                ++misfits;
+                v = Misfit(kind, s, 2);
+            }
+            rows.emplace_back(std::string(k, static_cast<size_t>(klen)), std::move(v));
+        }
+        if (misfits > 0) {
+            store.log_("prefs: " + store.path_.string() + ": " + std::to_string(misfits) +
+                       " entries do not fit their kind; reading them fails");
+        }
+        return rc;
+    }
+
+    // Reads the file as it is, for a look that must change nothing: no file or folder is
+    // created, nothing is moved aside, no journal mode is set. The connection is closed again.
+    static Attempt TryReading(SqliteStore& store, int busy_timeout_ms) {
+        sqlite3* db = nullptr;
+        // With no log beside it (no game running, none crashed mid-save) the file is all
+        // there is: opened as immutable, SQLite makes no -wal or -shm file of its own. With
+        // a log, the log holds the latest saves, so the file is read through it.
+        bool log_beside = false;
+        for (const char* c : {"-wal", "-journal"}) log_beside = log_beside || PathExists(store.path_.string() + c);
+        const std::string uri = FileUri(store.path_) + (log_beside ? "?mode=ro" : "?mode=ro&immutable=1");
+        int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc != SQLITE_OK) return Fail(db, rc, "cannot open " + store.path_.string());
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, busy_timeout_ms);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        {
+            Stmt check;
+            rc = check.Prepare(db, "PRAGMA quick_check");
+            if (rc != SQLITE_OK) return Fail(db, rc, "integrity check");
+            std::string report;
+            while ((rc = sqlite3_step(check.get())) == SQLITE_ROW) {
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+                if (!report.empty()) report += "; ";
+                report += t ? t : "";
+            }
+            if (rc != SQLITE_DONE) return Fail(db, rc, "integrity check");
+            if (report != "ok") {
+                Attempt a;
+                a.damaged = true;
+                a.error = "integrity check: " + report.substr(0, 200);
+                Close(db);
+                return a;
+            }
+        }
+        Stmt probe;
+        rc = probe.Prepare(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'");
+        if (rc != SQLITE_OK) return Fail(db, rc, "reading the schema");
+        rc = sqlite3_step(probe.get());
+        if (rc == SQLITE_DONE) {  // a database without our table holds no preferences
+            Close(db);
+            return {};
+        }
+        if (rc != SQLITE_ROW) return Fail(db, rc, "reading the schema");
+        Stmt select;
+        rc = select.Prepare(db, kSelectSql);
+        if (rc != SQLITE_OK) {
+            Attempt a = Fail(db, rc, "unexpected table layout");
+            a.damaged = true;
+            return a;
+        }
+        std::vector<std::pair<std::string, PrefValue>> rows;
+        rc = LoadRows(store, select.get(), rows);
+        if (rc != SQLITE_DONE) return Fail(db, rc, "reading preferences");
+        for (auto& [k, v] : rows) store.LoadStored(std::move(k), std::move(v));
+        Close(db);
+        return {};
     }
 
     // Opens, checks and loads. On success the store owns the connection.
@@ -282,27 +405,9 @@ struct SqliteOpener {
         Stmt select;
         rc = select.Prepare(db, kSelectSql);
         if (rc != SQLITE_OK) return Fail(db, rc, "preparing statements");
-        int skipped = 0;
         std::vector<std::pair<std::string, PrefValue>> rows;
-        while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
-            sqlite3_stmt* s = select.get();
-            const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-            const int klen = sqlite3_column_bytes(s, 0);
-            const auto* kind_text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-            const auto kind = engine::PrefKindFromName(kind_text ? kind_text : "");
-            PrefValue v;
-            if (k == nullptr || !kind || !ReadValue(*kind, s, 2, v)) {
-                ++skipped;
-                continue;
-            }
-            rows.emplace_back(std::string(k, static_cast<size_t>(klen)), std::move(v));
-        }
+        rc = LoadRows(store, select.get(), rows);
         if (rc != SQLITE_DONE) return Fail(db, rc, "reading preferences");
-        if (skipped > 0) {
-            store.log_("prefs: " + store.path_.string() + ": ignored " + std::to_string(skipped) +
-                       " unreadable entries");
-        }
-
         for (auto& [k, v] : rows) store.LoadStored(std::move(k), std::move(v));
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         store.db_ = db;
@@ -396,6 +501,25 @@ SqliteStore::OpenResult SqliteStore::Open(const fs::path& dir, Options options) 
     r.status.error = a.error;
     s.log_("prefs: " + s.path_.string() + " was damaged (" + a.error + "); kept it as " +
            aside->string() + " and started with empty preferences");
+    return r;
+}
+
+SqliteStore::ReadResult SqliteStore::OpenForReading(const fs::path& dir, Options options) {
+    std::error_code ec;
+    fs::path abs = fs::absolute(dir, ec);
+    if (ec) abs = dir;
+    ReadResult r;
+    r.store.reset(new SqliteStore(abs / kFileName, std::move(options.log)));
+    SqliteStore& s = *r.store;
+    s.SetWritable(false);
+    if (!PathExists(s.path_)) {
+        r.kind = ReadResult::Kind::Absent;
+        return r;
+    }
+    Attempt a = SqliteOpener::TryReading(s, options.busy_timeout_ms);
+    if (a.error.empty()) return r;
+    r.kind = a.damaged ? ReadResult::Kind::Damaged : ReadResult::Kind::Unreadable;
+    r.error = a.error;
     return r;
 }
 

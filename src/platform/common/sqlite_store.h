@@ -25,6 +25,15 @@
 //   process while it is being opened): the store runs in memory only, starting empty,
 //   Writable() false, every commit false (ReadOnly). Nothing is moved aside for that.
 // - Recovered and ReadOnly each log one line through the logger.
+// - A row whose value does not fit its kind (an int holding 'five', a bool holding 2) or
+//   whose kind is unknown is loaded under another kind than the one it declares, so a typed
+//   read of it fails (KindOf differs) instead of reading as an absent key; one log line.
+//
+// Reading only (OpenForReading), for looking at a save without touching it: never creates
+// the file or the folder, never moves a damaged file aside, never sets a journal mode or
+// writes; the values are loaded and the connection closed. The store is not Writable().
+// Absent (no file: an empty store), Damaged (not a database, fails the check, another
+// layout) or Unreadable (no permission, locked past the busy timeout) say what was found.
 // - Writable() stays true once a file is open: a commit that fails later (disk full, a lock
 //   held elsewhere) returns false, and its changes are stored by the next durable point.
 #include <filesystem>
@@ -64,7 +73,16 @@ public:
         Status status;
     };
 
+    struct ReadResult {
+        enum class Kind { Read, Absent, Damaged, Unreadable };
+        std::unique_ptr<SqliteStore> store; // never null; empty unless Read
+        Kind kind = Kind::Read;
+        std::string error;                  // Damaged, Unreadable: what was wrong
+    };
+
     static constexpr const char* kFileName = "prefs.sqlite";
+
+    static ReadResult OpenForReading(const std::filesystem::path& dir, Options options);
 
     static OpenResult Open(const std::filesystem::path& dir, Options options);
     static OpenResult Open(const std::filesystem::path& dir) { return Open(dir, Options{}); }

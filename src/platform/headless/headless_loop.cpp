@@ -4,11 +4,15 @@
 
 namespace platform {
 
-HeadlessLoop::HeadlessLoop(engine::World& w) : world(w) {
+HeadlessLoop::HeadlessLoop(engine::World& w, Doubles doubles) : world(w) {
     world.audio = &audio;
-    world.clock = &clock;
-    world.prefs = &prefs;
     world.host = &host;
+    if (doubles == Doubles::Test) {
+        world.clock = &clock;
+        world.prefs = &prefs;
+    } else {
+        advanceClock = false;
+    }
 }
 
 void HeadlessLoop::RunFrame() {

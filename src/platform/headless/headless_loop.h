@@ -2,6 +2,9 @@
 // The headless platform: a world driven with a fixed frame time (default 1/60 s) or a
 // given sequence of frame times, scripted input as a function of the frame number, recorded
 // audio, a manual clock and an in-memory preference store. Tests and benchmarks use it.
+// - Doubles::Test (the default) plugs the manual clock and the in-memory store into the
+//   world; Doubles::KeepStoreAndClock leaves the world's own (the command line's real save
+//   folder and clock) in place, so a headless session keeps the player's record.
 #include "engine/world.h"
 #include "platform/headless/manual_clock.h"
 #include "platform/headless/memory_store.h"
@@ -23,7 +26,8 @@ public:
 
 class HeadlessLoop {
 public:
-    explicit HeadlessLoop(engine::World& w);
+    enum class Doubles { Test, KeepStoreAndClock };
+    explicit HeadlessLoop(engine::World& w, Doubles doubles = Doubles::Test);
 
     float frameTime = 1.0f / 60.0f;
     // When non-empty, frame i lasts frameTimes[i % size] seconds instead.

@@ -32,12 +32,22 @@ SdlApp::SdlApp(SdlAppOptions options) : options_(std::move(options)) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (options_.stopRequested) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = std::string("no display: ") + SDL_GetError();
         audio_ = std::make_unique<SdlAudio>(false);
         return;
     }
     video_ = true;
+    if (options_.needDisplay) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string name = driver ? driver : "";
+        if (name == "offscreen" || name == "dummy") {
+            error_ = "no display: SDL's " + name + " video driver shows nothing";
+            audio_ = std::make_unique<SdlAudio>(false);
+            return;
+        }
+    }
     pads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!pads_) engine::Debug::Log(std::string("sdl: no game controllers: ") + SDL_GetError());
 
@@ -215,6 +225,7 @@ RunEnd SdlApp::Run(engine::World& world, double maxSeconds, const std::function<
     auto timeUp = [&] { return maxSeconds > 0 && Seconds(SDL_GetPerformanceCounter() - start) >= maxSeconds; };
     while (true) {
         if (world.quitRequested()) return RunEnd::WorldQuit;
+        if (options_.stopRequested && options_.stopRequested()) return RunEnd::WindowClosed;
         if (timeUp()) return RunEnd::TimeLimit;
         if (minimised_ || background_) {
             // Nothing to show: sleep in the event queue until the window comes back.

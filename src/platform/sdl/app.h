@@ -12,8 +12,8 @@
 //   vsync really waits (ten frames in a row much shorter than the period mean it does not),
 //   else by sleeping until the next frame is due, never racing to catch up after a stall.
 //   While minimised or in the background it runs no frames and sleeps in the event queue.
-//   Ends when the window is closed, the world asks to quit, or maxSeconds (> 0) of real time
-//   passed.
+//   Ends when the window is closed (SIGTERM and SIGINT count as closing it), the world asks
+//   to quit, or maxSeconds (> 0) of real time passed.
 // - Application pause: losing focus, being minimised or sent to the background reports
 //   ReportApplicationPause(true) once; coming back reports false once.
 // - F11 and Alt+Enter toggle fullscreen; F12 writes quorvelle-<date>-<time>.png into the
@@ -45,6 +45,12 @@ struct SdlAppOptions {
     bool vsync = true;
     bool softwareRenderer = false;
     bool warmSprites = true;              // rasterise every sprite before the first frame
+    // SDL's offscreen and dummy video drivers show nothing: with this set they count as no
+    // display (ok() false), so a player's session never sits in an invisible window.
+    bool needDisplay = false;
+    // When set, the caller handles SIGTERM and SIGINT itself (SDL installs no handlers) and
+    // Run ends, as for a closed window, once this returns true, minimised or not.
+    std::function<bool()> stopRequested;
 };
 
 enum class RunEnd { WindowClosed, WorldQuit, TimeLimit };
