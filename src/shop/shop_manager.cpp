@@ -17,6 +17,10 @@ void ShopManager::SetTables(const shop::UpgradeTable& upgrades, const shop::HatT
         static_cast<shop::HatSetRow&>(normalHatSetInfo[i]) = hats.sets[i];
 }
 
+void ShopManager::Awake() {
+    if (DataManager::instance) CalculateCurrentUpgradePrice();
+}
+
 void ShopManager::Start() {
     ClickShopTap(0);
     CalculateCurrentUpgradePrice();

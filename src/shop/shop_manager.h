@@ -89,6 +89,9 @@ public:
     // Copies the designers' tables into the rows (scene assembly).
     void SetTables(const shop::UpgradeTable& upgrades, const shop::HatTable& hats);
 
+    // Prices are known from the moment the shop exists, so nothing can buy at price 0
+    // before its start-up has run.
+    void Awake() override;
     // Start-up: the upgrades tab (silently), prices, titles, explanation lines, the hat
     // grid, then the worn hat again (silently).
     void Start() override;

@@ -314,3 +314,18 @@ TEST(ShoppingPolicy, BuysTheCheapestOpenLevelsUntilNoneIsAffordable) {
 }
 
 } // namespace
+
+namespace {
+
+// A policy or a test that buys before the shop's scene start must not get levels for free.
+TEST(Buying, BeforeTheShopStartsThePriceIsAlreadyKnown) {
+    ShopRig r;
+    r.record().currentGold = 1000;
+    r.record().upgradeLevel[0] = 2;
+    r.shopObject->SetActive(true);  // wakes; Start comes with the next frame
+    r.shop->PurchaseUpgrade(0);
+    EXPECT_EQ(r.record().currentGold, 1000 - (100 + 10 * 13));  // 50 x 2^1.4 = 131.9
+    EXPECT_EQ(r.record().upgradeLevel[0], 3);
+}
+
+} // namespace
