@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The binary as a designer meets it: a hat table that puts one hat in two sets is refused by
 # --check-data with one line per problem and status 2, and a headless run refuses to start
-# on it without touching the save folder.
+# on it without touching the save folder. Then the economy's check: three runs with --shop
+# spend gold on levels that the saved record keeps; without it nothing is bought.
 set -euo pipefail
 bin="$1"; src="$(cd "$(dirname "$0")/.." && pwd)"
 tmp="$(mktemp -d)"; trap 'rm -rf "$tmp"' EXIT
@@ -23,3 +24,11 @@ grep -qx 'hats.json: sets: hat 3 stands in no set' <<< "$out" || { echo "$out"; 
 [ "$runStatus" -eq 2 ] || { echo "a run on a broken table exited $runStatus, want 2"; echo "$run"; exit 1; }
 [ ! -e "$tmp/save/prefs.sqlite" ] || { echo "the refused run touched the save"; exit 1; }
 "$bin" --check-data > /dev/null
+
+levels() {  # save dir -> the sum of the stored upgrade levels
+  "$bin" --dump-record --save-dir "$1" | python3 -c 'import json, sys; print(sum(json.load(sys.stdin)["upgradeLevel"]))'
+}
+"$bin" --headless --autopilot --runs 3 --shop --seed 2 --save-dir "$tmp/shop" > /dev/null 2>&1
+"$bin" --headless --autopilot --runs 3 --seed 2 --save-dir "$tmp/noshop" > /dev/null 2>&1
+[ "$(levels "$tmp/shop")" -gt 0 ] || { echo "--shop bought nothing in three runs"; exit 1; }
+[ "$(levels "$tmp/noshop")" -eq 0 ] || { echo "levels were bought without --shop"; exit 1; }
