@@ -57,7 +57,7 @@ void BuildUpgradeTab(World& w, GameObject* tab, ShopManager* shop, ShopPanel* co
         u::Image(w, "Coin", &buy->gameObject(), {-70, 4}, {40, 40}, "icon_gold")->raycastTarget = false;
         l.currentPriceText = price;
         l.unlockImage = LockOverlay(w, c, {840, 88});
-        control->focusables.push_back({buy, at + Vec2{310, 0}, 0, -1});
+        control->focusables.push_back({buy, at + Vec2{310, 0}, 0, -1, l.unlockImage->GetComponent<engine::Button>()});
     }
 }
 
@@ -91,7 +91,7 @@ void BuildHatTab(World& w, GameObject* tab, ShopManager* shop, ShopPanel* contro
             l.equippedButton[jj] = wear;
             l.equippedText[jj] = label;
             l.unlockImage[jj] = LockOverlay(w, c, {410, 236});
-            control->focusables.push_back({wear, {at.x, virtualY - 78}, 1, i});
+            control->focusables.push_back({wear, {at.x, virtualY - 78}, 1, i, l.unlockImage[jj]->GetComponent<engine::Button>()});
         }
         engine::Image* info = u::Image(w, "SetInfo", rowObj, {640, 0}, {420, 236}, "ui_panel");
         info->raycastTarget = false;

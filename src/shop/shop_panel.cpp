@@ -146,7 +146,9 @@ void ShopPanel::Update() {
     }
     if (in.navigateX != 0 || in.navigateY != 0) MoveFocus(in.navigateX, in.navigateY);
     if (in.confirmDown && focused_ >= 0 && Usable(focusables[static_cast<size_t>(focused_)])) {
-        focusables[static_cast<size_t>(focused_)].button->Click();
+        const Focusable& f = focusables[static_cast<size_t>(focused_)];
+        if (f.lock && f.lock->gameObject().activeSelf()) f.lock->Click();
+        else f.button->Click();
         ShowFocus();
     }
     if (CurrentTab() != 1 || !grid) return;

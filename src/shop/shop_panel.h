@@ -24,6 +24,8 @@ public:
         engine::Vec2 pos{};  // canvas position; for grid entries, with no scroll
         int tab = -1;        // the tab it belongs to; -1: shown with every tab
         int gridRow = -1;    // the hat grid's set row, or -1
+        // The lock veil over it: while shown, confirm presses the veil, as a tap would.
+        engine::Button* lock = nullptr;
     };
 
     GameManager* gameManager = nullptr;

@@ -23,6 +23,12 @@ struct ShopFixture : GameFixture {
         set(hw.world.input());  // read by this frame's updates, cleared at its end
         frames(1);
     }
+    // The buy button of upgrade row n, as the panel lists it for the focus.
+    Button* BuyButton(int n) {
+        for (auto& f : panel().focusables)
+            if (f.tab == 0 && n-- == 0) return f.button;
+        return nullptr;
+    }
     void OpenByButton() {
         refs.shopButton->Click();
         seconds(0.5);
@@ -161,12 +167,9 @@ TEST(Locks, ALockedRowsButtonIsCoveredAndTappingItOnlySaysNo) {
     g.OpenByButton();
     g.record().currentGold = 100000;
     ASSERT_TRUE(g.shop().upgradeList[5].unlockImage->activeSelf());  // gate 0: rows 3..9 locked
-    Button* buy = nullptr;
-    for (auto& f : g.panel().focusables)
-        if (f.tab == 0 && f.button->gameObject().transform().parent() ==
-                              &g.shop().upgradeList[5].titleText->gameObject().transform().parent()->gameObject().transform())
-            buy = f.button;
+    Button* buy = g.BuyButton(5);
     ASSERT_NE(buy, nullptr);
+    ASSERT_EQ(buy->gameObject().transform().parent(), g.shop().upgradeList[5].titleText->transform().parent());
     const Vec2 at = buy->gameObject().GetComponent<UIRect>()->CanvasCenter();
     Button* hit = HitTestButton(g.hw.world, at);
     ASSERT_NE(hit, nullptr);
@@ -175,9 +178,15 @@ TEST(Locks, ALockedRowsButtonIsCoveredAndTappingItOnlySaysNo) {
     hit->Click();
     EXPECT_EQ(g.record().upgradeLevel[5], 0);
     EXPECT_EQ(g.hw.loop.audio.Played("error").size(), 1u);
+    // The arrows reach the locked row too; confirm there says no as a tap does.
+    for (int k = 0; k < 4; ++k) g.Press([](InputState& in) { in.navigateY = -1; });
+    ASSERT_EQ(g.panel().focusables[static_cast<size_t>(g.panel().focused())].button, g.BuyButton(3));
+    g.Press([](InputState& in) { in.confirmDown = true; });
+    EXPECT_EQ(g.record().upgradeLevel[3], 0);
+    EXPECT_EQ(g.hw.loop.audio.Played("error").size(), 2u);
     // Row 0 is never locked: its button is the one under the pointer.
-    const Vec2 free = g.panel().focusables[0].button->gameObject().GetComponent<UIRect>()->CanvasCenter();
-    EXPECT_NE(HitTestButton(g.hw.world, free), nullptr);
+    const Vec2 free = g.BuyButton(0)->gameObject().GetComponent<UIRect>()->CanvasCenter();
+    EXPECT_EQ(HitTestButton(g.hw.world, free), g.BuyButton(0));
 }
 
 } // namespace
