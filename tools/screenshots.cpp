@@ -1,8 +1,11 @@
 // Draws the README's screenshots off-screen: the menu in three languages, a run with meat
-// and coins on screen, the death zoom and the result panel.
+// and coins on screen, the card panel in English and Korean, a run with many skills, the
+// death zoom and the result panel.
 //   quorvelle_screenshots OUT_DIR
 #include "app/services_panels.h"
 #include "core/game_manager.h"
+#include "mutations/companions.h"
+#include "mutations/card_manager.h"
 #include "data/gpgs_manager.h"
 #include "platform/common/local_game_services.h"
 #include "data/data_manager.h"
@@ -146,6 +149,44 @@ int main(int argc, char** argv) {
         refs.gameManager->PostRank();
         loop.RunFrames(10);
         ok &= Shot(world, out + "/leaderboard.png");
+        ForgetSession();
+    }
+
+    // The level-up panel, a few seconds into a run.
+    for (auto [code, name] : {std::pair{"en", "cards"}, {"ko", "cards_ko"}}) {
+        SaveAndLoad::SetLanguageOverride(code);
+        Session c(content, 5);
+        c.loop.RunFrames(2);
+        c.refs.gameManager->gameTitlePanel->SetActive(false);
+        DataManager::instance->tutorial[0] = true;
+        c.refs.startButton->Click();
+        c.loop.RunRealSeconds(4);
+        c.refs.cardManager->ShuffleAndShowCard();
+        c.loop.RunRealSeconds(0.4);
+        ok &= Shot(c.world, out + "/" + name + ".png");
+        ForgetSession();
+    }
+    SaveAndLoad::SetLanguageOverride("en");
+
+    {
+        // A run well stocked with skills, as the pilot plays it.
+        Session c(content, 6);
+        scene::Autopilot skilled(c.refs);
+        c.loop.script = [&](uint64_t, engine::InputState&) { skilled.Think(c.world); };
+        c.loop.RunFrames(2);
+        c.refs.gameManager->gameTitlePanel->SetActive(false);
+        DataManager::instance->tutorial[0] = true;
+        for (int f = 0; f < 600 && !GameManager::gameStart; ++f) c.loop.RunFrame();
+        for (int card : {0, 0, 5, 6, 6, 6, 7, 9, 9, 11, 12, 12, 13, 13, 13, 14, 15, 15, 16, 16})
+            c.refs.cardManager->ApplyCardAbility(card);
+        for (int f = 0; f < 60 * 30; ++f) {
+            c.refs.gameManager->currentHealth = c.refs.gameManager->maxHealth;
+            c.loop.RunFrame();
+            Overseer* o = c.refs.cardManager->overseer;
+            // Wait for the laser's moment, once the companions have wandered out.
+            if (f > 60 * 12 && o && o->laser && o->laser->activeSelf()) break;
+        }
+        ok &= Shot(c.world, out + "/skills.png");
         ForgetSession();
     }
 

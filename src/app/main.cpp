@@ -22,6 +22,7 @@
 #include "platform/sdl/offscreen.h"
 #include "scene/autopilot.h"
 #include "scene/shopping_policy.h"
+#include "scene/card_pick.h"
 #include "scene/scene.h"
 
 #include <chrono>
@@ -82,6 +83,7 @@ int RunHeadless(const app::Options& o, const app::Paths& paths, engine::World& w
                 const Session& session) {
     platform::HeadlessLoop loop(world, platform::HeadlessLoop::Doubles::KeepStoreAndClock);
     scene::Autopilot pilot(refs);
+    scene::CardPick::random = o.randomCards;
     if (o.autopilot) loop.script = [&](uint64_t, engine::InputState&) { pilot.Think(world); };
     if (o.autopilot && o.shop)
         pilot.beforeStart = [&refs] { scene::ShopLikeAPlayer(*refs.gameManager->shopManager); };

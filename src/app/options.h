@@ -9,6 +9,7 @@ namespace app {
 struct Options {
     bool headless = false;
     bool autopilot = false;
+    bool randomCards = false;  // the pilot's card picks: random instead of its preference
     uint64_t seed = 1;
     bool seedGiven = false;
     double maxSeconds = 0;  // 0: no limit

@@ -4,6 +4,7 @@
 #include "core/player.h"
 #include "core/run_stats.h"
 #include "data/data_manager.h"
+#include "scene/card_pick.h"
 
 #include <cmath>
 #include <cstdio>
@@ -129,6 +130,7 @@ void Autopilot::Think(World& w) {
     if (Shown(gm->reviewPanel) && Press(refs_.reviewNoButton)) return;
     if (Shown(gm->unlockPanel) && Press(refs_.unlockCloseButton)) return;
     if (Shown(gm->foundBoxPanel) && Press(refs_.foundBoxYesButton)) return;
+    if (CardPick::TakeOffered(refs_.cardManager, w)) return;
     if (Shown(gm->resultPanel)) {
         if (!snapshotTaken_) {
             const std::string& how = RunStats::Current().cause;

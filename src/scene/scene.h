@@ -17,6 +17,7 @@ class ObjectPooler;
 class StartAnimation;
 class BGMove;
 class ShopPanel;
+class CardManager;
 
 namespace scene {
 
@@ -28,6 +29,7 @@ struct SceneRefs {
     ObjectPooler* pooler = nullptr;
     StartAnimation* startAnimation = nullptr;
     BGMove* bgMove = nullptr;
+    CardManager* cardManager = nullptr;
     engine::Button* startButton = nullptr;
     engine::Button* restartButton = nullptr;
     engine::Button* puffButton = nullptr;

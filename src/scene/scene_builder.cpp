@@ -14,6 +14,7 @@
 #include "rewards/boxcard_manager.h"
 #include "rewards/tutorial_manager.h"
 #include "scene/cast.h"
+#include "scene/mutations_build.h"
 #include "scene/prefabs.h"
 #include "scene/ui_build.h"
 #include "shop/shop_manager.h"
@@ -190,6 +191,10 @@ void CheckWiredReferences(const GameManager& gm, const Player& player, const Sta
     QV_REQUIRE_REF(start, puffTween);
     QV_REQUIRE_REF(bg, floorSpriteRenderer);
     QV_REQUIRE_REF(shop, gameManager);
+    QV_REQUIRE_REF(shop, cardManager);
+    QV_REQUIRE_REF(shop, shopTitleText);
+    QV_REQUIRE_REF(shop, playerHatUIImage);
+    QV_REQUIRE_REF(shop, playerHatSpriteRenderer);
     QV_REQUIRE_REF(boxcards, gameManager);
 }
 } // namespace
@@ -212,7 +217,6 @@ std::function<void(World&)> MakeSceneBuilder(const Content& content, SceneRefs& 
         // Found by name by the run controller, so made before it.
         auto* spawner = w.CreateObject("Spawner")->AddComponent<Spawner>();
         auto* cards = w.CreateObject("CardManager")->AddComponent<CardManager>();
-        (void)cards;
         w.CreateObject("TutorialManager")->AddComponent<TutorialManager>();
 
         GameObject* gmObj = w.CreateObject("GameManager");
@@ -220,6 +224,7 @@ std::function<void(World&)> MakeSceneBuilder(const Content& content, SceneRefs& 
         ApplyRunNumbers(gm, content.run);
         auto* shop = w.CreateObject("ShopManager")->AddComponent<ShopManager>();
         shop->gameManager = gm;
+        shop->cardManager = cards;  // the card names of the hats' texts
         gm->shopManager = shop;
         auto* boxcards = w.CreateObject("BoxcardManager")->AddComponent<BoxcardManager>();
         boxcards->gameManager = gm;
@@ -290,6 +295,7 @@ std::function<void(World&)> MakeSceneBuilder(const Content& content, SceneRefs& 
         refs.bgMove = bg;
         BuildInterface(w, content, gm, startAnim, refs);
         BuildCast(w, content, refs);  // the spawner's kinds and the pooler's bullet templates
+        BuildMutations(w, content, cards, refs);
         for (const CastBuilder& b : CastBuilders()) b(w, content, refs);
         CheckWiredReferences(*gm, *player, *startAnim, *bg, *shop, *boxcards);
     };

@@ -155,7 +155,10 @@ bool LoadContent(const std::string& dir, Content& out, content::Errors& errors) 
     ok = content::LoadFile(dir, "threats.json", out.threats, errors) && ok;
     ok = content::LoadFile(dir, "upgrades.json", out.upgrades, errors) && ok;
     ok = content::LoadFile(dir, "hats.json", out.hats, errors) && ok;
-    return ok && kRegistered && CastTablesRegistered() && shop::ShopTablesRegistered();
+    ok = content::LoadFile(dir, "cards.json", out.cards, errors) && ok;
+    ok = content::LoadFile(dir, "skills.json", out.skills, errors) && ok;
+    return ok && kRegistered && CastTablesRegistered() && shop::ShopTablesRegistered() && CardTableRegistered() &&
+           SkillTableRegistered();
 }
 
 } // namespace scene

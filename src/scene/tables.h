@@ -3,6 +3,8 @@
 // its defaults; tables.cpp binds the fields and their rules.
 #include "content/load.h"
 #include "engine/math.h"
+#include "mutations/card_table.h"
+#include "mutations/skill_table.h"
 #include "scene/cast_tables.h"
 #include "shop/shop_tables.h"
 
@@ -120,6 +122,8 @@ struct Content {
     ThreatTable threats;
     shop::UpgradeTable upgrades;
     shop::HatTable hats;
+    CardTable cards;
+    SkillTable skills;
 };
 bool LoadContent(const std::string& dataDir, Content& out, content::Errors& errors);
 

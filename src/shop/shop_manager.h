@@ -17,7 +17,6 @@
 #include "shop/shop_tables.h"
 
 #include <array>
-#include <functional>
 #include <string>
 
 class GameManager;
@@ -82,9 +81,6 @@ public:
     int row = -1, column = -1;  // grid position of the worn hat's button
     bool notStartShopTap = false;
     bool notPlaySFXFirst = false;
-    // A mutation card's name in the current language, for the hats' texts; the card table
-    // owns the names. When unset a neutral "Mutation N" stands in.
-    std::function<std::string(int card)> cardName;
 
     // Copies the designers' tables into the rows (scene assembly).
     void SetTables(const shop::UpgradeTable& upgrades, const shop::HatTable& hats);

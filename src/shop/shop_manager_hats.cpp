@@ -1,6 +1,7 @@
 // Hats: the equipment grid, possession, wearing and the set bonuses.
 #include "data/data_manager.h"
 #include "data/save_and_load.h"
+#include "mutations/card_manager.h"
 #include "shop/shop_manager.h"
 #include "sound/sound_manager.h"
 #include "text/translate.h"
@@ -60,10 +61,11 @@ std::string ShopManager::SetHatExplanationString(int i, int j) const {
     std::string s = std::string(ByLanguage("Health Bonus+", "체력 보너스+", "Viaţă bonus+", "体力福利+")) +
                     FormatWhole(hat.hpEfficient * 100) + "%";
     if (h == 37 || h == 74) return s + ByLanguage("\nRandom 3 mutation", "\n무작위 3개의 돌연변이", "\nTrei evoluări aleatorii", "\n随机3变异");
+    const int lang = SaveAndLoad::languageNum;
     for (int c : hat.cardAbilityNum) {
-        const std::string name = cardName ? cardName(c)
-                                          : ByLanguage("Mutation ", "돌연변이 ", "Evoluare ", "变异 ") + std::to_string(c);
-        s += "\n" + name + " +1";
+        // The loader keeps card numbers within the table; a fixture without one names none.
+        const bool known = cardManager && c >= 0 && c < static_cast<int>(cardManager->cardProperty.size());
+        s += "\n" + (known ? cardManager->cardProperty[static_cast<size_t>(c)].name.For(lang) : std::string()) + " +1";
     }
     return s;
 }

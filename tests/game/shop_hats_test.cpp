@@ -102,7 +102,7 @@ TEST_P(HatExplanation, ListsHealthThenCards) {
     const ExplanationCase& c = GetParam();
     ShopRig r;
     SaveAndLoad::languageNum = c.language;
-    r.shop->cardName = [](int card) { return "Card" + std::to_string(card); };
+    r.NameCards();
     auto& hat = r.shop->normalHatPro[static_cast<size_t>(c.hat)];
     hat.hpEfficient = 0.12f;
     hat.cardAbilityNum = c.cards;
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ExplanationCase{"NoCards", 5, {}, 0, "Health Bonus+12%"},
         ExplanationCase{"TwoCardsInOrder", 5, {14, 2}, 0, "Health Bonus+12%\nCard14 +1\nCard2 +1"},
-        ExplanationCase{"Korean", 5, {3}, 1, "체력 보너스+12%\nCard3 +1"},
+        ExplanationCase{"Korean", 5, {3}, 1, "체력 보너스+12%\n카드3 +1"},
         ExplanationCase{"Romanian", 5, {}, 2, "Viaţă bonus+12%"},
         ExplanationCase{"Chinese", 5, {}, 3, "体力福利+12%"},
         ExplanationCase{"Hat37IsRandomWhateverItsCards", 37, {1, 2}, 0, "Health Bonus+12%\nRandom 3 mutation"},

@@ -4,6 +4,7 @@
 // Rows get the numbers each test gives, not the shipped ones.
 #include "core/game_manager.h"
 #include "data/data_manager.h"
+#include "mutations/card_manager.h"
 #include "shop/shop_manager.h"
 #include "support/headless_world.h"
 #include "support/reset_statics.h"
@@ -62,6 +63,18 @@ struct ShopRig {
     }
     ~ShopRig() { ResetGameStatics(); }
 
+    // A card table whose card c is named "Card<c>" in English and "카드<c>" in Korean.
+    void NameCards() {
+        cards = hw.world.CreateObject("CardManager", nullptr, false)->AddComponent<CardManager>();
+        for (int c = 0; c < shop::kCards; ++c) {
+            CardProperty p;
+            p.name = {"Card" + std::to_string(c), "카드" + std::to_string(c), "Carte" + std::to_string(c),
+                      "卡" + std::to_string(c)};
+            cards->cardProperty.push_back(p);
+        }
+        shop->cardManager = cards;
+    }
+
     engine::Text* Text() { return hw.world.CreateObject("Text")->AddComponent<engine::Text>(); }
     DataManager& record() { return *DataManager::instance; }
     // The shop's start-up, as its scene start runs it.
@@ -79,6 +92,7 @@ struct ShopRig {
     GameManager* gm = nullptr;
     engine::GameObject* shopObject = nullptr;
     ShopManager* shop = nullptr;
+    CardManager* cards = nullptr;
 };
 
 } // namespace testing_support

@@ -19,6 +19,7 @@ import world  # noqa: E402,F401
 import soldiers  # noqa: E402,F401
 import threats  # noqa: E402,F401
 import fx  # noqa: E402,F401
+import skills  # noqa: E402,F401
 import ui  # noqa: E402,F401
 
 if __name__ == "__main__":
