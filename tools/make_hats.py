@@ -222,11 +222,6 @@ def main():
         "//": "Written by tools/make_hats.py. Hats 0..37 are normal hats, 38..74 gold hats; 37 and 74 grant three random mutations. hpEfficient is a fraction (0.2 = +20% maximum health).",
         "hats": [hat_row(h, rng) for h in range(75)],
         "sets": [set_row(k) for k in range(25)],
-        "bounds": {
-            "//": "Exclusive upper bounds of the hat numbers a reward box draws, by gate level 0..7; the shop locks the hats above them.",
-            "hatValueBoundary": [8, 12, 16, 20, 25, 30, 34, 38],
-            "goldHatValueBoundary": [44, 50, 56, 62, 67, 71, 74, 75],
-        },
     }
     with open(os.path.join(DATA, "hats.json"), "w", encoding="utf-8") as f:
         json.dump(table, f, ensure_ascii=False, indent=1)

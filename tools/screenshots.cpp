@@ -6,6 +6,8 @@
 #include "core/game_manager.h"
 #include "mutations/companions.h"
 #include "mutations/card_manager.h"
+#include "rewards/boxcard_manager.h"
+#include "rewards/tutorial_manager.h"
 #include "data/gpgs_manager.h"
 #include "platform/common/local_game_services.h"
 #include "data/data_manager.h"
@@ -95,7 +97,7 @@ int main(int argc, char** argv) {
         Session s(content, 1);
         s.loop.RunFrames(2);
         DataManager& d = *DataManager::instance;
-        d.tutorial[0] = true;
+        d.tutorial = {true, true};
         d.currentGold = 4210;
         d.gateLevel = 1;
         for (auto [row, level] : {std::pair{0, 6}, {1, 3}, {2, 4}, {6, 2}, {10, 1}}) d.upgradeLevel[row] = level;
@@ -190,7 +192,46 @@ int main(int argc, char** argv) {
         ForgetSession();
     }
 
+    {
+        // A box being opened: two cards turned, one turning, one still face down.
+        Session s(content, 3);
+        DataManager::instance->tutorial = {true, true};
+        DataManager::instance->gateLevel = 2;
+        s.loop.RunFrames(2);
+        s.refs.gameManager->gameTitlePanel->SetActive(false);
+        BoxcardManager* bm = s.refs.gameManager->boxcardManager;
+        bm->ShowBox(1, false);
+        s.loop.RunFrames(2);
+        bm->ShuffleCard();
+        for (int i : {0, 1}) bm->ClickVeiledBoxcard(i);
+        s.loop.RunUntil([&] { return !bm->turning(); }, 600);
+        bm->ClickVeiledBoxcard(2);
+        s.loop.RunFrames(4);
+        ok &= Shot(s.world, out + "/box.png");
+        ForgetSession();
+    }
+    for (auto [code, name, step] : {std::tuple{"en", "tutorial", 1}, std::tuple{"ko", "tutorial_ko", 3}}) {
+        // The guided first run: a step in the run, in English and in Korean.
+        SaveAndLoad::SetLanguageOverride(code);
+        Session s(content, 5);
+        s.loop.RunFrames(2);
+        s.refs.gameManager->gameTitlePanel->SetActive(false);
+        auto* tm = s.world.Find("TutorialManager")->GetComponent<TutorialManager>();
+        tm->tutorialList[0].button->Click();
+        tm->tutorialStartButton->GetComponent<engine::Button>()->Click();
+        for (int shown = 1; shown <= step; ++shown) {
+            s.loop.RunUntil([&] { return tm->ShownStep() == shown; }, 60 * 10);
+            if (shown < step) tm->tutorialList[static_cast<size_t>(shown)].button->Click();
+        }
+        s.loop.RunRealSeconds(0.5);
+        ok &= Shot(s.world, out + "/" + name + ".png");
+        ForgetSession();
+        TutorialManager::puffTutorial = false;
+    }
+    SaveAndLoad::SetLanguageOverride("en");
+
     Session s(content, 4);
+    DataManager::instance->tutorial = {true, true};  // a regular run, past the guided first one
     scene::Autopilot pilot(s.refs);
     s.loop.script = [&](uint64_t, engine::InputState&) { pilot.Think(s.world); };
     bool run = false, death = false;

@@ -5,6 +5,7 @@
 #include "core/run_stats.h"
 #include "data/data_manager.h"
 #include "scene/card_pick.h"
+#include "scene/autopilot_rewards.h"
 
 #include <cmath>
 #include <cstdio>
@@ -127,6 +128,7 @@ void Autopilot::Think(World& w) {
 
     // Panels first, in the order a player would meet them.
     if (Shown(gm->gameTitlePanel) && Press(refs_.titleCloseButton)) return;
+    if (PilotRewards(w, [this](Button* b) { return Press(b); })) return;
     if (Shown(gm->reviewPanel) && Press(refs_.reviewNoButton)) return;
     if (Shown(gm->unlockPanel) && Press(refs_.unlockCloseButton)) return;
     if (Shown(gm->foundBoxPanel) && Press(refs_.foundBoxYesButton)) return;

@@ -16,6 +16,7 @@
 #include "scene/cast.h"
 #include "scene/mutations_build.h"
 #include "scene/prefabs.h"
+#include "scene/rewards_ui.h"
 #include "scene/ui_build.h"
 #include "shop/shop_manager.h"
 #include "sound/sound_manager.h"
@@ -294,6 +295,7 @@ std::function<void(World&)> MakeSceneBuilder(const Content& content, SceneRefs& 
         refs.startAnimation = startAnim;
         refs.bgMove = bg;
         BuildInterface(w, content, gm, startAnim, refs);
+        BuildRewards(w, content, refs);
         BuildCast(w, content, refs);  // the spawner's kinds and the pooler's bullet templates
         BuildMutations(w, content, cards, refs);
         for (const CastBuilder& b : CastBuilders()) b(w, content, refs);

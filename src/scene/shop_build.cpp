@@ -102,24 +102,31 @@ void BuildHatTab(World& w, GameObject* tab, ShopManager* shop, ShopPanel* contro
     }
 }
 
-void BuildDepotTab(World& w, GameObject* tab, ShopManager* shop) {
+// The depot's row: its picture, title and explanation from supply.json, and the way into
+// the depot's own panel (the countdown, the free box and the promotions).
+void BuildDepotTab(World& w, GameObject* tab, const Content& content, ShopManager* shop, ShopPanel* control) {
     engine::Image* cell = u::Image(w, "Depot", tab, {0, 60}, {1100, 420}, "ui_panel");
     cell->raycastTarget = false;
     GameObject* c = &cell->gameObject();
-    u::Image(w, "Box", c, {-380, 20}, {220, 220}, "box")->raycastTarget = false;
+    u::Image(w, "Picture", c, {-380, 20}, {260, 260}, content.supply.sprite)->raycastTarget = false;
     auto& l = shop->iapList[0];
     l.titleText = u::Label(w, "Title", c, {120, 120}, {700, 70}, 52, "", TextAlign::Left);
     l.explanationText = u::Label(w, "Explanation", c, {120, 30}, {700, 60}, 30, "", TextAlign::Left, {0.36f, 0.27f, 0.38f, 1});
-    l.currentPriceText = u::Label(w, "Status", c, {120, -90}, {700, 80}, 56, "", TextAlign::Left, {0.88f, 0.63f, 0.11f, 1});
+    engine::Text* label = nullptr;
+    engine::Button* open = u::Button(w, "OpenDepot", c, {120, -110}, {440, 120}, false, [&w] {
+        if (GameObject* depot = w.FindIncludingInactive("SupplyPanel")) depot->SetActive(true);
+    }, &label);
+    label->fontSize = 44;
+    Localize(label, "Open", "열기", "Deschide", "打开");
+    control->focusables.push_back({open, {120, -50}, 2, -1});
 }
 } // namespace
 
 void BuildShop(World& w, GameObject* canvas, const Content& content, GameManager* gm, Translate* tr, SceneRefs& refs) {
     ShopManager* shop = gm->shopManager;
     shop->SetTables(content.upgrades, content.hats);
-    shop->iapPro[0].title = {"Supply Depot", "서플라이 디팟", "Depozit de provizii", "补给仓库"};
-    shop->iapPro[0].explanation = {"A free reward box every 30 minutes.", "30분마다 무료 보상 상자를 받으세요.",
-                                   "O cutie cu recompense gratuită la fiecare 30 de minute.", "每30分钟一个免费奖励箱。"};
+    shop->iapPro[0].title = content.supply.title;
+    shop->iapPro[0].explanation = content.supply.explanation;
     shop->wearButtonStateSprite = {"ui_button_wide_normal", "ui_button_wide_equipped"};
     auto* control = shop->gameObject().AddComponent<ShopPanel>();
     control->gameManager = gm;
@@ -186,7 +193,7 @@ void BuildShop(World& w, GameObject* canvas, const Content& content, GameManager
     }
     BuildUpgradeTab(w, shop->shopPanel[0], shop, control);
     BuildHatTab(w, shop->shopPanel[1], shop, control);
-    BuildDepotTab(w, shop->shopPanel[2], shop);
+    BuildDepotTab(w, shop->shopPanel[2], content, shop, control);
     // Positions of the tab panels' entries are relative to the card's tab area.
     for (auto& f : control->focusables)
         if (f.tab >= 0) f.pos.y -= 70;
@@ -198,7 +205,7 @@ void BuildShop(World& w, GameObject* canvas, const Content& content, GameManager
 
     auto* locks = w.CreateObject("LockManager")->AddComponent<LockManager>();
     locks->shopManager = shop;
-    locks->bounds = content.hats.bounds;
+    locks->boxcardManager = gm->boxcardManager;
 }
 
 } // namespace scene

@@ -157,8 +157,11 @@ bool LoadContent(const std::string& dir, Content& out, content::Errors& errors) 
     ok = content::LoadFile(dir, "hats.json", out.hats, errors) && ok;
     ok = content::LoadFile(dir, "cards.json", out.cards, errors) && ok;
     ok = content::LoadFile(dir, "skills.json", out.skills, errors) && ok;
+    ok = content::LoadFile(dir, "boxcards.json", out.boxcards, errors) && ok;
+    ok = content::LoadFile(dir, "supply.json", out.supply, errors) && ok;
+    ok = content::LoadFile(dir, "tutorial.json", out.tutorial, errors) && ok;
     return ok && kRegistered && CastTablesRegistered() && shop::ShopTablesRegistered() && CardTableRegistered() &&
-           SkillTableRegistered();
+           SkillTableRegistered() && rewards::RewardTablesRegistered();
 }
 
 } // namespace scene

@@ -5,6 +5,7 @@
 #include "engine/math.h"
 #include "mutations/card_table.h"
 #include "mutations/skill_table.h"
+#include "rewards/reward_content.h"
 #include "scene/cast_tables.h"
 #include "shop/shop_tables.h"
 
@@ -124,6 +125,9 @@ struct Content {
     shop::HatTable hats;
     CardTable cards;
     SkillTable skills;
+    rewards::BoxcardTable boxcards;
+    rewards::SupplyTable supply;
+    rewards::TutorialTable tutorial;
 };
 bool LoadContent(const std::string& dataDir, Content& out, content::Errors& errors);
 

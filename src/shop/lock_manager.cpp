@@ -1,6 +1,7 @@
 #include "shop/lock_manager.h"
 
 #include "data/data_manager.h"
+#include "rewards/boxcard_manager.h"
 #include "shop/shop_manager.h"
 
 bool LockManager::UpgradeRowLocked(int g, int row) {
@@ -9,9 +10,7 @@ bool LockManager::UpgradeRowLocked(int g, int row) {
     return false;
 }
 
-bool LockManager::HatLocked(int g, int h, const shop::HatBounds& b) {
-    const auto& H = b.hatValueBoundary;
-    const auto& G = b.goldHatValueBoundary;
+bool LockManager::HatLocked(int g, int h, const Bounds& H, const Bounds& G) {
     if (g == 0) return H[0] <= h && h < G[7];
     if (g < 1 || g > 7) return false;  // gate 8 and above, and a negative level, lock nothing
     const bool normal = H[static_cast<size_t>(g)] <= h && h < H[7];
@@ -20,7 +19,9 @@ bool LockManager::HatLocked(int g, int h, const shop::HatBounds& b) {
 }
 
 void LockManager::Start() {
-    if (!shopManager) return;
+    if (!shopManager || !boxcardManager) return;
+    const Bounds& H = boxcardManager->table.hatValueBoundary;
+    const Bounds& G = boxcardManager->table.goldHatValueBoundary;
     const int g = DataManager::instance->gateLevel;
     for (size_t n = 0; n < shopManager->upgradeList.size(); ++n)
         if (engine::GameObject* o = shopManager->upgradeList[n].unlockImage; o && UpgradeRowLocked(g, static_cast<int>(n)))
@@ -28,6 +29,6 @@ void LockManager::Start() {
     for (size_t i = 0; i < shopManager->normalHatSetInfo.size(); ++i)
         for (size_t j = 0; j < 3; ++j)
             if (engine::GameObject* o = shopManager->normalHatList[i].unlockImage[j];
-                o && HatLocked(g, shopManager->normalHatSetInfo[i].hatNum[j], bounds))
+                o && HatLocked(g, shopManager->normalHatSetInfo[i].hatNum[j], H, G))
                 o->SetActive(true);
 }

@@ -62,24 +62,9 @@ void Describe(content::Schema<HatSetRow>& s) {
     s.Field("hatSetBonusAmount", &HatSetRow::hatSetBonusAmount).Positive();
 }
 
-void Describe(content::Schema<HatBounds>& s) {
-    s.Field("hatValueBoundary", &HatBounds::hatValueBoundary).Each(content::Range(1, kFirstGoldHat));
-    s.Field("goldHatValueBoundary", &HatBounds::goldHatValueBoundary).Each(content::Range(kFirstGoldHat + 1, kHats));
-    // A higher gate never draws from fewer hats.
-    s.Check([](const HatBounds& b, const content::Node& n) {
-        for (const char* key : {"hatValueBoundary", "goldHatValueBoundary"}) {
-            const auto& v = std::string(key) == "hatValueBoundary" ? b.hatValueBoundary : b.goldHatValueBoundary;
-            for (size_t i = 1; i < v.size(); ++i)
-                if (v[i] < v[i - 1])
-                    n.Key(key).Index(i).Fail("must not be below the previous gate's bound (" + std::to_string(v[i - 1]) + ")");
-        }
-    });
-}
-
 void Describe(content::Schema<HatTable>& s) {
     s.Field("hats", &HatTable::hats).Size(kHats);
     s.Field("sets", &HatTable::sets).Size(kHatSets);
-    s.Field("bounds", &HatTable::bounds);
     // Every hat stands in exactly one set, so the grid shows each once.
     s.Check([](const HatTable& t, const content::Node& n) {
         std::array<int, kHats> seen{};

@@ -1,6 +1,7 @@
 #pragma once
-// The shop's designer tables: the fifteen upgrade rows (upgrades.json), the 75 hats, their
-// 25 sets and the hat bounds by gate level (hats.json). Each row is declared once here;
+// The shop's designer tables: the fifteen upgrade rows (upgrades.json), the 75 hats and
+// their 25 sets (hats.json). The hat bounds by gate level belong to the reward boxes
+// (boxcards.json), which draw hats by them; the shop's locks read the same bounds. Each row is declared once here;
 // the loader, its checks, the scene and ShopManager all iterate these lists.
 #include "content/types.h"
 
@@ -15,7 +16,6 @@ inline constexpr int kHats = 75;
 inline constexpr int kHatSets = 25;
 inline constexpr int kCards = 21;        // mutation card numbers 0..20
 inline constexpr int kFirstGoldHat = 38; // hats from here on are gold hats
-inline constexpr int kGateBounds = 8;
 
 // How a row's step is counted: a fraction (percent rows), metres, a whole count, or
 // plain points (health, armour).
@@ -55,18 +55,9 @@ struct HatSetRow {
 };
 void Describe(content::Schema<HatSetRow>& s);
 
-// Exclusive upper bounds of the hat numbers reward boxes draw, by gate level; the shop
-// locks what lies above them.
-struct HatBounds {
-    std::array<int, kGateBounds> hatValueBoundary{};      // normal hats, 0..38
-    std::array<int, kGateBounds> goldHatValueBoundary{};  // gold hats, 38..75
-};
-void Describe(content::Schema<HatBounds>& s);
-
 struct HatTable {
     std::vector<HatRow> hats;      // index = hat number
     std::vector<HatSetRow> sets;   // index = grid row
-    HatBounds bounds;
 };
 void Describe(content::Schema<HatTable>& s);
 

@@ -113,15 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"hats.json: sets[2].hatSetBonusAmount: 0 must be > 0"}},
         // 75 places for 75 hats: a hat given twice leaves another in no set.
         RuleCase{"EachHatInExactlyOneSet", "hats.json", [](json& j) { j["sets"][1]["hatNum"][0] = 0; },
-                 {"hats.json: sets[1].hatNum[0]: hat 0 already stands in set 0", "hats.json: sets: hat 3 stands in no set"}},
-        RuleCase{"NormalBoundsAtMost38", "hats.json", [](json& j) { j["bounds"]["hatValueBoundary"][7] = 39; },
-                 {"hats.json: bounds.hatValueBoundary[7]: 39 must be in [1, 38]"}},
-        RuleCase{"GoldBoundsAbove38", "hats.json", [](json& j) { j["bounds"]["goldHatValueBoundary"][0] = 38; },
-                 {"hats.json: bounds.goldHatValueBoundary[0]: 38 must be in [39, 75]"}},
-        RuleCase{"EightBounds", "hats.json", [](json& j) { j["bounds"]["hatValueBoundary"].erase(7); },
-                 {"hats.json: bounds.hatValueBoundary: has 7 entries, must have exactly 8"}},
-        RuleCase{"BoundsGrowWithTheGate", "hats.json", [](json& j) { j["bounds"]["goldHatValueBoundary"][3] = 45; },
-                 {"hats.json: bounds.goldHatValueBoundary[3]: 45 must not be below the previous gate's bound (56)"}}),
+                 {"hats.json: sets[1].hatNum[0]: hat 0 already stands in set 0", "hats.json: sets: hat 3 stands in no set"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 } // namespace

@@ -194,7 +194,8 @@ TEST(Wearing, AfterAReloadTheWornHatIsEquippedOnTheGridAndTheMaggot) {
 }
 
 // Bounds as a designer might set them: normal hats 8, 12, ... 38; gold 44 ... 75.
-const shop::HatBounds kBounds{{8, 12, 16, 20, 25, 30, 34, 38}, {44, 50, 56, 62, 67, 71, 74, 75}};
+const LockManager::Bounds kNormal{8, 12, 16, 20, 25, 30, 34, 38};
+const LockManager::Bounds kGold{44, 50, 56, 62, 67, 71, 74, 75};
 
 struct LockCase {
     int gate;
@@ -212,7 +213,7 @@ TEST_P(Locks, FollowTheGateLevel) {
     }
     for (int h : {0, 7, 8, 11, 12, 37, 38, 43, 44, 49, 50, 73, 74}) {
         const bool want = std::find(c.lockedHats.begin(), c.lockedHats.end(), h) != c.lockedHats.end();
-        EXPECT_EQ(LockManager::HatLocked(c.gate, h, kBounds), want) << "hat " << h;
+        EXPECT_EQ(LockManager::HatLocked(c.gate, h, kNormal, kGold), want) << "hat " << h;
     }
 }
 
@@ -235,11 +236,11 @@ TEST(Locks, TheSceneShowsOverlaysForTheRecordsGateAndOwnedHatsStayLocked) {
     const ShopManager& shop = *g.gm().shopManager;
     for (int row = 0; row < shop::kUpgradeRows; ++row)
         EXPECT_EQ(shop.upgradeList[static_cast<size_t>(row)].unlockImage->activeSelf(), row >= 7 && row <= 9) << row;
-    const auto& bounds = g.content.hats.bounds;
+    const auto& boxes = g.content.boxcards;
     for (size_t i = 0; i < shop.normalHatSetInfo.size(); ++i)
         for (size_t j = 0; j < 3; ++j) {
             const int h = shop.normalHatSetInfo[i].hatNum[j];
-            EXPECT_EQ(shop.normalHatList[i].unlockImage[j]->activeSelf(), LockManager::HatLocked(1, h, bounds)) << h;
+            EXPECT_EQ(shop.normalHatList[i].unlockImage[j]->activeSelf(), LockManager::HatLocked(1, h, boxes.hatValueBoundary, boxes.goldHatValueBoundary)) << h;
         }
     // Hat 37 is owned and shown, and locked still.
     EXPECT_EQ(shop.normalHatList[12].titleText[1]->text, shop.normalHatPro[37].name.eng);

@@ -13,9 +13,13 @@ using testing_support::GameFixture;
 namespace {
 
 struct ShopFixture : GameFixture {
+    // A player past the guided first run and its menu steps, so no tutorial panel covers
+    // the menu.
     ShopFixture() {
         gm().gameTitlePanel->SetActive(false);
-        frames(1);
+        record().tutorial[1] = true;
+        hw.world.LoadScene();
+        frames(2);
     }
     ShopPanel& panel() { return *refs.shopPanel; }
     ShopManager& shop() { return *gm().shopManager; }
