@@ -3,7 +3,7 @@
 #include "app/options.h"
 #include "app/paths.h"
 #include "app/services_panels.h"
-#include "audio/clip_library.h"
+#include "audio/clip_cache.h"
 #include "content/registry.h"
 #include "core/game_manager.h"
 #include "core/run_stats.h"
@@ -28,8 +28,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -154,22 +156,8 @@ int RunHeadless(const app::Options& o, const app::Paths& paths, engine::World& w
     return saved;
 }
 
-// Every clip the sound manager may ask for, by the names it uses ("click", "pistol_2").
-void RegisterClips(platform::SdlAudio& out, const std::string& soundsDir) {
-    std::vector<std::string> errors;
-    audio::ClipLibrary lib = audio::ClipLibrary::LoadDir(soundsDir, errors);
-    for (const std::string& e : errors) std::cerr << "quorvelle: " << e << "\n";
-    for (const auto& [name, variants] : lib.All()) {
-        for (const audio::RenderedClip& c : variants) {
-            std::string key = name + "_" + std::to_string(c.variant);
-            out.AddClip(key, c.samples.data(), c.samples.size(), c.sampleRate);
-            if (c.variant == 0) out.AddClip(name, c.samples.data(), c.samples.size(), c.sampleRate);
-        }
-    }
-}
-
 int RunWindow(const app::Options& o, const app::Paths& paths, const std::string& saveDir, engine::World& world,
-              const Session& session, bool& noWindow) {
+              scene::SceneRefs& refs, const Session& session, bool& noWindow) {
     platform::SdlAppOptions so;
     // SIGTERM and SIGINT close the window; one that came during start-up closes it at once.
     so.stopRequested = [] { return g_stopRequested != 0; };
@@ -177,6 +165,8 @@ int RunWindow(const app::Options& o, const app::Paths& paths, const std::string&
     so.screenshotDir = saveDir;
     so.iconSprite = "maggot_body_0";
     so.needDisplay = true;
+    so.soundsDir = paths.assets + "/sounds";
+    so.soundCacheDir = audio::SoundCacheDir([](const char* k) { return std::getenv(k); });
     platform::SdlApp app(so);
     if (!app.ok()) {
         std::cerr << "quorvelle: " << app.error() << "; playing a headless autopilot run instead\n";
@@ -184,14 +174,18 @@ int RunWindow(const app::Options& o, const app::Paths& paths, const std::string&
         return 0;
     }
     app.Attach(world);
-    if (!app.audio().silent()) RegisterClips(app.audio(), paths.assets + "/sounds");
     world.BuildScene();
     SignInAtStart();
+    // The pilot plays in the window too, run after run as it does headless (a whole session
+    // can be watched and measured); it thinks between frames.
+    std::unique_ptr<scene::Autopilot> pilot;
+    if (o.autopilot) pilot = std::make_unique<scene::Autopilot>(refs);
     // Closing the window, SIGTERM or SIGINT (SDL's quit event) and the time limit all end
     // here; the quit button's own save has already run when the world asked to quit.
-    app.Run(world, o.maxSeconds, [](engine::World& w) {
+    app.Run(world, o.maxSeconds, [&](engine::World& w) {
         // Completions of the game services arrive between frames, on this loop.
         if (w.services) w.services->Pump();
+        if (pilot) pilot->Think(w);
     });
     const int saved = EndSession(session);
     if (int rc = WriteScreenshot(o, paths, world)) return rc;
@@ -293,7 +287,7 @@ int main(int argc, char** argv) {
     world.services = &services;
     bool noWindow = o.headless;
     int rc = 0;
-    if (!o.headless) rc = RunWindow(o, paths, dir.path, world, session, noWindow);
+    if (!o.headless) rc = RunWindow(o, paths, dir.path, world, refs, session, noWindow);
     if (noWindow) {
         app::Options fallback = o;
         if (!o.headless) fallback.autopilot = true;
