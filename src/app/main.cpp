@@ -21,6 +21,7 @@
 #include "platform/sdl/app.h"
 #include "platform/sdl/offscreen.h"
 #include "scene/autopilot.h"
+#include "scene/shopping_policy.h"
 #include "scene/card_pick.h"
 #include "scene/scene.h"
 
@@ -86,6 +87,8 @@ int RunHeadless(const app::Options& o, const app::Paths& paths, engine::World& w
     scene::Autopilot pilot(refs);
     scene::CardPick::random = o.randomCards;
     if (o.autopilot) loop.script = [&](uint64_t, engine::InputState&) { pilot.Think(world); };
+    if (o.autopilot && o.shop)
+        pilot.beforeStart = [&refs] { scene::ShopLikeAPlayer(*refs.gameManager->shopManager); };
     auto wallStart = std::chrono::steady_clock::now();
     world.BuildScene();
     SignInAtStart();

@@ -63,6 +63,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     cli.add_option("--seed", seed, "random seed of the run (a whole number from 0 up)");
     cli.add_option("--max-seconds", maxSeconds, "stop after this many seconds; a run still going is not credited");
     cli.add_option("--runs", runs, "autopilot: this many runs in a row on one save, each credited by its restart");
+    cli.add_flag("--shop", o.shop, "autopilot: spend the gold before every run (scene/shopping_policy.h)");
     cli.add_flag("--random-cards", o.randomCards, "the pilot takes random cards instead of its preference");
     cli.add_option("--report", o.report, "write a JSON report of the run to this file");
     cli.add_option("--screenshot", o.screenshot, "draw the last frame to this PNG file");

@@ -15,6 +15,7 @@ struct Options {
     double maxSeconds = 0;  // 0: no limit
     int runs = 1;           // runs in a row on one save (autopilot)
     bool runsGiven = false; // the report then lists every run
+    bool shop = false;      // autopilot: shop between runs by the stated policy
     std::string report;
     std::string screenshot;
     std::string saveDir;

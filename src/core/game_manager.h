@@ -22,6 +22,7 @@
 
 class CardManager;
 class ShopManager;
+class ShopPanel;
 class Spawner;
 class BoxcardManager;
 class Player;
@@ -93,6 +94,7 @@ public:
     engine::Animator* gameStartAnim = nullptr;
     engine::Tween* shopTween = nullptr;
     ShopManager* shopManager = nullptr;
+    ShopPanel* shopPanel = nullptr;  // the back key leaves the shop to it
     BoxcardManager* boxcardManager = nullptr;
     engine::GameObject* rankButton = nullptr;
     engine::GameObject* gameTitlePanel = nullptr;

@@ -59,6 +59,13 @@ struct InputState {
     bool pointerHeld = false;    // primary pointer (finger, left mouse, Space/Up/W, pad A)
     bool backDown = false;       // back key went down this frame
     Vec2 pointerCanvas{};        // last pointer position in canvas units
+    // Menu navigation, each for this frame only: arrow keys or a pad's d-pad (-1, 0, 1;
+    // y up), Enter or a pad's A (confirm), Tab or a pad's Y (the shop), wheel notches
+    // (up positive).
+    int navigateX = 0, navigateY = 0;
+    bool confirmDown = false;
+    bool shopDown = false;
+    float wheel = 0;
 };
 
 // What the platform offers the application besides drawing and sound.

@@ -231,7 +231,7 @@ void BoxcardManager::CloseBoxcardPanel() {
 std::string BoxcardManager::HatName(int hat) const {
     if (shopManager && hat >= 0 && hat < static_cast<int>(shopManager->normalHatPro.size())) {
         const auto& h = shopManager->normalHatPro[static_cast<size_t>(hat)];
-        const std::string& name = ByLanguage(h.engName, h.korName, h.romName, h.chsName);
+        const std::string& name = h.name.For(SaveAndLoad::languageNum);
         if (!name.empty()) return name;
     }
     // A hat row without names still tells the player which hat it is.
@@ -240,7 +240,7 @@ std::string BoxcardManager::HatName(int hat) const {
 
 std::string BoxcardManager::HatSprite(int hat) const {
     if (shopManager && hat >= 0 && hat < static_cast<int>(shopManager->normalHatPro.size())) {
-        const std::string& s = shopManager->normalHatPro[static_cast<size_t>(hat)].hatSprite;
+        const std::string& s = shopManager->normalHatPro[static_cast<size_t>(hat)].sprite;
         if (!s.empty()) return s;
     }
     return hat >= kFirstGoldHat ? "prize_hat_gold" : "prize_hat";

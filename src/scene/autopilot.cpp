@@ -110,7 +110,7 @@ void Autopilot::Snapshot(World& w, const char* cause) {
 
 void Autopilot::BeginRun(World& w) {
     begun_ = true;
-    started_ = finished_ = snapshotTaken_ = false;
+    started_ = finished_ = snapshotTaken_ = shopped_ = false;
     sceneLoads_ = w.sceneLoads();
     runStartFrame_ = w.frameCount();
     runStartGold_ = DataManager::instance ? DataManager::instance->currentGold : 0;
@@ -150,6 +150,12 @@ void Autopilot::Think(World& w) {
     }
     if (!GameManager::gameStart) {
         if (!started_ && !gm->cantOpenSetting() && !Shown(gm->gameTitlePanel)) {
+            if (beforeStart && !shopped_) {
+                beforeStart();
+                // What the run gains is counted after the shopping.
+                if (DataManager::instance) runStartGold_ = DataManager::instance->currentGold;
+            }
+            shopped_ = true;
             started_ = Press(refs_.startButton) && clicked_;
         }
         return;

@@ -10,6 +10,7 @@
 #include "scene/scene.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,8 @@ public:
     const std::vector<RunReport>& runs() const { return runs_; }
     // Fills the current run's report from the running scene (time limit, or before restart).
     void Snapshot(engine::World& w, const char* cause);
+    // Called once in the menu before each run's start button (the shopping policy).
+    std::function<void()> beforeStart;
 
 private:
     bool Press(engine::Button* b);
@@ -60,6 +63,7 @@ private:
     bool finished_ = false;
     bool snapshotTaken_ = false;
     bool begun_ = false;
+    bool shopped_ = false;  // this run's beforeStart has run
     uint64_t lastPress_ = 0;
     uint64_t sceneLoads_ = 0;
     uint64_t runStartFrame_ = 0;

@@ -168,6 +168,10 @@ void CheckWiredReferences(const GameManager& gm, const Player& player, const Sta
     QV_REQUIRE_REF(start, puffTween);
     QV_REQUIRE_REF(bg, floorSpriteRenderer);
     QV_REQUIRE_REF(shop, gameManager);
+    QV_REQUIRE_REF(shop, cardManager);
+    QV_REQUIRE_REF(shop, shopTitleText);
+    QV_REQUIRE_REF(shop, playerHatUIImage);
+    QV_REQUIRE_REF(shop, playerHatSpriteRenderer);
     QV_REQUIRE_REF(boxcards, gameManager);
 }
 } // namespace
@@ -197,6 +201,7 @@ std::function<void(World&)> MakeSceneBuilder(const Content& content, SceneRefs& 
         ApplyRunNumbers(gm, content.run);
         auto* shop = w.CreateObject("ShopManager")->AddComponent<ShopManager>();
         shop->gameManager = gm;
+        shop->cardManager = cards;  // the card names of the hats' texts
         gm->shopManager = shop;
         auto* boxcards = w.CreateObject("BoxcardManager")->AddComponent<BoxcardManager>();
         boxcards->gameManager = gm;
