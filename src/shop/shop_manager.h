@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-class GameManager;
+class RunContext;
 class CardManager;
 
 class ShopManager : public engine::Component {
@@ -29,7 +29,7 @@ public:
         float hpEfficient = 0;
     };
 
-    GameManager* gameManager = nullptr;
+    RunContext* gameManager = nullptr;
     CardManager* cardManager = nullptr;
     std::array<UpgradeProperty, 15> upgradePro{};
     std::array<HatProperty, 75> normalHatPro{};

@@ -1,9 +1,9 @@
-#include "core/game_manager.h"
+#include "run/run_context.h"
 #include "data/data_manager.h"
 #include "shop/shop_manager.h"
 
 void ShopManager::UpgradeAbilityApply() {
-    GameManager& g = *gameManager;
+    RunContext& g = *gameManager;
     const DataManager& d = *DataManager::instance;
     auto sl = [&](int n) { return upgradePro[n].increaseStatsAmount * static_cast<float>(d.upgradeLevel[n]); };
     auto bonus = [&](int n) { return 1 + upgradePro[n].currentHatSetBonusAmount; };
