@@ -1,6 +1,6 @@
 #include "enemies/enemy.h"
 
-#include "core/game_manager.h"
+#include "run/run_context.h"
 #include "enemies/projectile.h"
 #include "enemies/threat_common.h"
 #include "sound/sound_manager.h"

@@ -1,8 +1,8 @@
 // The card panel and the draw. The effects of the cards are in card_effects.cpp.
 #include "mutations/card_manager.h"
 
-#include "core/game_manager.h"
-#include "core/run_stats.h"
+#include "run/run_context.h"
+#include "run/run_stats.h"
 #include "data/save_and_load.h"
 #include "sound/sound_manager.h"
 
@@ -53,12 +53,12 @@ std::string WrapCardText(const std::string& text, int width) {
 }
 
 void CardManager::Awake() {
-    if (GameObject* g = world().Find("GameManager")) gameManager_ = g->GetComponent<GameManager>();
+    if (GameObject* g = world().Find("GameManager")) gameManager_ = g->GetComponent<RunContext>();
 }
 
 void CardManager::Start() {
     SetPanelTitle();
-    originalSpeed_ = GameManager::playerMoveSpeed;
+    originalSpeed_ = RunContext::playerMoveSpeed;
     tempCardArray_.assign(cardList.size(), nullptr);
     cardButton_.clear();
     for (const CardList& c : cardList) cardButton_.push_back(c.cardGameObject ? c.cardGameObject->GetComponent<Button>() : nullptr);

@@ -1,6 +1,6 @@
 #include "rewards/boxcard_manager.h"
 
-#include "core/game_manager.h"
+#include "run/run_context.h"
 #include "data/data_manager.h"
 #include "data/save_and_load.h"
 #include "rewards/tutorial_manager.h"
@@ -223,7 +223,7 @@ void BoxcardManager::CloseBoxcardPanel() {
     if (repeatNum_ > 0)
         ShowBox(repeatNum_, openBoxByResult_);
     else if (openBoxByResult_ && gameManager)
-        Show(gameManager->resultPanel, true);
+        Show(gameManager->ResultPanel(), true);
     if (gameManager) gameManager->SetConsumableItemText();
     if (SaveAndLoad::instance) SaveAndLoad::instance->SaveData();
 }

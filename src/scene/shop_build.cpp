@@ -2,7 +2,7 @@
 
 #include "core/game_manager.h"
 #include "scene/ui_kit.h"
-#include "shop/lock_manager.h"
+#include "rewards/lock_manager.h"
 #include "shop/shop_manager.h"
 #include "shop/shop_panel.h"
 #include "sound/sound_manager.h"

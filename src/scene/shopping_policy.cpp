@@ -1,7 +1,7 @@
 #include "scene/shopping_policy.h"
 
 #include "data/data_manager.h"
-#include "shop/lock_manager.h"
+#include "rewards/lock_manager.h"
 #include "shop/shop_manager.h"
 
 namespace scene {

@@ -19,7 +19,7 @@
 #include <array>
 #include <string>
 
-class GameManager;
+class RunContext;
 class CardManager;
 
 class ShopManager : public engine::Component {
@@ -60,7 +60,7 @@ public:
         engine::Text* currentPriceText = nullptr;  // the depot's status text
     };
 
-    GameManager* gameManager = nullptr;
+    RunContext* gameManager = nullptr;
     CardManager* cardManager = nullptr;
     std::array<engine::GameObject*, 3> shopPanel{};  // 0 upgrades, 1 equipment, 2 supply depot
     std::array<UpgradeProperty, shop::kUpgradeRows> upgradePro{};

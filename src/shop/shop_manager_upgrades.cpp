@@ -1,6 +1,6 @@
 // Upgrades: prices, buying, what the fifteen rows write into the run controller, and the
 // line each row shows.
-#include "core/game_manager.h"
+#include "run/run_context.h"
 #include "data/data_manager.h"
 #include "data/save_and_load.h"
 #include "shop/shop_manager.h"
@@ -70,7 +70,7 @@ void ShopManager::PurchaseUpgrade(int num) {
 
 void ShopManager::UpgradeAbilityApply() {
     if (!gameManager) return;
-    GameManager& g = *gameManager;
+    RunContext& g = *gameManager;
     const DataManager& d = *DataManager::instance;
     auto sl = [&](int n) { return upgradePro[n].increaseStatsAmount * static_cast<float>(d.upgradeLevel[n]); };
     auto bonus = [&](int n) { return 1 + upgradePro[n].currentHatSetBonusAmount; };
@@ -97,7 +97,7 @@ void ShopManager::UpgradeAbilityApply() {
 
 void ShopManager::SetUpgradeExplanationText() {
     if (!gameManager) return;
-    const GameManager& g = *gameManager;
+    const RunContext& g = *gameManager;
     const int lang = SaveAndLoad::languageNum;
     auto pct = [](float v) { return FormatWhole(v * 100); };
     struct Line { std::string v; const char *eng[2], *kor[2], *rom[2], *chs[2]; };

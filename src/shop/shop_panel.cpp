@@ -1,6 +1,6 @@
 #include "shop/shop_panel.h"
 
-#include "core/game_manager.h"
+#include "run/run_context.h"
 #include "data/data_manager.h"
 #include "shop/shop_manager.h"
 #include "sound/sound_manager.h"
@@ -19,7 +19,7 @@ void ShopPanel::Start() { LayoutGrid(); }
 bool ShopPanel::IsOpen() const { return panel && panel->activeSelf() && (!tween || tween->isOpen); }
 
 void ShopPanel::Open() {
-    if (IsOpen() || GameManager::gameStart || (gameManager && gameManager->cantOpenSetting())) return;
+    if (IsOpen() || RunContext::gameStart || (gameManager && gameManager->cantOpenSetting())) return;
     for (const GameObject* b : blockingPanels)
         if (Shown(b)) return;
     if (auto* s = Sound()) s->ClickSound();

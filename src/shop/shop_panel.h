@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-class GameManager;
+class RunContext;
 class ShopManager;
 
 class ShopPanel : public engine::Component {
@@ -28,7 +28,7 @@ public:
         engine::Button* lock = nullptr;
     };
 
-    GameManager* gameManager = nullptr;
+    RunContext* gameManager = nullptr;
     ShopManager* shopManager = nullptr;
     engine::GameObject* panel = nullptr;
     engine::Tween* tween = nullptr;

@@ -3,7 +3,7 @@
 #include "support/game_fixture.h"
 
 #include "data/save_and_load.h"
-#include "shop/lock_manager.h"
+#include "rewards/lock_manager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shop/lock_manager.h"
+#include "rewards/lock_manager.h"
 
 #include "data/data_manager.h"
 #include "rewards/boxcard_manager.h"
