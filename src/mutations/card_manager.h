@@ -117,6 +117,15 @@ private:
 
     RunContext* gameManager_ = nullptr;
     std::vector<engine::GameObject*> tempCardArray_;
+    std::vector<engine::GameObject*> eligible_;  // the draw's cards, kept between level-ups
+    // The faces' texts as last written: the title's buffer, and each card's explanation
+    // with the source it was wrapped from (wrapped again only when that changes).
+    struct Wrapped {
+        std::string source, text;
+        bool valid = false;
+    };
+    std::string title_;
+    std::vector<Wrapped> wrapped_;
     std::vector<engine::Button*> cardButton_;
     std::array<int, 3> selectedCardNumber_{-1, -1, -1};
     int shownCards_ = 0;
