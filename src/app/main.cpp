@@ -2,6 +2,7 @@
 // runs it in a window or headless; at the end of the session it saves as the quit button does.
 #include "app/options.h"
 #include "app/paths.h"
+#include "app/pilot_settings.h"
 #include "app/services_panels.h"
 #include "audio/clip_library.h"
 #include "content/registry.h"
@@ -80,7 +81,7 @@ int WriteScreenshot(const app::Options& o, const app::Paths& paths, engine::Worl
 int RunHeadless(const app::Options& o, const app::Paths& paths, engine::World& world, scene::SceneRefs& refs,
                 const Session& session) {
     platform::HeadlessLoop loop(world, platform::HeadlessLoop::Doubles::KeepStoreAndClock);
-    scene::Autopilot pilot(refs);
+    scene::Autopilot pilot(refs, app::PilotSettingsFor(o));
     if (o.autopilot) loop.script = [&](uint64_t, engine::InputState&) { pilot.Think(world); };
     auto wallStart = std::chrono::steady_clock::now();
     world.BuildScene();

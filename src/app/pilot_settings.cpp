@@ -1,0 +1,12 @@
+#include "app/pilot_settings.h"
+
+namespace app {
+
+scene::Autopilot::Settings PilotSettingsFor(const Options& o) {
+    scene::Autopilot::Settings s;
+    if (auto skill = scene::pilot::SkillByName(o.skill)) s.skill = *skill;
+    s.seed = o.seed;
+    return s;
+}
+
+} // namespace app
