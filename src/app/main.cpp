@@ -3,6 +3,7 @@
 #include "app/options.h"
 #include "app/paths.h"
 #include "app/pilot_settings.h"
+#include "app/replay_files.h"
 #include "app/services_panels.h"
 #include "audio/clip_library.h"
 #include "content/registry.h"
@@ -10,6 +11,8 @@
 #include "core/run_stats.h"
 #include "data/gpgs_manager.h"
 #include "data/record_json.h"
+#include "data/record_store.h"
+#include "data/save_string.h"
 #include "data/save_and_load.h"
 #include "engine/engine.h"
 #include "engine/game_services.h"
@@ -19,12 +22,16 @@
 #include "platform/common/sqlite_store.h"
 #include "platform/common/system_clock.h"
 #include "platform/headless/headless_loop.h"
+#include "platform/headless/manual_clock.h"
+#include "platform/headless/memory_store.h"
+#include "platform/headless/replay.h"
 #include "platform/sdl/app.h"
 #include "platform/sdl/offscreen.h"
 #include "scene/autopilot.h"
 #include "scene/scene.h"
 
 #include <chrono>
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -78,22 +85,86 @@ int WriteScreenshot(const app::Options& o, const app::Paths& paths, engine::Worl
     return 0;
 }
 
+// What a session's replay keeps of the flags and the clock besides the inputs.
+std::string SessionNote(const app::Options& o, int64_t now, const std::string& stamp) {
+    return "runs=" + std::to_string(o.runs) + " runsGiven=" + (o.runsGiven ? "1" : "0") + " now=" + std::to_string(now) +
+           " stamp=" + stamp;
+}
+
+std::string NoteValue(const std::string& note, const std::string& key) {
+    const std::string k = key + "=";
+    size_t at = note.find(k);
+    if (at == std::string::npos) return "";
+    at += k.size();
+    return note.substr(at, note.find(' ', at) - at);
+}
+
 int RunHeadless(const app::Options& o, const app::Paths& paths, engine::World& world, scene::SceneRefs& refs,
-                const Session& session) {
+                const Session& session, platform::ReplayPlayer* playback = nullptr) {
     platform::HeadlessLoop loop(world, platform::HeadlessLoop::Doubles::KeepStoreAndClock);
     scene::Autopilot pilot(refs, app::PilotSettingsFor(o));
-    if (o.autopilot) loop.script = [&](uint64_t, engine::InputState&) { pilot.Think(world); };
+    std::unique_ptr<platform::ReplayRecorder> recorder;
+    if (!o.record.empty()) {
+        platform::Replay header;
+        header.simulationVersion = app::kSimulationVersion;
+        header.contentHash = app::ContentHash(paths.data);
+        header.seed = o.seed;
+        if (world.prefs && world.prefs->HasKey(kSaveStringKey)) header.startRecord = world.prefs->GetString(kSaveStringKey);
+        const std::string stamp = world.prefs && world.prefs->HasKey(kTimeStampKey) ? world.prefs->GetString(kTimeStampKey) : "";
+        header.session = SessionNote(o, world.clock ? world.clock->Now() : 0, stamp);
+        recorder = std::make_unique<platform::ReplayRecorder>(std::move(header));
+    }
+    // The loop's frame number (the frame about to run), the one the finger is recorded by.
+    uint64_t frameNow = 0;
+    if (recorder) pilot.onPress = [&](uint64_t, engine::Button& b) { recorder->Press(frameNow, b); };
+    bool heldNow = false;
+    if (playback) {
+        loop.script = [&](uint64_t frame, engine::InputState& in) {
+            frameNow = frame;
+            std::vector<engine::Button*> pressed;
+            for (const std::string& path : playback->PressesAt(frame))
+                if (engine::Button* b = platform::FindButton(world, path)) pressed.push_back(b);
+            pilot.Watch(world, pressed);
+            for (engine::Button* b : pressed) b->Click();
+            in.pointerHeld = playback->HeldAt(frame);
+        };
+    } else if (o.autopilot) {
+        loop.script = [&](uint64_t frame, engine::InputState& in) {
+            frameNow = frame;
+            pilot.Think(world);
+            heldNow = in.pointerHeld;
+        };
+    }
     auto wallStart = std::chrono::steady_clock::now();
     world.BuildScene();
     SignInAtStart();
     const double limit = o.maxSeconds > 0 ? o.maxSeconds : (o.autopilot ? 3600.0 * o.runs : 1.0);
     const size_t runsWanted = static_cast<size_t>(o.runs);
     bool allRuns = false;
-    while (loop.realSeconds < limit - 1e-9 && !world.quitRequested() && !g_stopRequested) {
+    int diverged = 0;
+    while (playback || (loop.realSeconds < limit - 1e-9 && !world.quitRequested() && !g_stopRequested)) {
+        if (playback && playback->done(frameNow)) {
+            allRuns = pilot.finished() && pilot.runs().size() >= runsWanted;
+            break;
+        }
         loop.RunFrame();
-        if (o.autopilot && pilot.runs().size() >= runsWanted) {
+        if (recorder) recorder->AfterFrame(frameNow, heldNow, world);
+        if (playback && !playback->Check(frameNow, world)) {
+            std::cerr << "quorvelle: the replay diverges at frame " << playback->divergedAt()
+                      << ": the state hash differs from the recorded one\n";
+            diverged = 1;
+            break;
+        }
+        if (!playback && o.autopilot && pilot.runs().size() >= runsWanted) {
             allRuns = true;
             break;
+        }
+    }
+    if (recorder) {
+        std::string error;
+        if (!app::SaveReplay(o.record, recorder->replay(), error)) {
+            std::cerr << "quorvelle: " << error << "\n";
+            return 1;
         }
     }
     // The last restart's reload comes at the end of a frame or two: end on the fresh scene,
@@ -147,7 +218,7 @@ int RunHeadless(const app::Options& o, const app::Paths& paths, engine::World& w
         }
     }
     if (int rc = WriteScreenshot(o, paths, world)) return rc;
-    return saved;
+    return diverged ? diverged : saved;
 }
 
 // Every clip the sound manager may ask for, by the names it uses ("click", "pistol_2").
@@ -226,6 +297,57 @@ int DumpRecord(const app::Options& o) {
     return 0;
 }
 
+// A replay plays on a record of its own in memory, from the record it was made on: the
+// player's save is neither read nor written.
+int PlayReplay(const app::Options& given, const app::Paths& paths, const scene::Content& content) {
+    std::string error;
+    auto replay = app::LoadReplay(given.replay, app::ContentHash(paths.data), error);
+    if (!replay) {
+        std::cerr << "quorvelle: " << error << "\n";
+        return 2;
+    }
+    app::Options o = given;
+    o.seed = replay->seed;
+    o.headless = true;
+    o.autopilot = false;
+    o.runs = std::max(1, std::atoi(NoteValue(replay->session, "runs").c_str()));
+    o.runsGiven = NoteValue(replay->session, "runsGiven") == "1";
+    platform::MemoryStore store;
+    if (!replay->startRecord.empty()) {
+        PlayerRecord record;
+        LoadRecordFromText(replay->startRecord, record);
+        WriteRecord(store, record);
+    }
+    const std::string stamp = NoteValue(replay->session, "stamp");
+    if (!stamp.empty()) store.SetString(kTimeStampKey, stamp);
+    platform::ManualClock clock(std::atoll(NoteValue(replay->session, "now").c_str()));
+    if (!o.lang.empty()) SaveAndLoad::SetLanguageOverride(o.lang);
+    engine::World world(o.seed);
+    scene::SceneRefs refs;
+    // The same local account as the recorded session had, in a folder of its own, so the
+    // scene and its sign-in are the recorded ones.
+    std::error_code ec;
+    std::filesystem::path servicesDir = std::filesystem::temp_directory_path(ec) / ("quorvelle-replay-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(servicesDir, ec);
+    platform::LocalGameServices services(servicesDir, {"Local player", &clock, [](const std::string&) {}});
+    auto buildScene = scene::MakeSceneBuilder(content, refs);
+    world.SetSceneBuilder([&buildScene, &services](engine::World& w) {
+        buildScene(w);
+        app::AddServicesPanels(w, &services);
+    });
+    scene::RegisterSpriteSizes(paths.assets + "/sprites");
+    world.prefs = &store;
+    world.clock = &clock;
+    world.services = &services;
+    Session session;
+    session.saving = false;
+    platform::ReplayPlayer player(std::move(*replay));
+    const int rc = RunHeadless(o, paths, world, refs, session, &player);
+    world.services = nullptr;
+    std::filesystem::remove_all(servicesDir, ec);
+    return rc;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -250,6 +372,8 @@ int main(int argc, char** argv) {
         std::cerr << "quorvelle: the content files have problems; nothing was started and no save was touched\n";
         return 2;
     }
+
+    if (!o.replay.empty()) return PlayReplay(o, paths, content);
 
     auto dir = platform::PrepareSaveDir(SaveDirInputs(o));
     if (!dir.ok()) std::cerr << "quorvelle: " << dir.error << "; the game runs without saving\n";

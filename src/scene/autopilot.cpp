@@ -5,6 +5,7 @@
 #include "core/run_stats.h"
 #include "data/data_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -88,6 +89,10 @@ bool Autopilot::Press(Button* b) {
     clicked_ = false;
     if (w.frameCount() < lastPress_ + 6) return true;
     lastPress_ = w.frameCount();
+    if (replayPresses_) {
+        clicked_ = std::find(replayPresses_->begin(), replayPresses_->end(), b) != replayPresses_->end();
+        return true;
+    }
     if (onPress) onPress(w.frameCount(), *b);
     clicked_ = b->Click();
     return true;
@@ -126,6 +131,12 @@ void Autopilot::BeginRun(World& w) {
     nextThink_ = 0;
     lastHealth_ = -1;
     lastHit_.clear();
+}
+
+void Autopilot::Watch(World& w, const std::vector<Button*>& pressedThisFrame) {
+    replayPresses_ = &pressedThisFrame;
+    Think(w);
+    replayPresses_ = nullptr;
 }
 
 void Autopilot::Think(World& w) {

@@ -64,6 +64,9 @@ public:
     const Settings& settings() const { return settings_; }
     // Called before every frame: sets the input and presses at most one button.
     void Think(engine::World& w);
+    // For a replay: follows the run as Think would, keeping the report, but presses nothing;
+    // a press it would make counts as made when the replay presses that button this frame.
+    void Watch(engine::World& w, const std::vector<engine::Button*>& pressedThisFrame);
     // The current run has been credited and restart pressed (the report was taken just
     // before). Cleared when the next run begins after the reload.
     bool finished() const { return finished_; }
@@ -87,6 +90,7 @@ private:
     float lastHealth_ = -1;
     std::string lastHit_;
     uint64_t lastHitFrame_ = 0;
+    const std::vector<engine::Button*>* replayPresses_ = nullptr;
     bool started_ = false;
     bool clicked_ = false;  // the last Press really clicked (it waits between taps)
     bool finished_ = false;

@@ -71,10 +71,12 @@ TEST(PilotPlanner, ThroughHarmWhenInvulnerable) {
     EXPECT_NEAR(p.targetY, 0, 0.25f);
 }
 
-TEST(PilotPlanner, FingerHoldsToClimbAndLetsGoToSinkWithADeadBand) {
+TEST(PilotPlanner, FingerHoldsToClimbAndLetsGoToSinkWithABandEachWay) {
     struct Case { float y, target; bool holding, expected; };
+    // The band is 0.3 either side of the target: inside it the finger keeps what it does.
     for (const Case& c : {Case{0, 1, false, true}, Case{1, 0, true, false}, Case{0, 0.1f, false, false},
-                          Case{0, 0.1f, true, true}, Case{0.1f, 0, true, false}}) {
+                          Case{0, 0.1f, true, true}, Case{0.1f, 0, true, true}, Case{0.31f, 0, true, false},
+                          Case{-0.29f, 0, false, false}, Case{-0.3f, 0, false, true}}) {
         EXPECT_EQ(HoldToward(c.y, c.target, c.holding), c.expected) << c.y << " -> " << c.target;
     }
 }

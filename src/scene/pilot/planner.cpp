@@ -56,12 +56,10 @@ Plan ChoosePlan(const Situation& s, const PlanWeights& w) {
 }
 
 bool HoldToward(float y, float targetY, bool holding) {
-    const float band = 0.25f;
-    if (targetY > y + band) return true;
-    if (targetY < y - band) return false;
-    // Inside the dead band: keep what the finger does; holding still climbs, so let go once
-    // level with the target.
-    return holding && targetY > y;
+    // Hysteresis: the finger goes down once the maggot is a band below the target and up once
+    // it is a band above, so hovering is a slow, even rocking, as a player's thumb does it.
+    const float band = 0.3f;
+    return holding ? y < targetY + band : y <= targetY - band;
 }
 
 } // namespace scene::pilot

@@ -26,8 +26,8 @@ Plan ChoosePlan(const Situation& s, const PlanWeights& w);
 // The same scoring for one given height (tests, and the pilot's slips).
 Plan Evaluate(const Situation& s, const PlanWeights& w, float targetY);
 
-// Whether to hold this frame to make for the target: a small dead band keeps the finger
-// still once there, as a player's does, and the replay short.
+// Whether to hold this frame to make for the target: the finger changes only when the
+// maggot is a band past the target, so hovering rocks gently (and a replay stays short).
 bool HoldToward(float y, float targetY, bool holding);
 
 } // namespace scene::pilot

@@ -1,0 +1,91 @@
+#pragma once
+// A recorded session: enough to play it again frame for frame, and to notice at once when
+// the playback is no longer the same game.
+//
+// What it keeps: the seed, the content's hash and the simulation's version (another content
+// or build is refused before the first frame), the player record the session started from,
+// the frames at which the finger went down or up, the buttons pressed (by their object path)
+// and a hash of the world's state every few seconds. A minute of play takes a few hundred
+// bytes: frame numbers are stored as gaps, the finger's in four bits each, the rest in
+// LEB128 varints.
+//
+// File: "QVRP" then version byte 1, then varint fields (see replay.cpp); a damaged or
+// truncated file is refused with the reason.
+#include "engine/ui.h"
+#include "engine/world.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// Frames between two state hashes (5 s at 60 frames per second).
+inline constexpr uint64_t kReplayHashEvery = 300;
+
+struct Replay {
+    uint32_t simulationVersion = 0;
+    uint64_t contentHash = 0;
+    uint64_t seed = 0;
+    std::string startRecord;  // the save string of the record the session started from
+    std::string session;      // the recording's own flags the playback needs ("runs=3")
+    uint64_t frames = 0;      // frames the session ran
+    std::vector<uint64_t> fingerChanges;  // frames at which pointerHeld flipped (starts up)
+    std::vector<std::pair<uint64_t, std::string>> presses;  // frame, button path
+    std::vector<std::pair<uint64_t, uint64_t>> hashes;      // frame, state hash after it
+
+    std::string Encode() const;
+    // nullopt with the reason in `error` for a file that is not a whole replay.
+    static std::optional<Replay> Decode(const std::string& bytes, std::string& error);
+};
+
+// The path of a button's object from its root: "Canvas/ResultPanel/Restart".
+std::string ObjectPath(const engine::GameObject& o);
+// The active button at that path, or null.
+engine::Button* FindButton(engine::World& w, const std::string& path);
+
+// A hash of what the world shows: every active object's name and place, every text, and
+// the world's clocks. Two runs that hash alike at a frame look alike at that frame.
+uint64_t StateHash(const engine::World& w);
+
+// FNV-1a, for content files and states.
+uint64_t Fnv1a(const void* data, size_t n, uint64_t h = 1469598103934665603ull);
+
+// Builds a replay while a session runs: call Frame after each frame's input is set and the
+// frame has run.
+class ReplayRecorder {
+public:
+    explicit ReplayRecorder(Replay header) : replay_(std::move(header)) {}
+    void Press(uint64_t frame, const engine::Button& b) { replay_.presses.emplace_back(frame, ObjectPath(b.gameObject())); }
+    void AfterFrame(uint64_t frame, bool pointerHeld, const engine::World& w);
+    const Replay& replay() const { return replay_; }
+
+private:
+    Replay replay_;
+    bool held_ = false;
+};
+
+// Plays a replay back: before each frame, Input sets the finger and presses the buttons of
+// that frame; after it, Check compares the state hash when one was recorded.
+class ReplayPlayer {
+public:
+    explicit ReplayPlayer(Replay r) : replay_(std::move(r)) {}
+    // The buttons recorded for this frame, in order.
+    std::vector<std::string> PressesAt(uint64_t frame);
+    bool HeldAt(uint64_t frame);
+    // False at the first recorded hash that differs; that frame is in divergedAt().
+    bool Check(uint64_t frame, const engine::World& w);
+    uint64_t divergedAt() const { return divergedAt_; }
+    const Replay& replay() const { return replay_; }
+    bool done(uint64_t frame) const { return frame >= replay_.frames; }
+
+private:
+    Replay replay_;
+    size_t nextChange_ = 0, nextPress_ = 0, nextHash_ = 0;
+    bool held_ = false;
+    uint64_t divergedAt_ = 0;
+};
+
+} // namespace platform
