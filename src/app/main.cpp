@@ -5,6 +5,7 @@
 #include "app/pilot_settings.h"
 #include "app/replay_files.h"
 #include "app/services_panels.h"
+#include "app/simulate.h"
 #include "audio/clip_library.h"
 #include "content/registry.h"
 #include "core/game_manager.h"
@@ -364,6 +365,7 @@ int main(int argc, char** argv) {
 
     if (o.checkData) return content::CheckAll(paths.data, std::cout);
     if (o.dumpRecord) return DumpRecord(o);
+    if (!o.compare.empty()) return app::Compare(o);
 
     scene::Content content;
     content::Errors errors;
@@ -374,6 +376,7 @@ int main(int argc, char** argv) {
     }
 
     if (!o.replay.empty()) return PlayReplay(o, paths, content);
+    if (o.simulate > 0) return app::Simulate(o, paths, content);
 
     auto dir = platform::PrepareSaveDir(SaveDirInputs(o));
     if (!dir.ok()) std::cerr << "quorvelle: " << dir.error << "; the game runs without saving\n";
