@@ -1,5 +1,6 @@
 // quorvelle: reads the command line, checks the content, opens the save, builds the scene and
 // runs it in a window or headless; at the end of the session it saves as the quit button does.
+#include "app/ghost.h"
 #include "app/options.h"
 #include "app/paths.h"
 #include "app/pilot_settings.h"
@@ -101,7 +102,7 @@ std::string NoteValue(const std::string& note, const std::string& key) {
 }
 
 int RunHeadless(const app::Options& o, const app::Paths& paths, engine::World& world, scene::SceneRefs& refs,
-                const Session& session, platform::ReplayPlayer* playback = nullptr) {
+                const Session& session, platform::ReplayPlayer* playback = nullptr, app::GhostKeeper* ghost = nullptr) {
     platform::HeadlessLoop loop(world, platform::HeadlessLoop::Doubles::KeepStoreAndClock);
     scene::Autopilot pilot(refs, app::PilotSettingsFor(o));
     std::unique_ptr<platform::ReplayRecorder> recorder;
@@ -149,6 +150,7 @@ int RunHeadless(const app::Options& o, const app::Paths& paths, engine::World& w
             break;
         }
         loop.RunFrame();
+        if (ghost) ghost->AfterFrame(world, refs);
         if (recorder) recorder->AfterFrame(frameNow, heldNow, world);
         if (playback && !playback->Check(frameNow, world)) {
             std::cerr << "quorvelle: the replay diverges at frame " << playback->divergedAt()
@@ -237,7 +239,7 @@ void RegisterClips(platform::SdlAudio& out, const std::string& soundsDir) {
 }
 
 int RunWindow(const app::Options& o, const app::Paths& paths, const std::string& saveDir, engine::World& world,
-              const Session& session, bool& noWindow) {
+              const Session& session, bool& noWindow, scene::SceneRefs& refs, app::GhostKeeper& ghost) {
     platform::SdlAppOptions so;
     // SIGTERM and SIGINT close the window; one that came during start-up closes it at once.
     so.stopRequested = [] { return g_stopRequested != 0; };
@@ -257,9 +259,10 @@ int RunWindow(const app::Options& o, const app::Paths& paths, const std::string&
     SignInAtStart();
     // Closing the window, SIGTERM or SIGINT (SDL's quit event) and the time limit all end
     // here; the quit button's own save has already run when the world asked to quit.
-    app.Run(world, o.maxSeconds, [](engine::World& w) {
+    app.Run(world, o.maxSeconds, [&refs, &ghost](engine::World& w) {
         // Completions of the game services arrive between frames, on this loop.
         if (w.services) w.services->Pump();
+        ghost.AfterFrame(w, refs);
     });
     const int saved = EndSession(session);
     if (int rc = WriteScreenshot(o, paths, world)) return rc;
@@ -403,10 +406,13 @@ int main(int argc, char** argv) {
     platform::SystemClock clock;
     platform::LocalGameServices services(dir.path, {"Local player", &clock, platform::LogToStderr});
     scene::SceneRefs refs;
+    // The best run is kept only where this session saves.
+    app::GhostKeeper ghost(session.saving ? dir.path / "ghost.qvg" : std::filesystem::path(), o.ghost);
     auto buildScene = scene::MakeSceneBuilder(content, refs);
-    world.SetSceneBuilder([&buildScene, &services](engine::World& w) {
+    world.SetSceneBuilder([&buildScene, &services, &ghost](engine::World& w) {
         buildScene(w);
         app::AddServicesPanels(w, &services);
+        ghost.Build(w);
     });
     scene::RegisterSpriteSizes(paths.assets + "/sprites");
 
@@ -416,11 +422,11 @@ int main(int argc, char** argv) {
     world.services = &services;
     bool noWindow = o.headless;
     int rc = 0;
-    if (!o.headless) rc = RunWindow(o, paths, dir.path, world, session, noWindow);
+    if (!o.headless) rc = RunWindow(o, paths, dir.path, world, session, noWindow, refs, ghost);
     if (noWindow) {
         app::Options fallback = o;
         if (!o.headless) fallback.autopilot = true;
-        rc = RunHeadless(fallback, paths, world, refs, session);
+        rc = RunHeadless(fallback, paths, world, refs, session, nullptr, &ghost);
     }
     return rc;
 }

@@ -203,3 +203,30 @@ TEST(BalanceReport, BadFlagsGetOneClearLineAndStatusTwo) {
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
 }
+
+TEST(Ghost, TheSaveKeepsItsFarthestRunAndShowingItChangesNothingOfTheRun) {
+    TempFolder scratch;
+    const fs::path saves = scratch.path / "saves", ghost = saves / "ghost.qvg";
+    std::string kept;
+    double farthest = 0;
+    // Sessions on one save: the ghost file changes exactly when the record's farthest grows.
+    for (const char* seed : {"3", "4", "5", "6"}) {
+        Result r = Game(scratch, {"--headless", "--autopilot", "--seed", seed, "--save-dir", saves.string()});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const double now = json::parse(Game(scratch, {"--dump-record", "--save-dir", saves.string()}).out)["farthestDistance"].get<double>();
+        ASSERT_TRUE(fs::exists(ghost));
+        const std::string bytes = Slurp(ghost);
+        EXPECT_EQ(bytes.substr(0, 4), "QVGH");
+        EXPECT_EQ(bytes != kept, now > farthest) << "seed " << seed << ": farthest " << farthest << " -> " << now;
+        kept = bytes;
+        farthest = now;
+    }
+    // The same runs with the ghost drawn, on a copy of the save: the same report.
+    fs::copy(saves, scratch.path / "copy", fs::copy_options::recursive);
+    fs::remove(scratch.path / "copy" / "quorvelle.lock");
+    const fs::path plain = scratch.path / "plain.json", shown = scratch.path / "shown.json";
+    ASSERT_EQ(Game(scratch, {"--headless", "--autopilot", "--runs", "2", "--seed", "8", "--save-dir", saves.string(), "--report", plain.string()}).status, 0);
+    ASSERT_EQ(Game(scratch, {"--headless", "--autopilot", "--runs", "2", "--seed", "8", "--save-dir", (scratch.path / "copy").string(),
+                             "--ghost", "--report", shown.string()}).status, 0);
+    EXPECT_EQ(Comparable(plain), Comparable(shown));
+}

@@ -203,6 +203,7 @@ uint64_t StateHash(const engine::World& w) {
     const double t = w.time();
     h = Fnv1a(&t, sizeof t, h);
     for (engine::GameObject* root : w.Roots()) {
+        if (root->CompareTag("Cosmetic")) continue;
         EachActive(*root, [&](engine::GameObject& o) {
             h = Fnv1a(o.name.data(), o.name.size(), h);
             const engine::Vec3 p = o.transform().position();

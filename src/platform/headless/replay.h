@@ -47,7 +47,8 @@ std::string ObjectPath(const engine::GameObject& o);
 engine::Button* FindButton(engine::World& w, const std::string& path);
 
 // A hash of what the world shows: every active object's name and place, every text, and
-// the world's clocks. Two runs that hash alike at a frame look alike at that frame.
+// the world's clocks. Two runs that hash alike at a frame look alike at that frame. Objects
+// tagged "Cosmetic" (a look that never acts, such as the best run's ghost) are left out.
 uint64_t StateHash(const engine::World& w);
 
 // FNV-1a, for content files and states.
