@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 namespace {
 
@@ -102,8 +103,26 @@ std::string NoteValue(const std::string& note, const std::string& key) {
 }
 
 int RunHeadless(const app::Options& o, const app::Paths& paths, engine::World& world, scene::SceneRefs& refs,
-                const Session& session, platform::ReplayPlayer* playback = nullptr, app::GhostKeeper* ghost = nullptr) {
+                const Session& session, platform::ReplayPlayer* playback = nullptr, app::GhostKeeper* ghost = nullptr,
+                platform::SdlApp* window = nullptr) {
     platform::HeadlessLoop loop(world, platform::HeadlessLoop::Doubles::KeepStoreAndClock);
+    // A replay watched in a window: the window's sound and drawing, the same fixed frames.
+    if (window) window->Attach(world);
+    uint64_t windowFrames = 0;
+    bool windowOpen = true;
+    auto nextDue = std::chrono::steady_clock::now();
+    auto runFrame = [&] {
+        if (!window) {
+            loop.RunFrame();
+            return;
+        }
+        world.MakeCurrent();
+        if (loop.script) loop.script(++windowFrames, world.input());
+        if (world.services) world.services->Pump();
+        windowOpen = window->Step(world, loop.frameTime);
+        nextDue += std::chrono::microseconds(static_cast<int64_t>(loop.frameTime * 1e6));
+        std::this_thread::sleep_until(nextDue);
+    };
     scene::Autopilot pilot(refs, app::PilotSettingsFor(o));
     std::unique_ptr<platform::ReplayRecorder> recorder;
     if (!o.record.empty()) {
@@ -149,7 +168,8 @@ int RunHeadless(const app::Options& o, const app::Paths& paths, engine::World& w
             allRuns = pilot.finished() && pilot.runs().size() >= runsWanted;
             break;
         }
-        loop.RunFrame();
+        runFrame();
+        if (!windowOpen || g_stopRequested) break;
         if (ghost) ghost->AfterFrame(world, refs);
         if (recorder) recorder->AfterFrame(frameNow, heldNow, world);
         if (playback && !playback->Check(frameNow, world)) {
@@ -175,7 +195,7 @@ int RunHeadless(const app::Options& o, const app::Paths& paths, engine::World& w
     if (allRuns) {
         const uint64_t loads = world.sceneLoads();
         loop.script = nullptr;
-        for (int i = 0; i < 10 && world.sceneLoads() == loads; ++i) loop.RunFrame();
+        for (int i = 0; i < 10 && world.sceneLoads() == loads && windowOpen; ++i) runFrame();
     }
     // A run cut short by the clock or a signal: one still in progress is not credited, one on
     // its result screen is (the end of the session saves it). A run never started is none.
@@ -346,7 +366,23 @@ int PlayReplay(const app::Options& given, const app::Paths& paths, const scene::
     Session session;
     session.saving = false;
     platform::ReplayPlayer player(std::move(*replay));
-    const int rc = RunHeadless(o, paths, world, refs, session, &player);
+    std::unique_ptr<platform::SdlApp> window;
+    if (!given.headless) {
+        platform::SdlAppOptions so;
+        so.stopRequested = [] { return g_stopRequested != 0; };
+        so.spritesDir = paths.assets + "/sprites";
+        so.iconSprite = "maggot_body_0";
+        so.needDisplay = true;
+        so.title = "Quorvelle: replay of " + std::filesystem::path(given.replay).filename().string();
+        window = std::make_unique<platform::SdlApp>(so);
+        if (!window->ok()) {
+            std::cerr << "quorvelle: " << window->error() << "; playing the replay headless instead\n";
+            window.reset();
+        } else if (!window->audio().silent()) {
+            RegisterClips(window->audio(), paths.assets + "/sounds");
+        }
+    }
+    const int rc = RunHeadless(o, paths, world, refs, session, &player, nullptr, window.get());
     world.services = nullptr;
     std::filesystem::remove_all(servicesDir, ec);
     return rc;

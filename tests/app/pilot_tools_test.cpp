@@ -6,6 +6,7 @@
 #include "platform/headless/replay.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,7 +45,8 @@ struct Result {
     std::string out, err;
 };
 
-Result Game(const TempFolder& scratch, const std::vector<std::string>& args) {
+// `env` entries "NAME=value" are added to (or replace) the test's own environment.
+Result Game(const TempFolder& scratch, const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
     static int n = 0;
     const fs::path out = scratch.path / ("out-" + std::to_string(++n)), err = scratch.path / ("err-" + std::to_string(n));
     std::vector<char*> argv{const_cast<char*>(QUORVELLE_BINARY)};
@@ -54,8 +56,19 @@ Result Game(const TempFolder& scratch, const std::vector<std::string>& args) {
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> envs;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const std::string& x : env) replaced = replaced || entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
+        if (!replaced) envs.push_back(entry);
+    }
+    for (const std::string& x : env) envs.push_back(x);
+    std::vector<char*> envp;
+    for (std::string& e : envs) envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, QUORVELLE_BINARY, &fa, nullptr, argv.data(), environ), 0);
+    EXPECT_EQ(posix_spawn(&pid, QUORVELLE_BINARY, &fa, nullptr, argv.data(), envp.data()), 0);
     posix_spawn_file_actions_destroy(&fa);
     int st = 0;
     waitpid(pid, &st, 0);
@@ -155,6 +168,43 @@ TEST(Replays, APlaybackThatGoesItsOwnWayNamesTheFirstFrameWhoseStateDiffers) {
     Result r = Game(rec.scratch, {"--replay", shifted.string(), "--headless"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("diverges at frame " + std::to_string(third) + ":"), std::string::npos) << r.err;
+}
+
+TEST(Replays, AReplayWatchedInAWindowPlaysAsItDidHeadless) {
+    if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "no Xvfb";
+    TempFolder scratch;
+    const fs::path replay = scratch.path / "short.qvr", recorded = scratch.path / "recorded.json", watched = scratch.path / "watched.json";
+    ASSERT_EQ(Game(scratch, {"--headless", "--autopilot", "--seed", "12", "--max-seconds", "4", "--save-dir",
+                             (scratch.path / "saves").string(), "--record", replay.string(), "--report", recorded.string()}).status, 0);
+    const int display = 300 + static_cast<int>(getpid() % 200);
+    const std::string name = ":" + std::to_string(display);
+    std::vector<std::string> xargs = {"/usr/bin/Xvfb", name, "-screen", "0", "1280x720x24", "-nolisten", "tcp"};
+    std::vector<char*> xargv;
+    for (std::string& a : xargs) xargv.push_back(a.data());
+    xargv.push_back(nullptr);
+    pid_t x = -1;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    ASSERT_EQ(posix_spawn(&x, xargv[0], &fa, nullptr, xargv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&fa);
+    const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(display);
+    for (int i = 0; i < 300 && !fs::exists(socket); ++i) usleep(10000);
+    if (!fs::exists(socket)) {
+        kill(x, SIGTERM);
+        waitpid(x, nullptr, 0);
+        GTEST_SKIP() << "the X server did not start";
+    }
+    // The X and D-Bus client libraries keep a few allocations to the end, which the sanitizer
+    // build's leak checker would count as the game's.
+    Result r = Game(scratch, {"--replay", replay.string(), "--report", watched.string()},
+                    {"DISPLAY=" + name, "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                     "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+    kill(x, SIGTERM);
+    waitpid(x, nullptr, 0);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("headless"), std::string::npos) << "it really had a window: " << r.err;
+    EXPECT_EQ(Comparable(recorded), Comparable(watched));
 }
 
 TEST(BalanceReport, TheSameOnOneWorkerAsOnThreeAndASelfContainedPage) {
