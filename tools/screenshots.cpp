@@ -1,8 +1,13 @@
 // Draws the README's screenshots off-screen: the menu in three languages, a run with meat
-// and coins on screen, the death zoom and the result panel.
+// and coins on screen, the card panel in English and Korean, a run with many skills, the
+// death zoom and the result panel.
 //   quorvelle_screenshots OUT_DIR
 #include "app/services_panels.h"
 #include "core/game_manager.h"
+#include "mutations/companions.h"
+#include "mutations/card_manager.h"
+#include "rewards/boxcard_manager.h"
+#include "rewards/tutorial_manager.h"
 #include "data/gpgs_manager.h"
 #include "platform/common/local_game_services.h"
 #include "data/data_manager.h"
@@ -117,7 +122,84 @@ int main(int argc, char** argv) {
         ForgetSession();
     }
 
+    // The level-up panel, a few seconds into a run.
+    for (auto [code, name] : {std::pair{"en", "cards"}, {"ko", "cards_ko"}}) {
+        SaveAndLoad::SetLanguageOverride(code);
+        Session c(content, 5);
+        c.loop.RunFrames(2);
+        c.refs.gameManager->gameTitlePanel->SetActive(false);
+        DataManager::instance->tutorial[0] = true;
+        c.refs.startButton->Click();
+        c.loop.RunRealSeconds(4);
+        c.refs.cardManager->ShuffleAndShowCard();
+        c.loop.RunRealSeconds(0.4);
+        ok &= Shot(c.world, out + "/" + name + ".png");
+        ForgetSession();
+    }
+    SaveAndLoad::SetLanguageOverride("en");
+
+    {
+        // A run well stocked with skills, as the pilot plays it.
+        Session c(content, 6);
+        scene::Autopilot skilled(c.refs);
+        c.loop.script = [&](uint64_t, engine::InputState&) { skilled.Think(c.world); };
+        c.loop.RunFrames(2);
+        c.refs.gameManager->gameTitlePanel->SetActive(false);
+        DataManager::instance->tutorial[0] = true;
+        for (int f = 0; f < 600 && !GameManager::gameStart; ++f) c.loop.RunFrame();
+        for (int card : {0, 0, 5, 6, 6, 6, 7, 9, 9, 11, 12, 12, 13, 13, 13, 14, 15, 15, 16, 16})
+            c.refs.cardManager->ApplyCardAbility(card);
+        for (int f = 0; f < 60 * 30; ++f) {
+            c.refs.gameManager->currentHealth = c.refs.gameManager->maxHealth;
+            c.loop.RunFrame();
+            Overseer* o = c.refs.cardManager->overseer;
+            // Wait for the laser's moment, once the companions have wandered out.
+            if (f > 60 * 12 && o && o->laser && o->laser->activeSelf()) break;
+        }
+        ok &= Shot(c.world, out + "/skills.png");
+        ForgetSession();
+    }
+
+    {
+        // A box being opened: two cards turned, one turning, one still face down.
+        Session s(content, 3);
+        DataManager::instance->tutorial = {true, true};
+        DataManager::instance->gateLevel = 2;
+        s.loop.RunFrames(2);
+        s.refs.gameManager->gameTitlePanel->SetActive(false);
+        BoxcardManager* bm = s.refs.gameManager->boxcardManager;
+        bm->ShowBox(1, false);
+        s.loop.RunFrames(2);
+        bm->ShuffleCard();
+        for (int i : {0, 1}) bm->ClickVeiledBoxcard(i);
+        s.loop.RunUntil([&] { return !bm->turning(); }, 600);
+        bm->ClickVeiledBoxcard(2);
+        s.loop.RunFrames(4);
+        ok &= Shot(s.world, out + "/box.png");
+        ForgetSession();
+    }
+    for (auto [code, name, step] : {std::tuple{"en", "tutorial", 1}, std::tuple{"ko", "tutorial_ko", 3}}) {
+        // The guided first run: a step in the run, in English and in Korean.
+        SaveAndLoad::SetLanguageOverride(code);
+        Session s(content, 5);
+        s.loop.RunFrames(2);
+        s.refs.gameManager->gameTitlePanel->SetActive(false);
+        auto* tm = s.world.Find("TutorialManager")->GetComponent<TutorialManager>();
+        tm->tutorialList[0].button->Click();
+        tm->tutorialStartButton->GetComponent<engine::Button>()->Click();
+        for (int shown = 1; shown <= step; ++shown) {
+            s.loop.RunUntil([&] { return tm->ShownStep() == shown; }, 60 * 10);
+            if (shown < step) tm->tutorialList[static_cast<size_t>(shown)].button->Click();
+        }
+        s.loop.RunRealSeconds(0.5);
+        ok &= Shot(s.world, out + "/" + name + ".png");
+        ForgetSession();
+        TutorialManager::puffTutorial = false;
+    }
+    SaveAndLoad::SetLanguageOverride("en");
+
     Session s(content, 4);
+    DataManager::instance->tutorial = {true, true};  // a regular run, past the guided first one
     scene::Autopilot pilot(s.refs);
     s.loop.script = [&](uint64_t, engine::InputState&) { pilot.Think(s.world); };
     bool run = false, death = false;

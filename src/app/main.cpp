@@ -30,6 +30,7 @@
 #include "platform/sdl/app.h"
 #include "platform/sdl/offscreen.h"
 #include "scene/autopilot.h"
+#include "scene/card_pick.h"
 #include "scene/scene.h"
 
 #include <chrono>
@@ -124,6 +125,7 @@ int RunHeadless(const app::Options& o, const app::Paths& paths, engine::World& w
         std::this_thread::sleep_until(nextDue);
     };
     scene::Autopilot pilot(refs, app::PilotSettingsFor(o));
+    scene::CardPick::random = o.randomCards;
     std::unique_ptr<platform::ReplayRecorder> recorder;
     if (!o.record.empty()) {
         platform::Replay header;

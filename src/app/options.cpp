@@ -73,6 +73,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     cli.add_option("--seed", seed, "random seed of the run (a whole number from 0 up)");
     cli.add_option("--max-seconds", maxSeconds, "stop after this many seconds; a run still going is not credited");
     cli.add_option("--runs", runs, "autopilot: this many runs in a row on one save, each credited by its restart");
+    cli.add_flag("--random-cards", o.randomCards, "the pilot takes random cards instead of its preference");
     cli.add_option("--report", o.report, "write a JSON report of the run to this file");
     cli.add_option("--screenshot", o.screenshot, "draw the last frame to this PNG file");
     cli.add_option("--save-dir", o.saveDir, "folder of the saved game");
@@ -83,6 +84,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     cli.add_flag("--dump-record", o.dumpRecord, "print the stored player record as JSON and exit (reads only)");
     cli.add_option("--skill", o.skill, "autopilot: how well it plays")
         ->check(CLI::IsMember({"novice", "average", "expert"}));
+    cli.add_option("--card-policy", o.cardPolicy,
+                   "autopilot: preference (its order of the cards), or spread (the card taken least so far)")
+        ->check(CLI::IsMember({"preference", "spread"}));
     cli.add_option("--record", o.record, "record the session's inputs to this replay file");
     cli.add_option("--replay", o.replay, "play a recorded replay file back exactly (headless or in a window)");
     cli.add_flag("--ghost", o.ghost, "draw the best run of this save as a translucent maggot");

@@ -10,6 +10,7 @@ namespace app {
 struct Options {
     bool headless = false;
     bool autopilot = false;
+    bool randomCards = false;  // the pilot's card picks: random instead of its preference
     uint64_t seed = 1;
     bool seedGiven = false;
     double maxSeconds = 0;  // 0: no limit
@@ -24,6 +25,7 @@ struct Options {
     bool checkData = false;
     bool dumpRecord = false;
     std::string skill = "average";  // the autopilot's: novice, average or expert
+    std::string cardPolicy;         // the autopilot's level-ups: preference (default) or spread
     std::string record;             // write the session's inputs to this replay file
     std::string replay;             // play this replay file back instead of the autopilot
     bool ghost = false;             // draw the best run's ghost beside the maggot

@@ -6,6 +6,7 @@ scene::Autopilot::Settings PilotSettingsFor(const Options& o) {
     scene::Autopilot::Settings s;
     if (auto skill = scene::pilot::SkillByName(o.skill)) s.skill = *skill;
     s.seed = o.seed;
+    if (auto cards = scene::pilot::CardPolicyByName(o.cardPolicy)) s.policies.cards = cards;
     return s;
 }
 

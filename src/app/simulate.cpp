@@ -1,6 +1,7 @@
 #include "app/simulate.h"
 
 #include "app/chartjs_source.h"
+#include "app/pilot_settings.h"
 #include "app/replay_files.h"
 #include "core/game_manager.h"
 #include "core/run_stats.h"
@@ -14,6 +15,7 @@
 #include "platform/headless/headless_loop.h"
 #include "rewards/tutorial_manager.h"
 #include "scene/autopilot.h"
+#include "scene/card_pick.h"
 #include "shop/shop_manager.h"
 #include "sound/sound_manager.h"
 #include "world/object_pooler.h"
@@ -67,9 +69,10 @@ std::string PlayJob(const Job& job, const Options& o, const scene::Content& cont
     if (!job.startRecord.empty()) WriteRecord(loop.prefs, RecordFrom(job.startRecord));
     scene::SceneRefs refs;
     world.SetSceneBuilder(scene::MakeSceneBuilder(content, refs));
-    scene::Autopilot::Settings settings;
-    if (auto skill = scene::pilot::SkillByName(o.skill)) settings.skill = *skill;
-    settings.seed = job.seed;
+    Options forRun = o;
+    forRun.seed = job.seed;
+    scene::CardPick::random = o.randomCards;
+    scene::Autopilot::Settings settings = PilotSettingsFor(forRun);
     scene::Autopilot pilot(refs, settings);
     loop.script = [&](uint64_t, engine::InputState&) { pilot.Think(world); };
     world.BuildScene();
@@ -315,7 +318,11 @@ Json Summarise(const Options& o, const scene::Content& content, const std::vecto
     s["profile"] = o.profile;
     s["skill"] = o.skill;
     s["runs"] = distance.size();
-    s["policies"] = {{"cards", "spread"}, {"shop", "keep-gold"}, {"boxes", "open-every-box"}};
+    const scene::Autopilot::Settings settings = PilotSettingsFor(o);
+    scene::CardPick::random = o.randomCards;
+    s["policies"] = {{"cards", settings.policies.cards->name()},
+                     {"shop", settings.policies.shop->name()},
+                     {"boxes", settings.policies.boxes->name() + ", and every box panel, tutorial step and free supply box"}};
     s["start_record"] = profileRecord;
     s["distance"] = Stats(distance);
     s["distance"]["bin"] = 25;

@@ -291,9 +291,10 @@ void World::ReportApplicationPause(bool paused) {
 TaskHandle World::StartTask(Component& owner, Task task) {
     if (!task.handle()) return {};
     const GameObject& o = *owner.object_;
-    if (!QV_ASSERT(o.activeInHierarchy_ && !o.destroying_,
-                   "a task cannot start on an inactive object: " + o.name))
-        return {};
+    // An object destroyed this frame still runs its own tasks until the frame ends, and they
+    // may start more (a knock-back ending in a wander): nothing to report, nothing to start.
+    if (o.destroying_) return {};
+    if (!QV_ASSERT(o.activeInHierarchy_, "a task cannot start on an inactive object: " + o.name)) return {};
     return scheduler_.Start(owner, std::move(task));
 }
 

@@ -159,7 +159,8 @@ public:
     ContactSystem& contacts() { return *contacts_; }
 
     // --- Tasks (used by Component) ---------------------------------------------------
-    // An inactive or dying owner starts nothing (a misuse: asserts, a null handle).
+    // An inactive owner starts nothing (a misuse: asserts, a null handle); one destroyed this
+    // frame starts nothing either, quietly (its own last steps may still ask).
     TaskHandle StartTask(Component& owner, Task task);
     void StopTask(TaskHandle h) { scheduler_.Stop(h); }
     bool TaskRunning(TaskHandle h) const { return scheduler_.Running(h); }

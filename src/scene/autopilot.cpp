@@ -4,6 +4,9 @@
 #include "core/player.h"
 #include "core/run_stats.h"
 #include "data/data_manager.h"
+#include "mutations/card_manager.h"
+#include "scene/autopilot_rewards.h"
+#include "scene/card_pick.h"
 
 #include <algorithm>
 #include <cmath>
@@ -149,11 +152,20 @@ void Autopilot::Think(World& w) {
 
     // Panels first, in the order a player would meet them.
     if (Shown(gm->gameTitlePanel) && Press(refs_.titleCloseButton)) return;
+    if (PilotRewards(w, [this](Button* b) { return Press(b); })) return;
     if (Shown(gm->reviewPanel) && Press(refs_.reviewNoButton)) return;
     if (Shown(gm->unlockPanel) && Press(refs_.unlockCloseButton)) return;
     if (Shown(gm->foundBoxPanel)) {
         const bool open = settings_.policies.boxes->Open(w, refs_);
         if (Press(open ? refs_.foundBoxYesButton : refs_.foundBoxNoButton)) return;
+    }
+    // A level-up's cards: the card policy chooses, the finger taps it.
+    if (CardManager* cm = refs_.cardManager) {
+        const int pick = settings_.policies.cards->Choose(*cm, w, RunStats::Current().cards);
+        if (pick >= 0 && pick < static_cast<int>(cm->cardList.size())) {
+            GameObject* card = cm->cardList[static_cast<size_t>(pick)].cardGameObject;
+            if (card && Press(card->GetComponent<Button>())) return;
+        }
     }
     if (Shown(gm->resultPanel)) {
         if (!snapshotTaken_) {

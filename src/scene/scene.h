@@ -15,6 +15,7 @@ class Spawner;
 class ObjectPooler;
 class StartAnimation;
 class BGMove;
+class CardManager;
 
 namespace scene {
 
@@ -26,6 +27,7 @@ struct SceneRefs {
     ObjectPooler* pooler = nullptr;
     StartAnimation* startAnimation = nullptr;
     BGMove* bgMove = nullptr;
+    CardManager* cardManager = nullptr;
     engine::Button* startButton = nullptr;
     engine::Button* restartButton = nullptr;
     engine::Button* puffButton = nullptr;

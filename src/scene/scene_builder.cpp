@@ -14,7 +14,9 @@
 #include "rewards/boxcard_manager.h"
 #include "rewards/tutorial_manager.h"
 #include "scene/cast.h"
+#include "scene/mutations_build.h"
 #include "scene/prefabs.h"
+#include "scene/rewards_ui.h"
 #include "scene/ui_build.h"
 #include "shop/shop_manager.h"
 #include "sound/sound_manager.h"
@@ -212,7 +214,6 @@ std::function<void(World&)> MakeSceneBuilder(const Content& content, SceneRefs& 
         // Found by name by the run controller, so made before it.
         auto* spawner = w.CreateObject("Spawner")->AddComponent<Spawner>();
         auto* cards = w.CreateObject("CardManager")->AddComponent<CardManager>();
-        (void)cards;
         w.CreateObject("TutorialManager")->AddComponent<TutorialManager>();
 
         GameObject* gmObj = w.CreateObject("GameManager");
@@ -289,7 +290,9 @@ std::function<void(World&)> MakeSceneBuilder(const Content& content, SceneRefs& 
         refs.startAnimation = startAnim;
         refs.bgMove = bg;
         BuildInterface(w, content, gm, startAnim, refs);
+        BuildRewards(w, content, refs);
         BuildCast(w, content, refs);  // the spawner's kinds and the pooler's bullet templates
+        BuildMutations(w, content, cards, refs);
         for (const CastBuilder& b : CastBuilders()) b(w, content, refs);
         CheckWiredReferences(*gm, *player, *startAnim, *bg, *shop, *boxcards);
     };

@@ -153,7 +153,13 @@ bool LoadContent(const std::string& dir, Content& out, content::Errors& errors) 
     ok = content::LoadFile(dir, "spawns.json", out.spawns, errors) && ok;
     ok = content::LoadFile(dir, "soldiers.json", out.soldiers, errors) && ok;
     ok = content::LoadFile(dir, "threats.json", out.threats, errors) && ok;
-    return ok && kRegistered && CastTablesRegistered();
+    ok = content::LoadFile(dir, "cards.json", out.cards, errors) && ok;
+    ok = content::LoadFile(dir, "skills.json", out.skills, errors) && ok;
+    ok = content::LoadFile(dir, "boxcards.json", out.boxcards, errors) && ok;
+    ok = content::LoadFile(dir, "supply.json", out.supply, errors) && ok;
+    ok = content::LoadFile(dir, "tutorial.json", out.tutorial, errors) && ok;
+    return ok && kRegistered && CastTablesRegistered() && CardTableRegistered() && SkillTableRegistered() &&
+           rewards::RewardTablesRegistered();
 }
 
 } // namespace scene

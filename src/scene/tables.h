@@ -3,6 +3,9 @@
 // its defaults; tables.cpp binds the fields and their rules.
 #include "content/load.h"
 #include "engine/math.h"
+#include "mutations/card_table.h"
+#include "mutations/skill_table.h"
+#include "rewards/reward_content.h"
 #include "scene/cast_tables.h"
 
 #include <array>
@@ -117,6 +120,11 @@ struct Content {
     SpawnTable spawns;
     SoldierTable soldiers;
     ThreatTable threats;
+    CardTable cards;
+    SkillTable skills;
+    rewards::BoxcardTable boxcards;
+    rewards::SupplyTable supply;
+    rewards::TutorialTable tutorial;
 };
 bool LoadContent(const std::string& dataDir, Content& out, content::Errors& errors);
 

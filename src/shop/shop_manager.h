@@ -23,6 +23,8 @@ public:
         float currentHatSetBonusAmount = 0;
     };
     struct HatProperty {
+        std::string korName, engName, romName, chsName;
+        std::string hatSprite;
         std::vector<int> cardAbilityNum;
         float hpEfficient = 0;
     };
@@ -37,6 +39,7 @@ public:
     // Not built yet: hats are neither shown nor worn, sets give no bonus.
     void SetHatPossess() {}
     void IncreaseUpgradeAbilityByHatSetBonus() {}
+    void SetUpgradeExplanationText() {}
     // Writes the fifteen upgrade results into the run controller, in row order.
     void UpgradeAbilityApply();
 };

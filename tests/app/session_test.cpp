@@ -155,7 +155,7 @@ TEST(Session, ThreeAutopilotRunsAreCreditedToTheRecordThatTheDumpReadsBack) {
     EXPECT_EQ(rec["playNumber"], 3);
     EXPECT_EQ(std::round(rec["farthestDistance"].get<double>()), best);
     EXPECT_EQ(rec["currentGold"].get<double>(), gained);
-    EXPECT_EQ(rec["currentGold"].get<double>(), gold) << "no box paid anything: the record holds the result screens' gold";
+    EXPECT_GE(rec["currentGold"].get<double>(), gold) << "the boxes pay on top of the result screens' gold";
     EXPECT_TRUE(rec["tutorial"][0].get<bool>());
     EXPECT_GE(rec["gateLevel"].get<int>(), best >= 450 ? 1 : 0);
     // Another process opening the file reads the same, and reading changed nothing.

@@ -160,3 +160,15 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(w.world.WaitingTasks(), 0u);
                    }}),
     [](const testing::TestParamInfo<MisuseCase>& p) { return std::string(p.param.name); });
+
+// Destroy is deferred to the end of the frame, so an object's own last steps (a knock-back
+// that ends in a wander) may still ask for a task after it was destroyed: that is no misuse.
+TEST(Assert, ATaskAskedForByAnObjectDestroyedThisFrameStartsNothingQuietly) {
+    AssertCapture capture;
+    HeadlessWorld w;
+    auto* c = w.world.CreateObject("eaten")->AddComponent<Counter>();
+    w.frames(1);
+    w.world.Destroy(&c->gameObject());
+    EXPECT_FALSE(c->StartTask([]() -> Task { co_return; }()));
+    EXPECT_TRUE(capture.failures.empty());
+}

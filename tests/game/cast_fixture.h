@@ -66,9 +66,12 @@ struct CastWorld : testing_support::HeadlessWorld {
                 o->AddComponent<ExplosionMark>(&explosions, k);
                 return o;
             }});
-        // Effects only, so the sounds of the cast can be heard by name.
+        // The cast plays effects only; the music source is wired because the manager relies
+        // on both of its sources, as the scene gives them.
         engine::GameObject* sound = world.CreateObject("SoundManager");
-        sound->AddComponent<SoundManager>()->SFXSource = sound->AddComponent<engine::AudioSource>();
+        auto* sm = sound->AddComponent<SoundManager>();
+        sm->SFXSource = sound->AddComponent<engine::AudioSource>();
+        sm->BGMSource = sound->AddComponent<engine::AudioSource>();
         GameManager::playerMoveSpeed = 8;
         end = world.CreateObject("EndLine");
         end->tag = "EndLine";

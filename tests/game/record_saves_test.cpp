@@ -2,6 +2,7 @@
 // saved (only the time is stamped), a run on its result screen is credited and saved as the
 // restart would save it, minus the restart's own changes (the play count, the first-run flag).
 #include "support/game_fixture.h"
+#include "game/rewards_fixture.h"
 
 #include "data/save_and_load.h"
 
@@ -64,9 +65,12 @@ TEST(RecordSaves, TheRestartAfterAResultScreenSaveAddsOnlyItsOwnChanges) {
     g.gm().ClickGiveUpButton();
     g.hw.world.ReportApplicationPause(true);
     g.hw.world.ReportApplicationPause(false);
+    testing_support::OpenWholeBox(g);  // the first run always ends with the tutorial box
+    const double afterBox = g.record().currentGold;
     g.refs.restartButton->Click();
     auto& store = g.hw.loop.prefs;
-    EXPECT_DOUBLE_EQ(store.GetDouble("0"), 100) << "credited once, not again";
+    EXPECT_DOUBLE_EQ(store.GetDouble("0"), afterBox) << "credited once, not again";
+    EXPECT_GE(afterBox, 100) << "the box only adds to the run's credited gold";
     EXPECT_EQ(store.GetInt("9"), 1);
     EXPECT_TRUE(store.GetBool("0tutorial"));
 }

@@ -1,9 +1,9 @@
 #include "support/game_fixture.h"
 
-#include "rewards/boxcard_manager.h"
+#include "game/rewards_fixture.h"
 
 using namespace engine;
-using testing_support::GameFixture;
+using namespace testing_support;
 
 TEST(Result, ExactlyTheBestDistanceIsNoRecordATenthMoreIs) {
     for (float extra : {0.0f, 0.1f}) {
@@ -59,8 +59,11 @@ TEST(Result, TheFirstRunAlwaysGoesToTheBoxPanelLaterOnesOnlyWithABox) {
         g.StartRun();
         g.gm().ClickGiveUpButton();
         EXPECT_FALSE(g.gm().foundBoxPanel->activeSelf());
-        EXPECT_EQ(g.gm().boxcardManager->showCalls, 1) << "no box found, still the box panel";
-        EXPECT_EQ(g.gm().boxcardManager->boxesShown, 0);
+        EXPECT_TRUE(Boxes(g).showBoxPanel->activeSelf()) << "no box found, still the box panel";
+        EXPECT_FALSE(g.gm().resultPanel->activeSelf());
+        OpenWholeBox(g);
+        EXPECT_FALSE(Boxes(g).showBoxPanel->activeSelf()) << "one box, even with none found";
+        EXPECT_TRUE(g.gm().resultPanel->activeSelf());
     }
     GameFixture g;
     g.StartRun();
@@ -69,9 +72,24 @@ TEST(Result, TheFirstRunAlwaysGoesToTheBoxPanelLaterOnesOnlyWithABox) {
     EXPECT_TRUE(g.gm().foundBoxPanel->activeSelf());
     EXPECT_FALSE(g.gm().resultPanel->activeSelf());
     g.refs.foundBoxYesButton->Click();
-    EXPECT_EQ(g.gm().boxcardManager->boxesShown, 2);
+    EXPECT_FALSE(g.gm().foundBoxPanel->activeSelf());
+    OpenWholeBox(g);
+    EXPECT_FALSE(g.gm().resultPanel->activeSelf()) << "the second box comes first";
+    OpenWholeBox(g);
     EXPECT_TRUE(g.gm().resultPanel->activeSelf());
     EXPECT_TRUE(g.hw.loop.audio.Played("result_0").empty()) << "no result sound on the box path";
+    EXPECT_FALSE(g.gm().confettiParticle->activeSelf());
+}
+
+TEST(Result, DecliningTheFoundBoxesShowsTheResultAndOpensNone) {
+    GameFixture g;
+    g.StartRun();
+    g.gm().getBoxNumber = 1;
+    g.gm().ClickGiveUpButton();
+    g.refs.foundBoxNoButton->Click();
+    EXPECT_TRUE(g.gm().resultPanel->activeSelf());
+    EXPECT_FALSE(Boxes(g).showBoxPanel->activeSelf());
+    EXPECT_EQ(g.hw.loop.audio.Played("result_0").size(), 1u);
 }
 
 TEST(Result, TheReviewRequestComesOnceAtEightRestartsAndTenMinutes) {

@@ -1,4 +1,4 @@
-#include "support/game_fixture.h"
+#include "game/rewards_fixture.h"
 
 #include "world/spawner.h"
 
@@ -101,6 +101,7 @@ TEST(RunLifecycle, TitleOnlyAtTheFirstSceneStartAndRestartCountsAndSaves) {
     EXPECT_TRUE(g.gm().gameTitlePanel->activeSelf());
     g.StartRun();
     g.gm().ClickGiveUpButton();
+    testing_support::OpenWholeBox(g);  // the first run always ends with the tutorial box
     int plays = g.record().playNumber;
     g.refs.restartButton->Click();
     g.frames(2);

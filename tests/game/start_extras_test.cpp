@@ -94,6 +94,7 @@ TEST(StartExtras, TheHeadStartFreezesTheRunForOneRealSecondWithItsSound) {
     EXPECT_EQ(Time::timeScale(), 1);
     EXPECT_FALSE(icon->activeSelf());
     EXPECT_TRUE(g.gm().boostState) << "the lengthened start boost goes on after the freeze";
+    EXPECT_EQ(g.record().consumableItem[0], 0);
 }
 
 TEST(StartExtras, WithoutTheHeadStartNoFreezeAndTheOtherIconsStay) {
@@ -155,4 +156,28 @@ TEST(StartExtras, TheMaggotCoversThreeQuartersOfTheWayToItsPlace) {
     EXPECT_NEAR(maggot->transform().position().y, 2.5f, 1e-4);
     g.frames(60);  // the task stops after f = 0.7625
     EXPECT_NEAR(maggot->transform().position().x, 3 - 8 * 0.7625f, 1e-3);
+}
+
+TEST(StartExtras, WithoutItemsNothingIsUsedAndNothingPauses) {
+    GameFixture g;
+    g.StartRun();
+    g.frames(1);
+    EXPECT_EQ(Time::timeScale(), 1);
+    for (GameObject* icon : g.gm().consumableItemImage) EXPECT_FALSE(icon->activeSelf());
+    EXPECT_FLOAT_EQ(g.gm().sumOfGetGoldAmount, g.gm().increaseGetGoldAmount);
+}
+
+TEST(StartExtras, OneOfEachKindHeldIsUsedAndItsIconShown) {
+    GameFixture g;
+    g.record().consumableItem = {0, 1, 1, 1, 3};
+    const int puffs = g.gm().maxPuffNumber;
+    g.StartRun();
+    EXPECT_EQ(g.record().consumableItem[4], 2) << "three of kind 4: one used";
+    EXPECT_EQ(g.gm().reviveNumber, 1);
+    EXPECT_EQ(g.record().consumableItem[1], 0);
+    EXPECT_FLOAT_EQ(g.gm().sumOfGetGoldAmount, g.gm().increaseGetGoldAmount + g.gm().consumableIncreaseGetGoldAmount);
+    EXPECT_TRUE(g.gm().activateVoodoo);
+    EXPECT_EQ(g.gm().maxPuffNumber, puffs + g.gm().consumableMaxPuffIncrease);
+    EXPECT_EQ(g.gm().currentPuffNumber, g.gm().maxPuffNumber);
+    for (int k = 1; k < 5; ++k) EXPECT_TRUE(g.gm().consumableItemImage[static_cast<size_t>(k)]->activeSelf()) << k;
 }

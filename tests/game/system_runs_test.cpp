@@ -159,7 +159,8 @@ void PlayRun(uint64_t seed, bool sturdy, const char* skill, RunResult& r) {
     std::vector<ObjectRef> castSeen;
     float normalMax = 0;
     const uint64_t frameLimit = static_cast<uint64_t>((kSturdySeconds + 30) * 60);
-    for (uint64_t f = 0; f < frameLimit && !pilot.finished(); ++f) {
+    // Game time bounds the run: the card panel's real-time pauses add frames, not seconds.
+    for (uint64_t f = 0; hw.world.time() < kSturdySeconds + 30 && f < 10 * frameLimit && !pilot.finished(); ++f) {
         GameManager& gm = *refs.gameManager;
         if (sturdy && GameManager::gameStart && !gm.gameOver) {
             // A deep health pool, full before every frame, so that no single frame's hits end

@@ -82,6 +82,7 @@ TEST(VitalStats, ALevelUpDuringAPuffIsOfferedHalfASecondAfterIt) {
 
 TEST(VitalStats, PuffRunsFiveSecondsAndRechargesTwentySecondsAfterUse) {
     GameFixture g;
+    g.NoSpawns();  // no food, so no level-up panel stops the clock
     g.StartRun();
     g.gm().multipleDecreaseHpDownSpeed = 0;  // keep the maggot alive through the long wait
     ASSERT_EQ(g.gm().currentPuffNumber, 1);

@@ -97,3 +97,16 @@ TEST(ReplayFile, TheStateHashSeesAMovedObjectAndAChangedText) {
     o->SetActive(false);
     EXPECT_EQ(platform::StateHash(w), platform::StateHash(engine::World(1))) << "inactive objects are not seen";
 }
+
+TEST(ReplayFile, ButtonsOfOneNameAreToldApartByTheirPlaceAmongSiblings) {
+    engine::World w(1);
+    engine::GameObject* grid = w.CreateObject("Grid");
+    std::vector<engine::Button*> cards;
+    for (int i = 0; i < 3; ++i) cards.push_back(w.CreateObject("Card", &grid->transform())->AddComponent<engine::Button>());
+    w.CreateObject("Close", &grid->transform())->AddComponent<engine::Button>();
+    EXPECT_EQ(platform::ObjectPath(cards[2]->gameObject()), "Grid/Card#2");
+    EXPECT_EQ(platform::ObjectPath(*w.Find("Close")), "Grid/Close");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(platform::FindButton(w, "Grid/Card#" + std::to_string(i)), cards[static_cast<size_t>(i)]);
+    cards[1]->gameObject().SetActive(false);
+    EXPECT_EQ(platform::FindButton(w, "Grid/Card#1"), nullptr) << "a hidden button cannot be pressed";
+}

@@ -19,7 +19,9 @@ import world  # noqa: E402,F401
 import soldiers  # noqa: E402,F401
 import threats  # noqa: E402,F401
 import fx  # noqa: E402,F401
+import skills  # noqa: E402,F401
 import ui  # noqa: E402,F401
+import rewards  # noqa: E402,F401
 
 if __name__ == "__main__":
     out = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))

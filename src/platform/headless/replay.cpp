@@ -178,9 +178,28 @@ std::optional<Replay> Replay::Decode(const std::string& bytes, std::string& erro
     return out;
 }
 
+namespace {
+// The object's name, with "#k" when siblings share it (the k-th of them, from 0): the three
+// cards of a level-up are all "Card".
+std::string Segment(const engine::GameObject& o) {
+    int before = 0, same = 0;
+    auto count = [&](const engine::GameObject& sib) {
+        if (sib.name != o.name) return;
+        if (&sib == &o) before = same;
+        ++same;
+    };
+    if (const engine::Transform* parent = o.transform().parent()) {
+        for (const engine::Transform* ch : parent->children()) count(ch->gameObject());
+    } else {
+        for (const engine::GameObject* root : o.world().Roots()) count(*root);
+    }
+    return same > 1 ? o.name + "#" + std::to_string(before) : o.name;
+}
+} // namespace
+
 std::string ObjectPath(const engine::GameObject& o) {
-    std::string path = o.name;
-    for (const engine::Transform* t = o.transform().parent(); t; t = t->parent()) path = t->gameObject().name + "/" + path;
+    std::string path = Segment(o);
+    for (const engine::Transform* t = o.transform().parent(); t; t = t->parent()) path = Segment(t->gameObject()) + "/" + path;
     return path;
 }
 

@@ -41,7 +41,8 @@ struct Replay {
     static std::optional<Replay> Decode(const std::string& bytes, std::string& error);
 };
 
-// The path of a button's object from its root: "Canvas/ResultPanel/Restart".
+// The path of a button's object from its root: "Canvas/ResultPanel/Restart"; among siblings
+// of one name, "#k" names the k-th ("Canvas/CardPanel/Grid/Card#2").
 std::string ObjectPath(const engine::GameObject& o);
 // The active button at that path, or null.
 engine::Button* FindButton(engine::World& w, const std::string& path);

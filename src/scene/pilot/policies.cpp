@@ -1,20 +1,39 @@
 #include "scene/pilot/policies.h"
 
+#include "mutations/card_manager.h"
+#include "scene/card_pick.h"
+
 #include <algorithm>
 
 namespace scene::pilot {
 
-size_t SpreadCards::Pick(const std::vector<int>& offered, const std::vector<int>& taken) {
-    size_t best = 0;
-    long bestCount = -1;
-    for (size_t i = 0; i < offered.size(); ++i) {
-        const long n = std::count(taken.begin(), taken.end(), offered[i]);
-        if (bestCount < 0 || n < bestCount) {
+std::string PreferredCards::name() const { return CardPick::random ? "random" : "preference"; }
+
+int PreferredCards::Choose(const CardManager& cards, engine::World& w, const std::vector<int>&) {
+    return CardPick::Choose(cards, w);
+}
+
+int SpreadCards::Choose(const CardManager& cm, engine::World& w, const std::vector<int>& taken) {
+    // Only when the preferred pick says a panel waits for a tap.
+    if (CardPick::Choose(cm, w) < 0) return -1;
+    const auto& shown = cm.selectedCardNumber();
+    int best = -1;
+    long bestCount = 0;
+    for (int k = 0; k < cm.shownCards(); ++k) {
+        const int card = shown[static_cast<size_t>(k)];
+        const long n = std::count(taken.begin(), taken.end(), card);
+        if (best < 0 || n < bestCount) {
+            best = card;
             bestCount = n;
-            best = i;
         }
     }
     return best;
+}
+
+std::shared_ptr<CardPolicy> CardPolicyByName(const std::string& name) {
+    if (name == "preference" || name == "random") return std::make_shared<PreferredCards>();
+    if (name == "spread") return std::make_shared<SpreadCards>();
+    return nullptr;
 }
 
 } // namespace scene::pilot

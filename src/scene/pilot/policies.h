@@ -5,18 +5,23 @@
 #include "engine/engine.h"
 #include "scene/scene.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+class CardManager;
+
 namespace scene::pilot {
 
-// The level-up: three cards shown, one taken. Returns an index into `offered`.
+// The level-up: the panel's cards shown, one taken. Returns the number of the card to tap,
+// or -1 while no panel waits for a tap (CardManager::shownCards is 0 or the cards are not
+// yet tappable). `taken`: the cards of this run so far, in order.
 class CardPolicy {
 public:
     virtual ~CardPolicy() = default;
     virtual std::string name() const = 0;
-    virtual size_t Pick(const std::vector<int>& offered, const std::vector<int>& taken) = 0;
+    virtual int Choose(const CardManager& cards, engine::World& w, const std::vector<int>& taken) = 0;
 };
 
 // Between runs on the menu: what to buy and which hat to wear. Acts through the scene's
@@ -29,7 +34,8 @@ public:
     virtual bool Shop(engine::World& w, SceneRefs& refs) = 0;
 };
 
-// A found box on the result screen or the box panel: open it or not.
+// A found box at the end of a run: open it or not. (The box panels, the tutorial and the
+// supply depot's free box are the rewards' own hands, scene/autopilot_rewards.h.)
 class BoxPolicy {
 public:
     virtual ~BoxPolicy() = default;
@@ -37,13 +43,26 @@ public:
     virtual bool Open(engine::World& w, SceneRefs& refs) = 0;
 };
 
-// Default level-up choice: the card it has taken least so far (spreading the picks shows
-// every card's effect in a report), the leftmost among equals.
+// Default level-up choice, the cards' own: the first offered card in the pilot's stated
+// preference order (defences and food first, the one-off cards last; scene/card_pick.h),
+// or with --random-cards one drawn from a stream of its own.
+class PreferredCards : public CardPolicy {
+public:
+    std::string name() const override;
+    int Choose(const CardManager& cards, engine::World& w, const std::vector<int>& taken) override;
+};
+
+// For the balance report: the offered card taken least so far in this run, the leftmost
+// among equals, so every card turns up in some runs and its effect on distance shows.
 class SpreadCards : public CardPolicy {
 public:
     std::string name() const override { return "spread"; }
-    size_t Pick(const std::vector<int>& offered, const std::vector<int>& taken) override;
+    int Choose(const CardManager& cards, engine::World& w, const std::vector<int>& taken) override;
 };
+
+// "preference" (the default, or "random" under --random-cards) or "spread"; null for
+// another name.
+std::shared_ptr<CardPolicy> CardPolicyByName(const std::string& name);
 
 // Default shopping: buys nothing and keeps the hat it wears, so a report of today's game
 // shows the run itself; the shop brings the policy that spends.
@@ -61,7 +80,7 @@ public:
 };
 
 struct Policies {
-    std::shared_ptr<CardPolicy> cards = std::make_shared<SpreadCards>();
+    std::shared_ptr<CardPolicy> cards = std::make_shared<PreferredCards>();
     std::shared_ptr<ShopPolicy> shop = std::make_shared<KeepGold>();
     std::shared_ptr<BoxPolicy> boxes = std::make_shared<OpenEveryBox>();
 };

@@ -1,0 +1,48 @@
+#include "mutations/skill_run.h"
+
+#include "core/game_manager.h"
+#include "core/player.h"
+#include "enemies/enemy.h"
+
+using namespace engine;
+
+namespace {
+GameManager* Run(World* w) {
+    GameObject* o = w ? w->Find("GameManager") : nullptr;
+    return o ? o->GetComponent<GameManager>() : nullptr;
+}
+} // namespace
+
+GameSkillRun& GameSkillRun::Of(World& w) {
+    static GameSkillRun run;
+    run.world_ = &w;
+    return run;
+}
+
+void GameSkillRun::Eat(Edible& food) {
+    GameObject* p = world_ ? world_->Find("Player") : nullptr;
+    if (Player* player = p ? p->GetComponent<Player>() : nullptr) player->Eat(food);
+}
+
+float GameSkillRun::ScrollSpeed() const { return GameManager::playerMoveSpeed; }
+
+void GameSkillRun::AddFoundBox() {
+    if (GameManager* g = Run(world_)) g->getBoxNumber += 1;
+}
+
+void GameSkillRun::MotherMaggotPassEnded() {
+    if (GameManager* g = Run(world_)) g->MotherMaggotBoostEnd();
+}
+
+Enemy* FirstActiveSoldier(World& w) {
+    // Soldiers all carry a trigger, so the collider registry (in creation order) is the
+    // short list to search.
+    for (Collider* c : w.colliders()) {
+        GameObject& o = c->gameObject();
+        if (!o.activeInHierarchy() || o.destroying()) continue;
+        if (Enemy* e = o.GetComponent<Enemy>()) return e;
+    }
+    return nullptr;
+}
+
+float SkillRunScrollSpeed(World& w) { return GameSkillRun::Of(w).ScrollSpeed(); }
