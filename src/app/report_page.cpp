@@ -40,7 +40,7 @@ chart('gold', 'bar', S.gold.histogram.map(b => `${b.from}`),
   [{label: 'runs', data: S.gold.histogram.map(b => b.count), backgroundColor: C.gold}], axis(`gold of the run (bins of ${S.gold.bin})`, 'runs'));
 chart('upgrades', 'bar', S.upgrades.map(u => u.name),
   [{label: 'runs', data: S.upgrades.map(u => u.runs_needed), backgroundColor: C.gold}], axis('', 'runs of a new player'));
-chart('cards', 'bar', S.cards.map(c => `card ${c.card}`),
+chart('cards', 'bar', S.cards.map(c => `${c.key || 'card ' + c.card} (${c.runs} runs)`),
   [{label: 'with it', data: S.cards.map(c => c.mean_with), backgroundColor: C.green},
    {label: 'without it', data: S.cards.map(c => c.mean_without), backgroundColor: C.grey}], axis('', 'mean distance (m)'));
 const P = S.progression.curve;
@@ -68,7 +68,7 @@ h1{font-size:1.5em}h2{font-size:1.1em;margin-top:2em}.grid{display:grid;grid-tem
 <section><h2>Gates reached</h2><canvas id="gates" data-none="No gates in the content."></canvas></section>
 <section><h2>Gold per run</h2><canvas id="gold" data-none="No runs."></canvas></section>
 <section><h2>Runs a new player needs to buy each upgrade</h2><canvas id="upgrades" data-none="The content has no upgrade prices yet: nothing to buy."></canvas></section>
-<section><h2>Cards picked and the distance of the runs that took them</h2><canvas id="cards" data-none="No card was offered in these runs: level-ups open no cards yet."></canvas></section>
+<section><h2>Cards picked and the distance of the runs that took them</h2><canvas id="cards" data-none="No card was taken in these runs."></canvas></section>
 </div>
 <section><h2>Progression of a new player</h2><canvas id="progression" data-none="No players simulated."></canvas></section>
 )html";

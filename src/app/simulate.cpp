@@ -6,6 +6,7 @@
 #include "core/game_manager.h"
 #include "core/run_stats.h"
 #include "data/data_manager.h"
+#include "mutations/card_list.h"
 #include "data/gpgs_manager.h"
 #include "data/player_record.h"
 #include "data/record_store.h"
@@ -350,7 +351,8 @@ Json Summarise(const Options& o, const scene::Content& content, const std::vecto
         std::vector<double> without;
         for (size_t i = 0; i < cardLists.size(); ++i)
             if (!std::binary_search(cardLists[i].begin(), cardLists[i].end(), card)) without.push_back(distance[i]);
-        cards.push_back({{"card", card}, {"runs", ds.size()}, {"mean_with", Round(Mean(ds))}, {"mean_without", Round(Mean(without))}});
+        const std::string key = card >= 0 && card < cards::kCardCount ? std::string(cards::kCardKinds[static_cast<size_t>(card)].key) : "";
+        cards.push_back({{"card", card}, {"key", key}, {"runs", ds.size()}, {"mean_with", Round(Mean(ds))}, {"mean_without", Round(Mean(without))}});
     }
     s["cards"] = cards;
     // Progression: each new player's runs in order; by session, the median of the runs, the

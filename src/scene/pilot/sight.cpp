@@ -103,7 +103,10 @@ Situation Sight::Look(World& w, SceneRefs& refs) {
             const Hazard* h = o.GetComponent<Hazard>();
             t.kind = Thing::Kind::Threat;
             t.value = h ? h->damage : 5;
-            t.what = "hazard:" + o.name;
+            // By kind, not by copy: "wire0" and "wire1" are both a wire.
+            std::string kind = o.name;
+            while (!kind.empty() && kind.back() >= '0' && kind.back() <= '9') kind.pop_back();
+            t.what = "hazard:" + kind;
         } else {
             continue;
         }
