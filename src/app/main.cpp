@@ -144,9 +144,10 @@ int RunHeadless(const app::Options& o, const app::Paths& paths, engine::World& w
     if (playback) {
         loop.script = [&](uint64_t frame, engine::InputState& in) {
             frameNow = frame;
+            // Every button is found before any is pressed: a press may show or hide others.
             std::vector<engine::Button*> pressed;
-            for (const std::string& path : playback->PressesAt(frame))
-                if (engine::Button* b = platform::FindButton(world, path)) pressed.push_back(b);
+            for (uint32_t index : playback->PressesAt(frame))
+                if (engine::Button* b = platform::ButtonAt(world, index)) pressed.push_back(b);
             pilot.Watch(world, pressed);
             for (engine::Button* b : pressed) b->Click();
             in.pointerHeld = playback->HeldAt(frame);

@@ -16,8 +16,8 @@ Replay Sample() {
     r.frames = 7300;
     // Gaps of 1, 15, 16, 30, 31 and a long one: the four-bit packing's edges.
     r.fingerChanges = {1, 16, 32, 62, 93, 5093, 5094};
-    r.presses = {{6, "Canvas/TitlePanel"}, {12, "Canvas/TitlePanel"}, {36, "Canvas/Menu/StartButton"}, {7000, "Canvas/Result/Restart"}};
-    r.hashes = {{300, 0x1111}, {600, 0xffffffffffffffffull}, {7200, 42}};
+    r.presses = {{6, 0}, {12, 0}, {36, 130}, {7000, 7}};
+    r.hashes = {{300, 0x1111}, {600, 0xffffffffu}, {7200, 42}};
     return r;
 }
 } // namespace
@@ -69,16 +69,16 @@ TEST(ReplayFile, PlaybackFlipsTheFingerAndPressesOnTheirFramesAndNamesTheFirstHa
     Replay r;
     r.frames = 20;
     r.fingerChanges = {3, 5};
-    r.presses = {{4, "A"}, {4, "B"}, {9, "C"}};
+    r.presses = {{4, 2}, {4, 0}, {9, 1}};
     engine::World w(1);
-    r.hashes = {{10, platform::StateHash(w) ^ 1}, {15, 0}};
+    r.hashes = {{10, platform::ShortStateHash(w) ^ 1}, {15, 0}};
     platform::ReplayPlayer p(r);
     std::vector<bool> held;
     for (uint64_t f = 1; f <= 6; ++f) held.push_back(p.HeldAt(f));
     EXPECT_EQ(held, (std::vector<bool>{false, false, true, true, false, false}));
     EXPECT_TRUE(p.PressesAt(3).empty());
-    EXPECT_EQ(p.PressesAt(4), (std::vector<std::string>{"A", "B"}));
-    EXPECT_EQ(p.PressesAt(9), (std::vector<std::string>{"C"}));
+    EXPECT_EQ(p.PressesAt(4), (std::vector<uint32_t>{2, 0}));
+    EXPECT_EQ(p.PressesAt(9), (std::vector<uint32_t>{1}));
     EXPECT_TRUE(p.Check(5, w)) << "no hash recorded for frame 5";
     EXPECT_FALSE(p.Check(10, w));
     EXPECT_EQ(p.divergedAt(), 10u);
@@ -98,15 +98,20 @@ TEST(ReplayFile, TheStateHashSeesAMovedObjectAndAChangedText) {
     EXPECT_EQ(platform::StateHash(w), platform::StateHash(engine::World(1))) << "inactive objects are not seen";
 }
 
-TEST(ReplayFile, ButtonsOfOneNameAreToldApartByTheirPlaceAmongSiblings) {
+TEST(ReplayFile, AButtonIsNamedByItsPlaceAmongTheButtonsShown) {
     engine::World w(1);
     engine::GameObject* grid = w.CreateObject("Grid");
     std::vector<engine::Button*> cards;
     for (int i = 0; i < 3; ++i) cards.push_back(w.CreateObject("Card", &grid->transform())->AddComponent<engine::Button>());
-    w.CreateObject("Close", &grid->transform())->AddComponent<engine::Button>();
-    EXPECT_EQ(platform::ObjectPath(cards[2]->gameObject()), "Grid/Card#2");
-    EXPECT_EQ(platform::ObjectPath(*w.Find("Close")), "Grid/Close");
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(platform::FindButton(w, "Grid/Card#" + std::to_string(i)), cards[static_cast<size_t>(i)]);
+    engine::GameObject* panel = w.CreateObject("Panel");
+    engine::Button* close = w.CreateObject("Close", &panel->transform())->AddComponent<engine::Button>();
+    // Scene order: the grid's three cards, then the panel's button.
+    EXPECT_EQ(platform::ButtonIndex(w, *cards[2]), 2);
+    EXPECT_EQ(platform::ButtonIndex(w, *close), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(platform::ButtonAt(w, static_cast<uint32_t>(i)), cards[static_cast<size_t>(i)]);
+    // A hidden button is not among them, and the later ones move up.
     cards[1]->gameObject().SetActive(false);
-    EXPECT_EQ(platform::FindButton(w, "Grid/Card#1"), nullptr) << "a hidden button cannot be pressed";
+    EXPECT_EQ(platform::ButtonIndex(w, *cards[1]), -1);
+    EXPECT_EQ(platform::ButtonAt(w, 1), cards[2]);
+    EXPECT_EQ(platform::ButtonAt(w, 3), nullptr);
 }

@@ -44,6 +44,12 @@ struct Reader {
         if (n > kMaxCount || n > in.size()) ok = false;
         return ok ? n : 0;
     }
+    uint32_t Fixed32() {
+        if (at + 4 > in.size()) { ok = false; return 0; }
+        uint32_t v = 0;
+        for (int b = 0; b < 4; ++b) v |= static_cast<uint32_t>(static_cast<uint8_t>(in[at++])) << (8 * b);
+        return v;
+    }
     std::string Text() {
         uint64_t n = Count();
         if (!ok || at + n > in.size()) { ok = false; return {}; }
@@ -100,22 +106,20 @@ std::string Replay::Encode() const {
         nibble(static_cast<unsigned>(gap));
     }
     PutText(out, nibbles);
-    // Each button's path once, then the presses by its place in that list.
-    std::vector<std::string> paths;
-    for (const auto& p : presses)
-        if (std::find(paths.begin(), paths.end(), p.second) == paths.end()) paths.push_back(p.second);
-    Put(out, paths.size());
-    for (const std::string& p : paths) PutText(out, p);
     Put(out, presses.size());
     last = 0;
-    for (const auto& [f, path] : presses) {
+    for (const auto& [f, which] : presses) {
         Put(out, f - last);
         last = f;
-        Put(out, static_cast<uint64_t>(std::find(paths.begin(), paths.end(), path) - paths.begin()));
+        Put(out, which);
     }
     Put(out, hashes.size());
     last = 0;
-    for (const auto& [f, h] : hashes) { Put(out, f - last); last = f; Put(out, h); }
+    for (const auto& [f, h] : hashes) {
+        Put(out, f - last);
+        last = f;
+        for (int b = 0; b < 4; ++b) out.push_back(static_cast<char>((h >> (8 * b)) & 0xff));
+    }
     return out;
 }
 
@@ -150,22 +154,16 @@ std::optional<Replay> Replay::Decode(const std::string& bytes, std::string& erro
     }
     if (out.fingerChanges.size() != changes) r.ok = false;
     at = 0;
-    std::vector<std::string> paths;
-    for (uint64_t i = 0, n = r.Count(); r.ok && i < n; ++i) paths.push_back(r.Text());
     for (uint64_t i = 0, n = r.Count(); r.ok && i < n; ++i) {
         at += r.Get();
         const uint64_t which = r.Get();
-        if (which >= paths.size()) {
-            r.ok = false;
-            break;
-        }
-        out.presses.emplace_back(at, paths[which]);
+        if (which > UINT32_MAX) r.ok = false;
+        out.presses.emplace_back(at, static_cast<uint32_t>(which));
     }
     at = 0;
     for (uint64_t i = 0, n = r.Count(); r.ok && i < n; ++i) {
         at += r.Get();
-        uint64_t h = r.Get();
-        out.hashes.emplace_back(at, h);
+        out.hashes.emplace_back(at, r.Fixed32());
     }
     if (!r.ok) {
         error = "the replay file is damaged or cut short";
@@ -178,41 +176,24 @@ std::optional<Replay> Replay::Decode(const std::string& bytes, std::string& erro
     return out;
 }
 
-namespace {
-// The object's name, with "#k" when siblings share it (the k-th of them, from 0): the three
-// cards of a level-up are all "Card".
-std::string Segment(const engine::GameObject& o) {
-    int before = 0, same = 0;
-    auto count = [&](const engine::GameObject& sib) {
-        if (sib.name != o.name) return;
-        if (&sib == &o) before = same;
-        ++same;
-    };
-    if (const engine::Transform* parent = o.transform().parent()) {
-        for (const engine::Transform* ch : parent->children()) count(ch->gameObject());
-    } else {
-        for (const engine::GameObject* root : o.world().Roots()) count(*root);
-    }
-    return same > 1 ? o.name + "#" + std::to_string(before) : o.name;
-}
-} // namespace
-
-std::string ObjectPath(const engine::GameObject& o) {
-    std::string path = Segment(o);
-    for (const engine::Transform* t = o.transform().parent(); t; t = t->parent()) path = Segment(t->gameObject()) + "/" + path;
-    return path;
-}
-
-engine::Button* FindButton(engine::World& w, const std::string& path) {
-    for (engine::GameObject* root : w.Roots()) {
-        engine::Button* found = nullptr;
+std::vector<engine::Button*> ShownButtons(engine::World& w) {
+    std::vector<engine::Button*> out;
+    for (engine::GameObject* root : w.Roots())
         EachActive(*root, [&](engine::GameObject& o) {
-            if (found) return;
-            if (auto* b = o.GetComponent<engine::Button>(); b && ObjectPath(o) == path) found = b;
+            if (auto* b = o.GetComponent<engine::Button>()) out.push_back(b);
         });
-        if (found) return found;
-    }
-    return nullptr;
+    return out;
+}
+
+int ButtonIndex(engine::World& w, const engine::Button& b) {
+    const std::vector<engine::Button*> shown = ShownButtons(w);
+    auto it = std::find(shown.begin(), shown.end(), &b);
+    return it == shown.end() ? -1 : static_cast<int>(it - shown.begin());
+}
+
+engine::Button* ButtonAt(engine::World& w, uint32_t index) {
+    const std::vector<engine::Button*> shown = ShownButtons(w);
+    return index < shown.size() ? shown[index] : nullptr;
 }
 
 uint64_t StateHash(const engine::World& w) {
@@ -234,17 +215,22 @@ uint64_t StateHash(const engine::World& w) {
     return h;
 }
 
+void ReplayRecorder::Press(uint64_t frame, engine::Button& b) {
+    const int index = ButtonIndex(b.world(), b);
+    if (index >= 0) replay_.presses.emplace_back(frame, static_cast<uint32_t>(index));
+}
+
 void ReplayRecorder::AfterFrame(uint64_t frame, bool pointerHeld, const engine::World& w) {
     if (pointerHeld != held_) {
         replay_.fingerChanges.push_back(frame);
         held_ = pointerHeld;
     }
     replay_.frames = frame;
-    if (frame % kReplayHashEvery == 0) replay_.hashes.emplace_back(frame, StateHash(w));
+    if (frame % kReplayHashEvery == 0) replay_.hashes.emplace_back(frame, ShortStateHash(w));
 }
 
-std::vector<std::string> ReplayPlayer::PressesAt(uint64_t frame) {
-    std::vector<std::string> out;
+std::vector<uint32_t> ReplayPlayer::PressesAt(uint64_t frame) {
+    std::vector<uint32_t> out;
     while (nextPress_ < replay_.presses.size() && replay_.presses[nextPress_].first <= frame) {
         if (replay_.presses[nextPress_].first == frame) out.push_back(replay_.presses[nextPress_].second);
         ++nextPress_;
@@ -263,7 +249,7 @@ bool ReplayPlayer::HeldAt(uint64_t frame) {
 bool ReplayPlayer::Check(uint64_t frame, const engine::World& w) {
     while (nextHash_ < replay_.hashes.size() && replay_.hashes[nextHash_].first < frame) ++nextHash_;
     if (nextHash_ >= replay_.hashes.size() || replay_.hashes[nextHash_].first != frame) return true;
-    if (StateHash(w) == replay_.hashes[nextHash_++].second) return true;
+    if (ShortStateHash(w) == replay_.hashes[nextHash_++].second) return true;
     divergedAt_ = frame;
     return false;
 }

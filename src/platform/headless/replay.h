@@ -4,10 +4,10 @@
 //
 // What it keeps: the seed, the content's hash and the simulation's version (another content
 // or build is refused before the first frame), the player record the session started from,
-// the frames at which the finger went down or up, the buttons pressed (by their object path)
-// and a hash of the world's state every few seconds. A minute of play takes a few hundred
-// bytes: frame numbers are stored as gaps, the finger's in four bits each, the rest in
-// LEB128 varints.
+// the frames at which the finger went down or up, the buttons pressed (by their place among
+// the buttons shown at that moment) and a 32-bit hash of the world's state every few
+// seconds. A minute of play takes a few hundred bytes: frame numbers are stored as gaps,
+// the finger's in four bits each, the rest in LEB128 varints.
 //
 // File: "QVRP" then version byte 1, then varint fields (see replay.cpp); a damaged or
 // truncated file is refused with the reason.
@@ -33,24 +33,29 @@ struct Replay {
     std::string session;      // the recording's own flags the playback needs ("runs=3")
     uint64_t frames = 0;      // frames the session ran
     std::vector<uint64_t> fingerChanges;  // frames at which pointerHeld flipped (starts up)
-    std::vector<std::pair<uint64_t, std::string>> presses;  // frame, button path
-    std::vector<std::pair<uint64_t, uint64_t>> hashes;      // frame, state hash after it
+    std::vector<std::pair<uint64_t, uint32_t>> presses;  // frame, ButtonIndex
+    std::vector<std::pair<uint64_t, uint32_t>> hashes;   // frame, ShortStateHash after it
 
     std::string Encode() const;
     // nullopt with the reason in `error` for a file that is not a whole replay.
     static std::optional<Replay> Decode(const std::string& bytes, std::string& error);
 };
 
-// The path of a button's object from its root: "Canvas/ResultPanel/Restart"; among siblings
-// of one name, "#k" names the k-th ("Canvas/CardPanel/Grid/Card#2").
-std::string ObjectPath(const engine::GameObject& o);
-// The active button at that path, or null.
-engine::Button* FindButton(engine::World& w, const std::string& path);
+// The buttons shown now (active in the hierarchy), in scene order: roots in order, each
+// object before its children. A button is named in a replay by its place in this list,
+// which the same state always gives alike.
+std::vector<engine::Button*> ShownButtons(engine::World& w);
+// The button's place in ShownButtons, or -1 when it is not shown.
+int ButtonIndex(engine::World& w, const engine::Button& b);
+// The shown button at that place, or null.
+engine::Button* ButtonAt(engine::World& w, uint32_t index);
 
 // A hash of what the world shows: every active object's name and place, every text, and
 // the world's clocks. Two runs that hash alike at a frame look alike at that frame. Objects
 // tagged "Cosmetic" (a look that never acts, such as the best run's ghost) are left out.
 uint64_t StateHash(const engine::World& w);
+// The 32 bits of it a replay keeps.
+inline uint32_t ShortStateHash(const engine::World& w) { return static_cast<uint32_t>(StateHash(w)); }
 
 // FNV-1a, for content files and states.
 uint64_t Fnv1a(const void* data, size_t n, uint64_t h = 1469598103934665603ull);
@@ -60,7 +65,7 @@ uint64_t Fnv1a(const void* data, size_t n, uint64_t h = 1469598103934665603ull);
 class ReplayRecorder {
 public:
     explicit ReplayRecorder(Replay header) : replay_(std::move(header)) {}
-    void Press(uint64_t frame, const engine::Button& b) { replay_.presses.emplace_back(frame, ObjectPath(b.gameObject())); }
+    void Press(uint64_t frame, engine::Button& b);
     void AfterFrame(uint64_t frame, bool pointerHeld, const engine::World& w);
     const Replay& replay() const { return replay_; }
 
@@ -74,8 +79,8 @@ private:
 class ReplayPlayer {
 public:
     explicit ReplayPlayer(Replay r) : replay_(std::move(r)) {}
-    // The buttons recorded for this frame, in order.
-    std::vector<std::string> PressesAt(uint64_t frame);
+    // The buttons recorded for this frame, in order (ButtonIndex values).
+    std::vector<uint32_t> PressesAt(uint64_t frame);
     bool HeldAt(uint64_t frame);
     // False at the first recorded hash that differs; that frame is in divergedAt().
     bool Check(uint64_t frame, const engine::World& w);
