@@ -23,6 +23,11 @@ const C = {blue: '#3b6fb6', red: '#c2413b', green: '#3a8f4b', gold: '#c99a1e', g
 document.getElementById('head').textContent =
   `${S.runs} runs, profile ${S.profile}, pilot ${S.skill}, seed ${S.seed}; median ${S.distance.median} m ` +
   `(10 % of runs below ${S.distance.p10} m, 10 % above ${S.distance.p90} m; best ${S.distance.best} m).`;
+if (S.failed && S.failed.length) {
+  const p = document.getElementById('failed');
+  p.textContent = `${S.failed.length} runs or players failed (a crash of the game): ` +
+    S.failed.slice(0, 10).map(f => `${f.what} ${f.index} seed ${f.seed} (${f.how})`).join(', ');
+}
 function chart(id, type, labels, datasets, opts) {
   const el = document.getElementById(id);
   if (!labels.length) { el.replaceWith(Object.assign(document.createElement('p'), {className: 'none', textContent: el.dataset.none})); return; }
@@ -62,6 +67,7 @@ h1{font-size:1.5em}h2{font-size:1.1em;margin-top:2em}.grid{display:grid;grid-tem
 </style></head><body>
 <h1>Quorvelle balance report</h1>
 <p id="head"></p>
+<p id="failed" style="color:#c2413b"></p>
 <div class="grid">
 <section><h2>Distance of the runs</h2><canvas id="distance" data-none="No runs."></canvas></section>
 <section><h2>What killed the maggot (what hit it last; drain when nothing hit it in its last 3 s)</h2><canvas id="causes" data-none="No runs."></canvas></section>

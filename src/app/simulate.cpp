@@ -49,7 +49,8 @@ constexpr uint64_t kRunFrameCap = 10 * 60 * 60;
 constexpr int kProgressionPlayers = 24;
 
 struct Job {
-    enum class Kind { Run, Player, Profile } kind = Kind::Run;
+    // Profile: plays runs to make a record; Maxed: reads the shop's tables to make one.
+    enum class Kind { Run, Player, Profile, Maxed } kind = Kind::Run;
     int index = 0;
     uint64_t seed = 0;
     int runs = 1;
@@ -62,9 +63,12 @@ PlayerRecord RecordFrom(const std::string& saveString) {
     return r;
 }
 
+std::string MaxedRecord(const scene::Content& content);
+
 // Plays a job's runs in this process; the result as one JSON text.
 std::string PlayJob(const Job& job, const Options& o, const scene::Content& content) {
     engine::Debug::SetLogEnabled(false);
+    if (job.kind == Job::Kind::Maxed) return Json{{"index", 0}, {"record", MaxedRecord(content)}}.dump();
     engine::World world(job.seed);
     platform::HeadlessLoop loop(world);
     if (!job.startRecord.empty()) WriteRecord(loop.prefs, RecordFrom(job.startRecord));
@@ -120,14 +124,14 @@ std::string PlayJob(const Job& job, const Options& o, const scene::Content& cont
     return out.dump();
 }
 
-// The profile's record as a save string: "" for a new install.
-struct ProfileInputs {
-    std::vector<int> maxLevels;
-    int bestHat = -1;
-};
-
-ProfileInputs ReadShopTables(const scene::Content& content) {
-    ProfileInputs in;
+// Every upgrade at its highest level, every hat owned and the one that adds the most health
+// worn, the guided run and the tutorial done, every gate open. Read from the scene the shop
+// builds, so it follows the shop's tables; it builds a world, so it runs in a worker.
+std::string MaxedRecord(const scene::Content& content) {
+    struct {
+        std::vector<int> maxLevels;
+        int bestHat = -1;
+    } in;
     engine::World world(1);
     platform::HeadlessLoop loop(world);
     scene::SceneRefs refs;
@@ -145,16 +149,12 @@ ProfileInputs ReadShopTables(const scene::Content& content) {
             break;
         }
     }
-    return in;
-}
-
-std::string MaxedRecord(const ProfileInputs& shop, int gateLevels) {
     PlayerRecord r;
-    for (size_t n = 0; n < r.upgradeLevel.size() && n < shop.maxLevels.size(); ++n) r.upgradeLevel[n] = shop.maxLevels[n];
+    for (size_t n = 0; n < r.upgradeLevel.size() && n < in.maxLevels.size(); ++n) r.upgradeLevel[n] = in.maxLevels[n];
     r.getNormalHat.fill(true);
-    r.wearHatNumber = shop.bestHat;
+    r.wearHatNumber = in.bestHat;
     r.tutorial.fill(true);
-    r.gateLevel = gateLevels;
+    r.gateLevel = content.run.gameManager.gateMaxLevel;
     r.playNumber = 100;
     return WriteSaveString(r);
 }
@@ -162,7 +162,7 @@ std::string MaxedRecord(const ProfileInputs& shop, int gateLevels) {
 // Runs every job on `workers` processes at a time; results by job index. Draws a progress
 // bar on a terminal. False when a worker failed (its line is printed).
 bool RunJobs(const std::vector<Job>& jobs, int workers, const Options& o, const scene::Content& content,
-             std::vector<Json>& results, const char* what) {
+             std::vector<Json>& results, const char* what, Json* failures = nullptr) {
     struct Running {
         pid_t pid;
         int fd;
@@ -171,7 +171,7 @@ bool RunJobs(const std::vector<Job>& jobs, int workers, const Options& o, const 
     };
     results.assign(jobs.size(), Json());
     std::vector<Running> running;
-    size_t next = 0, finished = 0;
+    size_t next = 0, finished = 0, failed = 0;
     bool ok = true;
     const bool bar = isatty(STDERR_FILENO);
     const auto start = std::chrono::steady_clock::now();
@@ -227,10 +227,13 @@ bool RunJobs(const std::vector<Job>& jobs, int workers, const Options& o, const 
             waitpid(running[i].pid, &status, 0);
             const Job& job = jobs[running[i].job];
             if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-                std::cerr << "\nquorvelle: the worker of " << what << " " << job.index << " (seed " << job.seed << ") "
-                          << (WIFSIGNALED(status) ? "was killed by signal " + std::to_string(WTERMSIG(status))
-                                                  : "failed with status " + std::to_string(WEXITSTATUS(status)))
-                          << "\n";
+                const std::string how = WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+                                                            : "status " + std::to_string(WEXITSTATUS(status));
+                // The first few by name; the rest are counted in the report.
+                if (failed++ < 3)
+                    std::cerr << (bar ? "\n" : "") << "quorvelle: " << what << " " << job.index << " (seed " << job.seed
+                              << ") failed: " << how << "\n";
+                if (failures) failures->push_back({{"what", what}, {"index", job.index}, {"seed", job.seed}, {"how", how}});
                 ok = false;
             } else {
                 results[running[i].job] = Json::parse(running[i].text, nullptr, false);
@@ -241,6 +244,7 @@ bool RunJobs(const std::vector<Job>& jobs, int workers, const Options& o, const 
         }
     }
     if (bar) std::fprintf(stderr, "\n");
+    if (failed > 3) std::cerr << "quorvelle: " << failed << " " << what << " failed in all\n";
     return ok;
 }
 
@@ -413,11 +417,11 @@ int Simulate(const Options& o, const Paths& paths, const scene::Content& content
 
     // The record every run starts from.
     std::string profileRecord;
-    if (o.profile == "maxed") {
-        profileRecord = MaxedRecord(ReadShopTables(content), static_cast<int>(content.run.gameManager.gateMaxLevel));
-    } else if (o.profile == "after-10-sessions") {
+    // Made in a worker too: building a scene here would leave the game's static state
+    // pointing into a world gone, in every worker forked after it.
+    if (o.profile != "fresh") {
         std::vector<Json> prep;
-        Job j{Job::Kind::Profile, 0, o.seed ^ 0x5EED5EED5EEDull, 10, ""};
+        const Job j{o.profile == "maxed" ? Job::Kind::Maxed : Job::Kind::Profile, 0, o.seed ^ 0x5EED5EED5EEDull, 10, ""};
         if (!RunJobs({j}, 1, o, content, prep, "profile") || !prep[0].contains("record")) return 1;
         profileRecord = prep[0]["record"].get<std::string>();
     }
@@ -425,16 +429,18 @@ int Simulate(const Options& o, const Paths& paths, const scene::Content& content
     std::vector<Job> jobs;
     for (int i = 0; i < o.simulate; ++i) jobs.push_back({Job::Kind::Run, i, o.seed + static_cast<uint64_t>(i), 1, profileRecord});
     std::vector<Json> runResults, players;
-    bool ok = RunJobs(jobs, workers, o, content, runResults, "runs");
+    Json failures = Json::array();
+    bool ok = RunJobs(jobs, workers, o, content, runResults, "run", &failures);
     const double runSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::vector<Job> playerJobs;
     const int playerCount = std::min(kProgressionPlayers, std::max(1, o.simulate));
     for (int p = 0; p < playerCount; ++p)
         playerJobs.push_back({Job::Kind::Player, p, o.seed + 1000003ull * static_cast<uint64_t>(p + 1), o.sessions, ""});
-    ok = RunJobs(playerJobs, workers, o, content, players, "players") && ok;
-    if (!ok) return 1;
+    ok = RunJobs(playerJobs, workers, o, content, players, "player", &failures) && ok;
 
-    const Json summary = Summarise(o, content, runResults, players, profileRecord);
+    // A run that crashed is a finding too: the report names it, and the status says so.
+    Json summary = Summarise(o, content, runResults, players, profileRecord);
+    summary["failed"] = failures;
     const std::string text = summary.dump(2) + "\n";
     if (!WriteFile(fs::path(o.out) / "summary.json", text) || !WriteFile(fs::path(o.out) / "report.html", ReportPage(text))) {
         std::cerr << "quorvelle: cannot write the report into " << o.out << "\n";
@@ -443,7 +449,7 @@ int Simulate(const Options& o, const Paths& paths, const scene::Content& content
     std::printf("quorvelle: %d runs in %.2f s on %d workers (%.1f runs/s); median %.0f m; report in %s\n", o.simulate,
                 runSeconds, workers, runSeconds > 0 ? o.simulate / runSeconds : 0.0,
                 summary["distance"]["median"].get<double>(), (fs::path(o.out) / "report.html").string().c_str());
-    return 0;
+    return ok ? 0 : 1;
 }
 
 } // namespace app

@@ -238,6 +238,31 @@ TEST(BalanceReport, TheSameOnOneWorkerAsOnThreeAndASelfContainedPage) {
     EXPECT_NE(cmp.out.find("gate 1 reached"), std::string::npos) << cmp.out;
 }
 
+TEST(BalanceReport, EachProfileStartsItsRunsFromItsOwnRecord) {
+    TempFolder scratch;
+    struct Case { const char* profile; int playNumber; bool hats; };
+    for (const Case& c : {Case{"fresh", -1, false}, Case{"after-10-sessions", 10, false}, Case{"maxed", 100, true}}) {
+        const fs::path out = scratch.path / c.profile;
+        Result r = Game(scratch, {"--simulate", "3", "--seed", "2", "--sessions", "1", "--profile", c.profile, "--out", out.string()});
+        ASSERT_EQ(r.status, 0) << c.profile << ": " << r.err;
+        const json s = json::parse(Slurp(out / "summary.json"));
+        EXPECT_EQ(s["runs"], 3) << c.profile;
+        EXPECT_TRUE(s["failed"].empty()) << c.profile;
+        const std::string record = s["start_record"].get<std::string>();
+        if (c.playNumber < 0) {
+            EXPECT_EQ(record, "") << "a new install";
+            continue;
+        }
+        // The save string: field 9 is playNumber, fields 27 to 101 the hats owned.
+        std::vector<std::string> fields;
+        std::stringstream in(record);
+        for (std::string f; std::getline(in, f, '%');) fields.push_back(f);
+        ASSERT_GE(fields.size(), 113u) << c.profile;
+        EXPECT_EQ(fields[9], std::to_string(c.playNumber)) << c.profile;
+        EXPECT_EQ(fields[27] == "True" && fields[101] == "True", c.hats) << c.profile;
+    }
+}
+
 TEST(BalanceReport, BadFlagsGetOneClearLineAndStatusTwo) {
     TempFolder scratch;
     struct Case { std::vector<std::string> args; std::string says; };
