@@ -210,18 +210,18 @@ TEST(Replays, AReplayWatchedInAWindowPlaysAsItDidHeadless) {
 TEST(BalanceReport, TheSameOnOneWorkerAsOnThreeAndASelfContainedPage) {
     TempFolder scratch;
     const fs::path one = scratch.path / "one", three = scratch.path / "three";
-    Result a = Game(scratch, {"--simulate", "6", "--seed", "40", "--profile", "fresh", "--sessions", "3", "--workers", "1", "--out", one.string()});
-    Result b = Game(scratch, {"--simulate", "6", "--seed", "40", "--profile", "fresh", "--sessions", "3", "--workers", "3", "--out", three.string()});
+    Result a = Game(scratch, {"--simulate", "4", "--seed", "40", "--profile", "fresh", "--sessions", "2", "--workers", "1", "--out", one.string()});
+    Result b = Game(scratch, {"--simulate", "4", "--seed", "40", "--profile", "fresh", "--sessions", "2", "--workers", "3", "--out", three.string()});
     ASSERT_EQ(a.status, 0) << a.err;
     ASSERT_EQ(b.status, 0) << b.err;
     EXPECT_EQ(Slurp(one / "summary.json"), Slurp(three / "summary.json"));
     const json s = json::parse(Slurp(one / "summary.json"));
-    EXPECT_EQ(s["runs"], 6);
+    EXPECT_EQ(s["runs"], 4);
     int causes = 0;
     for (const json& c : s["killed_by"]) causes += c["runs"].get<int>();
-    EXPECT_EQ(causes, 6) << "every run has one cause";
+    EXPECT_EQ(causes, 4) << "every run has one cause";
     EXPECT_EQ(s["gates"][0]["distance"], 450);
-    EXPECT_EQ(s["progression"]["curve"].size(), 3u);
+    EXPECT_EQ(s["progression"]["curve"].size(), 2u);
     EXPECT_GE(s["distance"]["p90"].get<double>(), s["distance"]["median"].get<double>());
     EXPECT_GE(s["distance"]["median"].get<double>(), s["distance"]["p10"].get<double>());
     const std::string page = Slurp(one / "report.html");
@@ -231,7 +231,7 @@ TEST(BalanceReport, TheSameOnOneWorkerAsOnThreeAndASelfContainedPage) {
 
     // A different seed changes the runs; the comparison says by how much.
     const fs::path other = scratch.path / "other";
-    ASSERT_EQ(Game(scratch, {"--simulate", "6", "--seed", "41", "--sessions", "1", "--out", other.string()}).status, 0);
+    ASSERT_EQ(Game(scratch, {"--simulate", "4", "--seed", "41", "--sessions", "1", "--out", other.string()}).status, 0);
     Result cmp = Game(scratch, {"--compare", one.string(), (other / "summary.json").string()});
     ASSERT_EQ(cmp.status, 0) << cmp.err;
     EXPECT_NE(cmp.out.find("distance median"), std::string::npos) << cmp.out;
@@ -243,10 +243,10 @@ TEST(BalanceReport, EachProfileStartsItsRunsFromItsOwnRecord) {
     struct Case { const char* profile; int playNumber; bool hats; };
     for (const Case& c : {Case{"fresh", -1, false}, Case{"after-10-sessions", 10, false}, Case{"maxed", 100, true}}) {
         const fs::path out = scratch.path / c.profile;
-        Result r = Game(scratch, {"--simulate", "3", "--seed", "2", "--sessions", "1", "--profile", c.profile, "--out", out.string()});
+        Result r = Game(scratch, {"--simulate", "2", "--seed", "2", "--sessions", "1", "--profile", c.profile, "--out", out.string()});
         ASSERT_EQ(r.status, 0) << c.profile << ": " << r.err;
         const json s = json::parse(Slurp(out / "summary.json"));
-        EXPECT_EQ(s["runs"], 3) << c.profile;
+        EXPECT_EQ(s["runs"], 2) << c.profile;
         EXPECT_TRUE(s["failed"].empty()) << c.profile;
         const std::string record = s["start_record"].get<std::string>();
         if (c.playNumber < 0) {

@@ -1,7 +1,8 @@
 // Whole runs, headless, played by the autopilot through the shipped content: 30 seeds, each
 // up to 10 simulated minutes or death, then the restart and its scene reload. The pilot's
-// skill goes novice, average, expert in turn. For a longer soak set QUORVELLE_SOAK_RUNS
-// (for example 100) in the environment of this test.
+// skill goes novice, average, expert in turn; every other run takes the level-up card taken
+// least so far instead of its preferred one, so that every card turns up. For a longer soak
+// set QUORVELLE_SOAK_RUNS (for example 100) in the environment of this test.
 //
 // Every third run is "sturdy": its health is topped up for 10 minutes so that it meets the
 // late windows (giants, tanks, air support, the densest mix), then the top-up stops and the
@@ -154,6 +155,7 @@ void PlayRun(uint64_t seed, bool sturdy, const char* skill, RunResult& r) {
     scene::Autopilot::Settings settings;
     settings.skill = *scene::pilot::SkillByName(skill);
     settings.seed = seed;
+    if (seed % 2 == 1) settings.policies.cards = scene::pilot::CardPolicyByName("spread");
     scene::Autopilot pilot(refs, settings);
     hw.loop.script = [&](uint64_t, InputState&) { pilot.Think(hw.world); };
     std::vector<ObjectRef> castSeen;
