@@ -10,9 +10,12 @@
 //
 // Prints, for both variants, the peak number of live objects, the median and worst frame
 // over the frames within 5 % of that peak, and heap allocations per frame once the run is
-// under way (median, mean and the share of frames that allocate).
+// under way (median, mean, the most in one frame and the share of frames that allocate),
+// then the engine's block pool after the last run: the block sizes it used, how many of
+// each it held at most, and the requests too big for it (those went to the heap).
 #include "core/game_manager.h"
 #include "data/data_manager.h"
+#include "engine/block_pool.h"
 #include "mutations/card_manager.h"
 #include "platform/headless/headless_loop.h"
 #include "scene/autopilot.h"
@@ -31,6 +34,7 @@
 
 namespace {
 uint64_t g_allocations = 0;
+engine::pool::Stats g_poolAtEnd;  // taken while the last run's world still stands
 } // namespace
 
 // Counting allocator: every path to the heap goes through one of these. (GCC takes the
@@ -111,6 +115,7 @@ std::vector<FrameSample> PlayRun(const scene::Content& content, uint64_t seed, d
         if (GameManager::gameStart && !gm.gameOver)
             out.push_back({world.ObjectCount(), std::chrono::duration<double, std::nano>(t1 - t0).count(), a1 - a0});
     }
+    g_poolAtEnd = engine::pool::GetStats();
     testing_support::ResetGameStatics();
     return out;
 }
@@ -146,15 +151,25 @@ void Report(const char* label, const scene::Content& content, const std::vector<
                 allocating += f.allocations > 0 ? 1 : 0;
             }
         }
-        double mean = 0;
+        double mean = 0, most = 0;
+        for (double a : allocs) most = std::max(most, a);
         for (double a : allocs) mean += a;
         mean = allocs.empty() ? 0 : mean / static_cast<double>(allocs.size());
         const double worstAtPeak = atPeak.empty() ? 0 : *std::max_element(atPeak.begin(), atPeak.end());
-        std::printf("%-9s %-6llu %8zu %6zu %9.1f us %9.1f us %9.1f us %7.0f %8.2f %6.1f %%\n", label,
+        std::printf("%-9s %-6llu %8zu %6zu %9.1f us %9.1f us %9.1f us %7.0f %8.2f %8.0f %6.1f %%\n", label,
                     static_cast<unsigned long long>(seed), best.size(), peak, Percentile(atPeak, 0.5) / 1000,
-                    worstAtPeak / 1000, worstRun / 1000, Percentile(allocs, 0.5), mean,
+                    worstAtPeak / 1000, worstRun / 1000, Percentile(allocs, 0.5), mean, most,
                     allocs.empty() ? 0.0 : 100.0 * static_cast<double>(allocating) / static_cast<double>(allocs.size()));
     }
+}
+
+void PrintPool() {
+    std::printf("block pool after the last run (block bytes: most held, reused):");
+    for (const engine::pool::ClassStats& c : g_poolAtEnd.classes)
+        std::printf(" %zu:%llu,%llu", c.blockSize, static_cast<unsigned long long>(c.fromHeap),
+                    static_cast<unsigned long long>(c.reused));
+    std::printf("\ntoo big for the pool, went to the heap: %llu (largest %zu bytes)\n",
+                static_cast<unsigned long long>(g_poolAtEnd.oversize), g_poolAtEnd.largestOversize);
 }
 
 } // namespace
@@ -181,12 +196,13 @@ int main(int argc, char** argv) {
         for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
         return 2;
     }
-    std::printf("%-9s %-6s %8s %6s %12s %12s %12s %7s %8s %8s\n", "variant", "seed", "frames", "peak", "median@peak",
-                "worst@peak", "worst run", "alloc50", "allocavg", "allocfr");
+    std::printf("%-9s %-6s %8s %6s %12s %12s %12s %7s %8s %8s %8s\n", "variant", "seed", "frames", "peak", "median@peak",
+                "worst@peak", "worst run", "alloc50", "allocavg", "allocmax", "allocfr");
     // Interleaved, so both variants see the same machine.
     for (uint64_t seed : seeds) {
         Report("picked", content, {seed}, repeat, seconds, false);
         Report("all max", content, {seed}, repeat, seconds, true);
     }
+    PrintPool();
     return 0;
 }

@@ -1,7 +1,9 @@
 // The contact pass against Box2D 2.4's sensors on one seeded workload (support/
 // contacts_workload.h): N circles and boxes scrolling left through a strip, a player moving
 // up and down. One iteration is one step: move everything, then one engine frame on our
-// side, one b2World::Step on Box2D's.
+// side, one b2World::Step on Box2D's. BM_Box2DNoSolver is the fair yardstick: the same step
+// with the solver skipped (Step with a time of 0: the contact update runs, the island
+// solver and time of impact do not), which gives the same sensor events.
 //
 //   contacts_bench [google benchmark flags]       timings (BM_Ours/N/mode, BM_Box2D/N/mode)
 //   contacts_bench --run SIDE MODE N STEPS        runs exactly STEPS steps and prints the
@@ -26,6 +28,13 @@ constexpr uint64_t kSeed = 7;
 constexpr int kWarmSteps = 120;
 
 Mode ModeOf(int64_t m) { return m ? Mode::AllPairs : Mode::Player; }
+
+#ifdef QUORVELLE_HAVE_BOX2D
+// The fair yardstick: Box2D's step without its island solver, which sensors never need.
+struct Box2DNoSolver : Box2D {
+    Box2DNoSolver(const Workload& wl, Mode mode, Shapes shapes) : Box2D(wl, mode, shapes) { stepSeconds = 0; }
+};
+#endif
 
 template <class Side>
 void Bench(benchmark::State& state) {
@@ -55,6 +64,7 @@ void Args(benchmark::internal::Benchmark* b) {
 BENCHMARK(Bench<Ours>)->Name("BM_Ours")->Apply(Args);
 #ifdef QUORVELLE_HAVE_BOX2D
 BENCHMARK(Bench<Box2D>)->Name("BM_Box2D")->Apply(Args);
+BENCHMARK(Bench<Box2DNoSolver>)->Name("BM_Box2DNoSolver")->Apply(Args);
 #endif
 
 template <class Side>
@@ -91,18 +101,19 @@ int RunOne(int argc, char** argv) {
 int Agree(int argc, char** argv) {
 #ifdef QUORVELLE_HAVE_BOX2D
     const int steps = argc > 2 ? std::atoi(argv[2]) : 3600;
-    std::printf("| shapes | N | mode | ours player | Box2D player | ours all | Box2D all |\n");
-    std::printf("|---|---|---|---|---|---|---|\n");
+    std::printf("| shapes | N | mode | ours player | Box2D player | ours all | Box2D all | Box2D no solver all |\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
     for (Shapes shapes : {Shapes::Exact, Shapes::Skinned})
         for (int n : {50, 300, 1000})
             for (Mode mode : {Mode::Player, Mode::AllPairs}) {
                 Totals a = RunSteps<Ours>(mode, n, steps, shapes);
                 Totals b = RunSteps<Box2D>(mode, n, steps, shapes);
-                std::printf("| %s | %d | %s | %llu | %llu | %llu | %llu |\n",
+                Totals c = RunSteps<Box2DNoSolver>(mode, n, steps, shapes);
+                std::printf("| %s | %d | %s | %llu | %llu | %llu | %llu | %llu |\n",
                             shapes == Shapes::Exact ? "exact" : "skinned", n,
                             mode == Mode::Player ? "player" : "all", static_cast<unsigned long long>(a.player),
                             static_cast<unsigned long long>(b.player), static_cast<unsigned long long>(a.all),
-                            static_cast<unsigned long long>(b.all));
+                            static_cast<unsigned long long>(b.all), static_cast<unsigned long long>(c.all));
             }
     return 0;
 #else

@@ -5,14 +5,19 @@
 // allocations are counted by a global operator new.
 // BM_FramePooled adds pooling: every frame 3 objects go back to the pool (SetActive(false),
 // which stops their tasks) and 3 come out again (SetActive(true), a fresh task each).
+// BM_FrameSpawned destroys 3 objects every frame and instantiates 3 new ones from a template
+// (a collider, a mover with its task, a child with a sprite, a name too long for a string's
+// own buffer), as a spawner and its shots do.
 //
-//   frame_bench [google benchmark flags]     BM_Frame/N, BM_FramePooled/N: time, allocs/frame
-//   frame_bench --run N FRAMES [pooled]      runs exactly FRAMES frames (for callgrind)
+//   frame_bench [google benchmark flags]     BM_Frame/N, BM_FramePooled/N, BM_FrameSpawned/N:
+//                                            time, allocs/frame (mean) and the most in a frame
+//   frame_bench --run N FRAMES [pooled|spawned]  runs exactly FRAMES frames (for callgrind)
 #include "engine/engine.h"
 #include "platform/headless/headless_loop.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -112,8 +117,41 @@ private:
     size_t next_ = 0;
 };
 
+// Every frame 3 objects go (Destroy) and 3 new ones come from the template.
+class Respawner : public Component {
+public:
+    std::vector<ObjectRef> objects;
+    Prefab shape;
+    void Update() override {
+        for (int k = 0; k < 3; ++k) {
+            ObjectRef& slot = objects[next_++ % objects.size()];
+            if (GameObject* o = slot.get()) world().Destroy(o);
+            float x = world().random().Range(-kWidth / 2, kWidth / 2), y = world().random().Range(-kHeight / 2, kHeight / 2);
+            slot = world().Instantiate(shape, {x, y, 0});
+        }
+    }
+
+private:
+    size_t next_ = 0;
+};
+
+Prefab ShapePrefab(int i) {
+    return {"shape", [i](World& w) {
+        RandomSource& r = w.random();
+        GameObject* o = w.CreateObject(i % 2 ? "respawned box shape" : "respawned circle shape");
+        if (i % 2) o->AddComponent<BoxCollider>()->size = {r.Range(0.3f, 1.0f), r.Range(0.3f, 1.0f)};
+        else o->AddComponent<CircleCollider>()->radius = r.Range(0.15f, 0.5f);
+        o->AddComponent<Mover>(r.Range(2.0f, 6.0f), i % 2 == 0);
+        w.CreateObject("shape look", &o->transform())->AddComponent<SpriteRenderer>();
+        return o;
+    }};
+}
+
+enum class Churn { None, Pooled, Spawned };
+
 struct Scene {
-    explicit Scene(int n, bool pooled = false) : world(3), loop(world) {
+    explicit Scene(int n, Churn churn = Churn::None) : world(3), loop(world) {
+        const bool pooled = churn == Churn::Pooled;
         world.MakeCurrent();
         RandomSource r(11);
         for (int i = 0; i < n; ++i) {
@@ -133,9 +171,14 @@ struct Scene {
             for (size_t i = 0; i < shapes.size() / 2; ++i) shapes[i]->SetActive(false);
             p->AddComponent<Pooler>()->objects = shapes;
         }
+        if (churn == Churn::Spawned) {
+            auto* sp = p->AddComponent<Respawner>();
+            sp->shape = ShapePrefab(1);
+            for (GameObject* o : shapes) sp->objects.push_back(o);
+        }
         // Every task started and every buffer at its working size: with pooling, long enough
         // for every object to have been through the pool twice.
-        loop.RunFrames(pooled ? 1200 : 120);
+        loop.RunFrames(churn == Churn::None ? 120 : 1200);
     }
     World world;
     std::vector<GameObject*> shapes;
@@ -143,26 +186,36 @@ struct Scene {
     Player* player;
 };
 
-void Frames(benchmark::State& state, bool pooled) {
-    Scene s(static_cast<int>(state.range(0)), pooled);
-    uint64_t a0 = g_allocations, f0 = s.world.frameCount(), m0 = s.player->met;
-    for (auto _ : state) s.loop.RunFrame();
+void Frames(benchmark::State& state, Churn churn) {
+    Scene s(static_cast<int>(state.range(0)), churn);
+    uint64_t a0 = g_allocations, f0 = s.world.frameCount(), m0 = s.player->met, most = 0;
+    for (auto _ : state) {
+        const uint64_t before = g_allocations;
+        s.loop.RunFrame();
+        most = std::max(most, g_allocations - before);
+    }
     const double frames = static_cast<double>(s.world.frameCount() - f0);
     state.counters["allocs/frame"] = static_cast<double>(g_allocations - a0) / frames;
+    state.counters["allocs max"] = static_cast<double>(most);
     state.counters["player meets/frame"] = static_cast<double>(s.player->met - m0) / frames;
     state.counters["contacts/frame"] = static_cast<double>(s.world.contacts().OverlapCount());
 }
-void BM_Frame(benchmark::State& state) { Frames(state, false); }
-void BM_FramePooled(benchmark::State& state) { Frames(state, true); }
+void BM_Frame(benchmark::State& state) { Frames(state, Churn::None); }
+void BM_FramePooled(benchmark::State& state) { Frames(state, Churn::Pooled); }
+void BM_FrameSpawned(benchmark::State& state) { Frames(state, Churn::Spawned); }
 BENCHMARK(BM_Frame)->Arg(300)->Arg(1000);
 BENCHMARK(BM_FramePooled)->Arg(300)->Arg(1000);
+BENCHMARK(BM_FrameSpawned)->Arg(300)->Arg(1000);
 
 int RunOne(int argc, char** argv) {
     if (argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: frame_bench --run N FRAMES [pooled]\n");
+        std::fprintf(stderr, "usage: frame_bench --run N FRAMES [pooled|spawned]\n");
         return 2;
     }
-    Scene s(std::atoi(argv[2]), argc == 5 && std::strcmp(argv[4], "pooled") == 0);
+    Churn churn = Churn::None;
+    if (argc == 5 && std::strcmp(argv[4], "pooled") == 0) churn = Churn::Pooled;
+    if (argc == 5 && std::strcmp(argv[4], "spawned") == 0) churn = Churn::Spawned;
+    Scene s(std::atoi(argv[2]), churn);
     uint64_t a0 = g_allocations;
     const int frames = std::atoi(argv[3]);
     s.loop.RunFrames(frames);

@@ -7,6 +7,9 @@
 //   Goal: under 8 ms.
 // - ColdStartToFirstFrame: from nothing to the first drawn frame: reading and rasterising
 //   every sprite, finding and opening the fonts, drawing. Goal: under 500 ms.
+// - Bullets/1000/turned: 1,000 bullets at fixed random angles flying across the view (each
+//   frame they move), against Bullets/1000/upright, the same bullets unturned: what turned
+//   sprites cost on the software renderer. Goal: under 12 ms a frame.
 // Run with --benchmark_repetitions=N to get medians.
 #include <benchmark/benchmark.h>
 
@@ -18,6 +21,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -52,6 +56,36 @@ void ColdStartToFirstFrame(benchmark::State& state) {
     state.counters["textures"] = static_cast<double>(textures);
 }
 BENCHMARK(ColdStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void Bullets(benchmark::State& state) {
+    const auto n = static_cast<int>(state.range(0));
+    const bool turned = state.range(1) != 0;
+    engine::World w;
+    auto* cam = w.CreateObject("Camera")->AddComponent<engine::Camera>();
+    cam->transform().localPosition = {0, 0, -10};
+    engine::RandomSource& r = w.cosmeticRandom();
+    std::vector<engine::Transform*> bullets;
+    for (int i = 0; i < n; ++i) {
+        engine::GameObject* o = w.CreateObject("bullet");
+        o->transform().localPosition = {r.Range(-9.0f, 9.0f), r.Range(-5.0f, 5.0f), 0};
+        if (turned) o->transform().localRotation = r.Range(0.0f, 360.0f);
+        auto* sr = o->AddComponent<engine::SpriteRenderer>();
+        sr->sprite = i % 2 ? "bullet_0" : "bullet_1";
+        bullets.push_back(&o->transform());
+    }
+    platform::OffscreenView view(1280, 720, platform::SpriteLibrary::Load(kSprites));
+    view.renderer().Warm(720);
+    for (int i = 0; i < 3; ++i) view.Draw(w);  // steady sizes and turned copies in place
+    for (auto _ : state) {
+        for (engine::Transform* t : bullets) {
+            t->localPosition.x -= 0.05f;
+            if (t->localPosition.x < -9) t->localPosition.x += 18;
+        }
+        view.Draw(w);
+        benchmark::DoNotOptimize(view.Pixel(640, 360));
+    }
+}
+BENCHMARK(Bullets)->Args({1000, 1})->Args({1000, 0})->ArgNames({"n", "turned"})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

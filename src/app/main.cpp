@@ -7,7 +7,7 @@
 #include "app/replay_files.h"
 #include "app/services_panels.h"
 #include "app/simulate.h"
-#include "audio/clip_library.h"
+#include "audio/clip_cache.h"
 #include "content/registry.h"
 #include "core/game_manager.h"
 #include "core/run_stats.h"
@@ -37,8 +37,10 @@
 #include <unistd.h>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -247,22 +249,8 @@ int RunHeadless(const app::Options& o, const app::Paths& paths, engine::World& w
     return diverged ? diverged : saved;
 }
 
-// Every clip the sound manager may ask for, by the names it uses ("click", "pistol_2").
-void RegisterClips(platform::SdlAudio& out, const std::string& soundsDir) {
-    std::vector<std::string> errors;
-    audio::ClipLibrary lib = audio::ClipLibrary::LoadDir(soundsDir, errors);
-    for (const std::string& e : errors) std::cerr << "quorvelle: " << e << "\n";
-    for (const auto& [name, variants] : lib.All()) {
-        for (const audio::RenderedClip& c : variants) {
-            std::string key = name + "_" + std::to_string(c.variant);
-            out.AddClip(key, c.samples.data(), c.samples.size(), c.sampleRate);
-            if (c.variant == 0) out.AddClip(name, c.samples.data(), c.samples.size(), c.sampleRate);
-        }
-    }
-}
-
 int RunWindow(const app::Options& o, const app::Paths& paths, const std::string& saveDir, engine::World& world,
-              const Session& session, bool& noWindow, scene::SceneRefs& refs, app::GhostKeeper& ghost) {
+              scene::SceneRefs& refs, const Session& session, bool& noWindow, app::GhostKeeper& ghost) {
     platform::SdlAppOptions so;
     // SIGTERM and SIGINT close the window; one that came during start-up closes it at once.
     so.stopRequested = [] { return g_stopRequested != 0; };
@@ -270,6 +258,8 @@ int RunWindow(const app::Options& o, const app::Paths& paths, const std::string&
     so.screenshotDir = saveDir;
     so.iconSprite = "maggot_body_0";
     so.needDisplay = true;
+    so.soundsDir = paths.assets + "/sounds";
+    so.soundCacheDir = audio::SoundCacheDir([](const char* k) { return std::getenv(k); });
     platform::SdlApp app(so);
     if (!app.ok()) {
         std::cerr << "quorvelle: " << app.error() << "; playing a headless autopilot run instead\n";
@@ -277,14 +267,18 @@ int RunWindow(const app::Options& o, const app::Paths& paths, const std::string&
         return 0;
     }
     app.Attach(world);
-    if (!app.audio().silent()) RegisterClips(app.audio(), paths.assets + "/sounds");
     world.BuildScene();
     SignInAtStart();
+    // The pilot plays in the window too, run after run as it does headless (a whole session
+    // can be watched and measured); it thinks between frames.
+    std::unique_ptr<scene::Autopilot> pilot;
+    if (o.autopilot) pilot = std::make_unique<scene::Autopilot>(refs, app::PilotSettingsFor(o));
     // Closing the window, SIGTERM or SIGINT (SDL's quit event) and the time limit all end
     // here; the quit button's own save has already run when the world asked to quit.
-    app.Run(world, o.maxSeconds, [&refs, &ghost](engine::World& w) {
+    app.Run(world, o.maxSeconds, [&](engine::World& w) {
         // Completions of the game services arrive between frames, on this loop.
         if (w.services) w.services->Pump();
+        if (pilot) pilot->Think(w);
         ghost.AfterFrame(w, refs);
     });
     const int saved = EndSession(session);
@@ -376,13 +370,13 @@ int PlayReplay(const app::Options& given, const app::Paths& paths, const scene::
         so.spritesDir = paths.assets + "/sprites";
         so.iconSprite = "maggot_body_0";
         so.needDisplay = true;
+        so.soundsDir = paths.assets + "/sounds";
+        so.soundCacheDir = audio::SoundCacheDir([](const char* k) { return std::getenv(k); });
         so.title = "Quorvelle: replay of " + std::filesystem::path(given.replay).filename().string();
         window = std::make_unique<platform::SdlApp>(so);
         if (!window->ok()) {
             std::cerr << "quorvelle: " << window->error() << "; playing the replay headless instead\n";
             window.reset();
-        } else if (!window->audio().silent()) {
-            RegisterClips(window->audio(), paths.assets + "/sounds");
         }
     }
     const int rc = RunHeadless(o, paths, world, refs, session, &player, nullptr, window.get());
@@ -461,7 +455,7 @@ int main(int argc, char** argv) {
     world.services = &services;
     bool noWindow = o.headless;
     int rc = 0;
-    if (!o.headless) rc = RunWindow(o, paths, dir.path, world, session, noWindow, refs, ghost);
+    if (!o.headless) rc = RunWindow(o, paths, dir.path, world, refs, session, noWindow, ghost);
     if (noWindow) {
         app::Options fallback = o;
         if (!o.headless) fallback.autopilot = true;

@@ -69,7 +69,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     std::string seed, maxSeconds, runs, simulate, workers, sessions;
     CLI::App cli{"Quorvelle: a side-scrolling maggot that eats its way through an army.", "quorvelle"};
     cli.add_flag("--headless", o.headless, "run without a window");
-    cli.add_flag("--autopilot", o.autopilot, "let the built-in pilot play (with --headless)");
+    cli.add_flag("--autopilot", o.autopilot, "let the built-in pilot play (headless, or in the window)");
     cli.add_option("--seed", seed, "random seed of the run (a whole number from 0 up)");
     cli.add_option("--max-seconds", maxSeconds, "stop after this many seconds; a run still going is not credited");
     cli.add_option("--runs", runs, "autopilot: this many runs in a row on one save, each credited by its restart");

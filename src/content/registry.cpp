@@ -22,6 +22,12 @@ void Registry::Insert(const std::string& file, const std::type_info& type, Loade
   entries_.push_back(Entry{file, &type, load});
 }
 
+const std::string* Registry::FileOf(const std::type_info& type) const {
+  for (const auto& e : entries_)
+    if (*e.type == type) return &e.file;
+  return nullptr;
+}
+
 std::vector<std::string> Registry::Files() const {
   std::vector<std::string> files;
   for (const auto& e : entries_) files.push_back(e.file);

@@ -33,6 +33,17 @@ class Registry {
   // table registered again is ignored; two tables claiming one file is reported by Check.
   template <class T> void Table(const std::string& file) { Insert(file, typeid(T), &LoadAndDiscard<T>); }
 
+  // Loads T from the file it is registered for, so a file's name is written once, in its
+  // registration line. A table that was never registered is one problem line.
+  template <class T> static bool Load(const std::string& dir, T& out, Errors& errors) {
+    const std::string* file = Global().FileOf(typeid(T));
+    if (!file) {
+      errors.push_back(std::string(typeid(T).name()) + ": no content file is registered for this table");
+      return false;
+    }
+    return LoadFile(dir, *file, out, errors);
+  }
+
   std::vector<std::string> Files() const;
   int Check(const std::string& dataDir, std::ostream& out) const;
 
@@ -47,6 +58,7 @@ class Registry {
     return LoadFile(dir, file, table, errors);
   }
   void Insert(const std::string& file, const std::type_info& type, Loader load);
+  const std::string* FileOf(const std::type_info& type) const;
 
   std::vector<Entry> entries_;
   std::vector<std::string> mistakes_;

@@ -386,7 +386,9 @@ template <class T> class FieldBase {
 // The rules of one field; returned by Schema::Field so rules chain.
 template <class T, class F> class FieldRules final : public FieldBase<T> {
  public:
-  FieldRules(std::string name, F T::*member) : FieldBase<T>(std::move(name), !detail::kIsOptional<F>), member_(member) {}
+  using Access = std::function<F&(T&)>;
+  FieldRules(std::string name, Access access)
+      : FieldBase<T>(std::move(name), !detail::kIsOptional<F>), access_(std::move(access)) {}
 
   FieldRules& Required() { this->required_ = true; return *this; }
   FieldRules& Optional() { this->required_ = false; return *this; }
@@ -412,27 +414,28 @@ template <class T, class F> class FieldRules final : public FieldBase<T> {
 
   void Read(const Node& n, T& out) const override {
     const std::size_t before = n.problems();
-    if (!ReadValue(n, out.*member_) || n.problems() != before) return;
-    for (const auto& r : rules_) r(out.*member_, n);
+    F& value = access_(out);
+    if (!ReadValue(n, value) || n.problems() != before) return;
+    for (const auto& r : rules_) r(value, n);
   }
 
  private:
-  F T::*member_;
+  Access access_;
   std::vector<std::function<void(const F&, const Node&)>> rules_;
 };
 
 template <class T> class Schema {
  public:
   template <class F> FieldRules<T, F>& Field(std::string name, F T::*member) {
-    if (detail::IsCommentKey(name)) detail::SchemaMistake(typeid(T).name(), "\"" + name + "\" is reserved for comments");
-    for (const auto& known : names_) {
-      if (known == name) detail::SchemaMistake(typeid(T).name(), "field \"" + name + "\" described twice");
-    }
-    auto field = std::make_unique<FieldRules<T, F>>(name, member);
-    FieldRules<T, F>& rules = *field;
-    fields_.push_back(std::move(field));
-    names_.push_back(std::move(name));
-    return rules;
+    return Add<F>(std::move(name), [member](T& t) -> F& { return t.*member; });
+  }
+  // A field reached through `get(T&) -> F&`, for a key that is not one member: an entry
+  // of an array of kinds, bound under the kind's name.
+  template <class Get>
+    requires(!std::is_member_pointer_v<Get> && std::is_lvalue_reference_v<std::invoke_result_t<Get&, T&>>)
+  auto& Field(std::string name, Get get) {
+    using F = std::remove_reference_t<std::invoke_result_t<Get&, T&>>;
+    return Add<F>(std::move(name), std::move(get));
   }
 
   // A rule across fields: fn(const T&) returning a problem text ("" when fine), or
@@ -470,6 +473,18 @@ template <class T> class Schema {
   }
 
  private:
+  template <class F> FieldRules<T, F>& Add(std::string name, typename FieldRules<T, F>::Access access) {
+    if (detail::IsCommentKey(name)) detail::SchemaMistake(typeid(T).name(), "\"" + name + "\" is reserved for comments");
+    for (const auto& known : names_) {
+      if (known == name) detail::SchemaMistake(typeid(T).name(), "field \"" + name + "\" described twice");
+    }
+    auto field = std::make_unique<FieldRules<T, F>>(name, std::move(access));
+    FieldRules<T, F>& rules = *field;
+    fields_.push_back(std::move(field));
+    names_.push_back(std::move(name));
+    return rules;
+  }
+
   std::vector<std::unique_ptr<FieldBase<T>>> fields_;
   std::vector<std::string> names_;
   std::vector<std::function<void(const T&, const Node&)>> checks_;

@@ -13,6 +13,7 @@
 //
 // Clocks: every task waits in game time (it stands still while the time scale is 0) except
 // the camera shake and the revive's pauses, which use real time.
+#include "core/run_numbers.h"
 #include "engine/engine.h"
 
 #include <array>
@@ -25,17 +26,12 @@ class Spawner;
 class BoxcardManager;
 class Player;
 
-class GameManager : public engine::Component {
+// The tuning numbers of run.json are its RunNumbers base (core/run_numbers.h).
+class GameManager : public engine::Component, public RunNumbers {
 public:
     GameManager();
 
-    // --- Values, in declared order (defaults as the component sets them) ---------------
-    float shakeDuration = 0.2f;
-    float shakeAmount = 0.7f;
-    float decreaseFactor = 1;
-    std::vector<float> nextGateDistance;  // scene: metres of each gate, by gate level
-    int gateMaxLevel = 5;
-    float moveSpeed = 8;
+    // --- Run state and values the shop and cards set (defaults as the component sets them)
     static float playerMoveSpeed;
     static bool gameStart;
     // The result screen has credited this run to the record (best distance, gates, gold):
@@ -44,23 +40,12 @@ public:
     float distance = 0;
     bool invincibleState = false;
     bool puffState = false;
-    float puffTime = 5;
     bool boostState = false;
     bool motherMaggotSummonState = false;
-    float initExp = 10;
     float currentExp = 0;
-    float basicHealthDecreaseAmount = 1;
     int maxPuffNumber = 1;
-    float puffChargeTime = 20;
-    float basicMaxHealth = 300;
-    float basicDefensePoint = 10;
-    float boosterSpeed = 50;
     int getBoxNumber = 0;
-    float healthDecreaseAmountIncreaseSpeed = 0.005f;
-    float enemyDamageRate = 0.005f;
     bool gameOver = false;
-    float maxY = 1;
-    float minY = -2.8f;
     int tempChoiceCardNumber = 0;
     static bool unlockPanelOpen;
     int currentPuffNumber = 0;
@@ -80,7 +65,6 @@ public:
           consumableEternityIncreaseHp = 0;
     int consumableMaxPuffIncrease = 0;
     float consumableBonusLifeRecoverAmout = 0;
-    float multipleDefencePoint = 1, multipleDecreaseHpDownSpeed = 1;
     float multipleIncreaseAdditionalHp = 0, multipleIncreaseAdditionalExp = 0, multipleIncreaseGoldDropRate = 0;
     float syringeDefencePoint = 0;
 

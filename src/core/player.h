@@ -2,6 +2,7 @@
 // The maggot: rises while the screen is held and sinks otherwise, eats what it touches,
 // applies what eating gives, swallows soldiers whole and runs the launch loops of the three
 // projectile skills.
+#include "core/run_numbers.h"
 #include "engine/engine.h"
 
 #include <string>
@@ -11,20 +12,15 @@ struct EdibleBite;
 class Enemy;
 class GameManager;
 
-class Player : public engine::Component {
+// The numbers of run.json's "player" are its MaggotNumbers base (core/run_numbers.h).
+class Player : public engine::Component, public MaggotNumbers {
 public:
     Player();
 
-    float knockbackPower = 30;
-    float upDownSpeed = 6.5f;
-    float maxY = 3;
-    float minY = -2.4f;
     double sumOfGoldThisRound = 0;
     engine::SpriteRenderer* faceSR = nullptr;
     std::string face_eat, face_idle;
     engine::Prefab hedgehogProjectile, scarabProjectile, thirdEyeProjectile;
-    float hedgehogCoolTime = 3.5f;
-    float scarabCoolTime = 6.5f;
 
     void Awake() override;
     void Update() override;

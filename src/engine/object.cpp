@@ -157,7 +157,7 @@ void Component::RegisterCall(std::string name, std::function<void()> fn) {
 }
 
 namespace {
-int FindCall(const std::vector<std::pair<std::string, std::function<void()>>>& calls, std::string_view name) {
+int FindCall(const pool::Vector<std::pair<std::string, std::function<void()>>>& calls, std::string_view name) {
     for (size_t i = 0; i < calls.size(); ++i)
         if (calls[i].first == name) return static_cast<int>(i);
     return -1;

@@ -13,6 +13,7 @@
 // - OnDestroy: once, when the object is destroyed (end of the frame of the Destroy call).
 // Deactivating an object (or a parent) stops every task of its components; pending delayed
 // calls survive deactivation and die with the object.
+#include "engine/block_pool.h"
 #include "engine/handle.h"
 #include "engine/math.h"
 #include "engine/task.h"
@@ -73,14 +74,14 @@ public:
     void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
     // A direct child by name, or a path "a/b/c" of children; null when absent.
     Transform* Find(std::string_view path) const;
-    const std::vector<Transform*>& children() const { return children_; }
+    const pool::Vector<Transform*>& children() const { return children_; }
 
 private:
     friend class World;
     friend class GameObject;
     GameObject& owner_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    pool::Vector<Transform*> children_;
 };
 
 class GameObject {
@@ -132,15 +133,16 @@ public:
             if (auto* t = ch->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
+    // Appends to `out`: a std::vector, or a pool::Vector that a spawned component keeps.
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) {
-        if (!includeInactive && !activeInHierarchy_) return;
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (Transform* ch : transform_.children_)
-            ch->gameObject().GetComponentsInChildren<T>(out, includeInactive);
+        AppendComponentsInChildren<T>(out, includeInactive);
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    template <class T>
+    void GetComponentsInChildren(pool::Vector<T*>& out, bool includeInactive = false) {
+        AppendComponentsInChildren<T>(out, includeInactive);
+    }
+    const pool::Vector<std::unique_ptr<Component>>& components() const { return components_; }
     // The first Body / PointEffector added, kept for the contact pass.
     Body* body() const { return body_; }
     PointEffector* effector() const { return effector_; }
@@ -149,11 +151,20 @@ private:
     friend class World;
     friend class Transform;
     void Attach(std::unique_ptr<Component> c);
+    template <class T, class List>
+    void AppendComponentsInChildren(List& out, bool includeInactive) {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (Transform* ch : transform_.children_)
+            ch->gameObject().AppendComponentsInChildren<T>(out, includeInactive);
+    }
+
 
     World& world_;
     ObjectId id_;
     Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
+    pool::Vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroying_ = false;
@@ -166,6 +177,14 @@ private:
 class Component {
 public:
     virtual ~Component();
+
+    // Components live in the engine's block pool: a destroyed one's memory goes to the
+    // next component of its size, so spawning in a steady game does not reach the heap.
+    static void* operator new(std::size_t size) { return pool::Allocate(size); }
+    static void operator delete(void* p, std::size_t size) { pool::Free(p, size); }
+    // Over-aligned components keep the heap's aligned path.
+    static void* operator new(std::size_t size, std::align_val_t a) { return ::operator new(size, a); }
+    static void operator delete(void* p, std::size_t, std::align_val_t a) { ::operator delete(p, a); }
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -216,8 +235,8 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     uint32_t index_ = 0;  // place in the world's update order
-    std::vector<uint32_t> tasks_;  // task slots owned by this component
-    std::vector<std::pair<std::string, std::function<void()>>> calls_;
+    pool::Vector<uint32_t> tasks_;  // task slots owned by this component
+    pool::Vector<std::pair<std::string, std::function<void()>>> calls_;
 };
 
 template <class T>

@@ -1,46 +1,17 @@
 #include "engine/task.h"
 
+#include "engine/block_pool.h"
 #include "engine/check.h"
 #include "engine/scheduler.h"
 
-#include <new>
 
 namespace engine {
 
-namespace {
-// Size classes of 64 bytes up to 4 KiB; bigger frames go to the heap directly. The lists
-// only grow, so a steady game reuses frames without allocating. Sanitizer builds skip the
-// pool so that use-after-free of a frame is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPool = false;
-#else
-constexpr bool kPool = true;
-#endif
-constexpr std::size_t kGrain = 64, kClasses = 64;
-struct FreeNode { FreeNode* next; };
-FreeNode* g_free[kClasses] = {};
-} // namespace
+// Coroutine frames share the engine's size-classed block pool (block_pool.h): a frame
+// that ends goes back on its class's list and the next task of that size takes it.
+void* AllocateTaskFrame(std::size_t size) { return pool::Allocate(size); }
 
-void* AllocateTaskFrame(std::size_t size) {
-    std::size_t cls = (size + kGrain - 1) / kGrain;
-    if (!kPool || cls >= kClasses) return ::operator new(size);
-    if (FreeNode* n = g_free[cls]) {
-        g_free[cls] = n->next;
-        return n;
-    }
-    return ::operator new(cls * kGrain);
-}
-
-void FreeTaskFrame(void* p, std::size_t size) {
-    std::size_t cls = (size + kGrain - 1) / kGrain;
-    if (!kPool || cls >= kClasses) {
-        ::operator delete(p);
-        return;
-    }
-    auto* n = static_cast<FreeNode*>(p);
-    n->next = g_free[cls];
-    g_free[cls] = n;
-}
+void FreeTaskFrame(void* p, std::size_t size) { pool::Free(p, size); }
 
 void Task::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
     promise_type& p = h.promise();

@@ -30,8 +30,8 @@ struct TaskHandle {
     bool operator==(const TaskHandle&) const = default;
 };
 
-// Coroutine frames come from size-classed free lists, so starting a task in a steady frame
-// does not touch the heap once the lists are warm.
+// Coroutine frames come from the engine's size-classed block pool, so starting a task in a
+// steady frame does not touch the heap once the lists are warm.
 void* AllocateTaskFrame(std::size_t size);
 void FreeTaskFrame(void* p, std::size_t size);
 

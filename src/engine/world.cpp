@@ -35,7 +35,19 @@ World::~World() {
 
 // --- Objects ----------------------------------------------------------------------------
 
-GameObject* World::CreateObject(std::string name, Transform* parent, bool active) {
+std::unique_ptr<GameObject> World::NewObject(ObjectId id, std::string_view name) {
+    if (spareObjects_.empty()) return std::make_unique<GameObject>(*this, id, std::string(name));
+    // Built anew in the memory of a destroyed object, handing its name's buffer over.
+    std::unique_ptr<GameObject> o = std::move(spareObjects_.back());
+    spareObjects_.pop_back();
+    std::string keep = std::move(o->name);
+    keep.assign(name);
+    GameObject* raw = o.release();
+    raw->~GameObject();
+    return std::unique_ptr<GameObject>(new (raw) GameObject(*this, id, std::move(keep)));
+}
+
+GameObject* World::CreateObject(std::string_view name, Transform* parent, bool active) {
     uint32_t slot;
     if (!freeSlots_.empty()) {
         slot = freeSlots_.back();
@@ -45,7 +57,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent, bool active
         slots_.emplace_back();
     }
     Slot& s = slots_[slot];
-    s.obj = std::make_unique<GameObject>(*this, ObjectId{slot, s.gen}, std::move(name));
+    s.obj = NewObject(ObjectId{slot, s.gen}, name);
     GameObject* o = s.obj.get();
     o->seq_ = ++nextSeq_;
     o->activeSelf_ = active;
@@ -55,7 +67,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent, bool active
         parent->children_.push_back(&o->transform_);
     }
     ++liveObjects_;
-    if (building_) buildLists_.back().push_back(o->id_);
+    if (building_) buildLists_[buildTop_ - 1].push_back(o->id_);
     return o;
 }
 
@@ -127,29 +139,39 @@ GameObject* World::FindIncludingInactive(std::string_view name) const {
 
 std::vector<GameObject*> World::Roots() const {
     std::vector<GameObject*> out;
-    for (const Slot& s : slots_)
-        if (s.obj && !s.obj->transform_.parent_) out.push_back(s.obj.get());
-    std::sort(out.begin(), out.end(), [](GameObject* a, GameObject* b) { return a->seq_ < b->seq_; });
+    RootsInto(out);
     return out;
 }
 
+void World::RootsInto(std::vector<GameObject*>& out) const {
+    out.clear();
+    for (const Slot& s : slots_)
+        if (s.obj && !s.obj->transform_.parent_) out.push_back(s.obj.get());
+    std::sort(out.begin(), out.end(), [](GameObject* a, GameObject* b) { return a->seq_ < b->seq_; });
+}
+
 void World::BeginBuild() {
-    if (building_++ == 0) buildLists_.emplace_back();
+    if (building_++ != 0) return;
+    if (buildTop_ == buildLists_.size()) buildLists_.emplace_back();
+    buildLists_[buildTop_++].clear();
 }
 
 void World::EndBuild() {
     if (building_ <= 0) return;
     if (--building_ > 0) return;  // nested builds wake with the outermost
-    std::vector<ObjectId> list = std::move(buildLists_.back());
-    buildLists_.pop_back();
-    for (ObjectId id : list) {
-        GameObject* o = Get(id);
+    // By index: a hook may start another build, which takes the next list (and may move
+    // the lists about).
+    const size_t mine = buildTop_ - 1;
+    for (size_t k = 0; k < buildLists_[mine].size(); ++k) {
+        GameObject* o = Get(buildLists_[mine][k]);
         if (!o || !o->activeInHierarchy_ || o->destroying_) continue;
         for (size_t i = 0; i < o->components_.size(); ++i) {
             if (!o->activeInHierarchy_) break;
             Wake(o->components_[i].get());
         }
     }
+    buildLists_[mine].clear();
+    --buildTop_;
 }
 
 // --- Components -------------------------------------------------------------------------
@@ -326,23 +348,24 @@ void World::DestroyDue() {
 }
 
 void World::DestroyNow(GameObject* root) {
-    std::vector<GameObject*> list;  // destruction is rare enough to allocate
+    // Every frame destroys something: the one list keeps its buffer. A destruction begun
+    // from inside another one's hooks takes a list of its own.
+    std::vector<GameObject*> nested;
+    std::vector<GameObject*>& list = destroyDepth_++ == 0 ? destroyList_ : nested;
+    list.clear();
     CollectSubtree(root, list);
     for (GameObject* o : list) o->destroying_ = true;
     DisableForDestruction(list);
     RunOnDestroy(list);
     FreeObjects(root, list);
+    list.clear();
+    --destroyDepth_;
 }
 
 // The root, then its children depth first in sibling order.
 void World::CollectSubtree(GameObject* root, std::vector<GameObject*>& out) {
-    std::vector<Transform*> stack{&root->transform_};
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
-        out.push_back(&t->gameObject());
-        for (auto it = t->children_.rbegin(); it != t->children_.rend(); ++it) stack.push_back(*it);
-    }
+    out.push_back(root);
+    for (Transform* ch : root->transform_.children_) CollectSubtree(&ch->gameObject(), out);
 }
 
 void World::DisableForDestruction(const std::vector<GameObject*>& list) {
@@ -376,8 +399,12 @@ void World::FreeObjects(GameObject* root, const std::vector<GameObject*>& list) 
         ++s.gen;
         freeSlots_.push_back(slot);
         --liveObjects_;
-        s.obj->transform_.children_.clear();
-        s.obj.reset();
+        // The components go now, as they always did, and the lists give their blocks back
+        // to the pool; the emptied object, with its name's buffer, waits for the next
+        // CreateObject.
+        decltype(o->components_)().swap(s.obj->components_);
+        decltype(o->transform_.children_)().swap(s.obj->transform_.children_);
+        spareObjects_.push_back(std::move(s.obj));
     }
 }
 

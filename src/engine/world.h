@@ -14,6 +14,7 @@
 //   (6) tasks and delayed calls that are due
 //   (7) end-of-frame destruction, then a requested scene reload
 // Drawing (8) is the platform's, after Frame returns.
+#include "engine/block_pool.h"
 #include "engine/component_registry.h"
 #include "engine/delayed_calls.h"
 #include "engine/frame_time.h"
@@ -86,7 +87,10 @@ public:
     // --- Objects --------------------------------------------------------------------
     // Creates an object under `parent` (a root when null). Components added to it wake at
     // once unless a build is under way, in which case they wake when it ends.
-    GameObject* CreateObject(std::string name, Transform* parent = nullptr, bool active = true);
+    // - The object is new in every way that can be seen (a fresh id, default tag, layer,
+    //   transform and flags, no components); only the memory of a destroyed one is reused,
+    //   down to its name's buffer, so spawning in a steady game does not reach the heap.
+    GameObject* CreateObject(std::string_view name, Transform* parent = nullptr, bool active = true);
     // Builds the template, places it at a world position and rotation, then wakes it.
     GameObject* Instantiate(const Prefab& prefab, Vec3 position, float rotation = 0,
                             Transform* parent = nullptr);
@@ -103,6 +107,8 @@ public:
     GameObject* Find(std::string_view name) const;
     GameObject* FindIncludingInactive(std::string_view name) const;
     std::vector<GameObject*> Roots() const;
+    // The same into `out` (cleared first), which keeps its capacity: drawing asks every frame.
+    void RootsInto(std::vector<GameObject*>& out) const;
     size_t ObjectCount() const { return liveObjects_; }
 
     // Builds: every object made between BeginBuild and EndBuild wakes at EndBuild, after
@@ -178,6 +184,9 @@ private:
     struct Slot { std::unique_ptr<GameObject> obj; uint32_t gen = 1; };
     struct DelayedDestroy { ObjectId id; double due; };
 
+    // First, so that it goes last: every pooled block the other members hold is free by then.
+    pool::User poolUser_;
+
     // Components and their hooks.
     void Register(Component* c) { components_.Add(c); }
     void Unregister(Component* c) { components_.Remove(c); }
@@ -198,6 +207,7 @@ private:
     void DisableForDestruction(const std::vector<GameObject*>& list);
     void RunOnDestroy(const std::vector<GameObject*>& list);
     void FreeObjects(GameObject* root, const std::vector<GameObject*>& list);
+    std::unique_ptr<GameObject> NewObject(ObjectId id, std::string_view name);
     void Reload();
 
     // Objects: slot 0 is the null id; a slot's generation grows when its object goes.
@@ -206,7 +216,14 @@ private:
     size_t liveObjects_ = 0;
     uint64_t nextSeq_ = 0;
     int building_ = 0;
+    // One list per outermost build under way (a component woken at the end of one may
+    // start another); kept with their buffers, so a build does not allocate.
     std::vector<std::vector<ObjectId>> buildLists_;
+    size_t buildTop_ = 0;
+    // Destroyed objects, emptied, kept for the next CreateObject.
+    std::vector<std::unique_ptr<GameObject>> spareObjects_;
+    std::vector<GameObject*> destroyList_;  // the subtree DestroyNow works on
+    int destroyDepth_ = 0;
     std::vector<GameObject*> activationStack_;  // see OnActivationChanged
     std::vector<ObjectId> pendingDestroy_, destroyWork_;
     std::vector<DelayedDestroy> delayedDestroy_;

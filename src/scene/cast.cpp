@@ -261,6 +261,29 @@ Prefab BulletPrefab(const BulletTemplate& t, const std::string& name) {
     }};
 }
 
+namespace {
+// A kind's templates, composed by its cast's builder and named kind + tier.
+std::vector<Prefab> BuildTemplates(const SpawnKindDef& def, const std::vector<SoldierTemplate>& soldiers,
+                                   const ThreatTemplates& threats, const MissileTemplate& missile, const std::string& kind) {
+    std::vector<Prefab> out;
+    auto each = [&](const auto& list, auto build) {
+        for (size_t i = 0; i < list.size(); ++i) out.push_back(build(list[i], kind + std::to_string(i)));
+    };
+    switch (def.cast) {
+    case SpawnCast::Soldier:
+        each(soldiers, [&](const SoldierTemplate& t, const std::string& n) { return SoldierPrefab(t, def.family, n); });
+        break;
+    case SpawnCast::Rocket: each(threats.rockets, RocketPrefab); break;
+    case SpawnCast::Tank:
+        each(threats.tanks, [&](const TankTemplate& t, const std::string& n) { return TankPrefab(t, missile, n); });
+        break;
+    case SpawnCast::AirSupport: each(threats.carriers, AirSupportPrefab); break;
+    case SpawnCast::Hazard: each(threats.hazards, HazardPrefab); break;
+    }
+    return out;
+}
+} // namespace
+
 void BuildCast(World& w, const Content& content, SceneRefs& refs) {
     (void)w;
     if (refs.pooler) {
@@ -269,28 +292,14 @@ void BuildCast(World& w, const Content& content, SceneRefs& refs) {
     }
     Spawner* sp = refs.spawner;
     if (!sp) return;
-    auto soldiers = [](const std::vector<SoldierTemplate>& family, SoldierFamily f, const std::string& kind) {
-        std::vector<Prefab> out;
-        for (size_t i = 0; i < family.size(); ++i) out.push_back(SoldierPrefab(family[i], f, kind + std::to_string(i)));
-        return out;
-    };
-    const SoldierTable& s = content.soldiers;
-    const ThreatTable& th = content.threats;
-    sp->kinds[0].templates = soldiers(s.normalEnemy, SoldierFamily::Normal, "normalEnemy");
-    sp->kinds[1].templates = soldiers(s.fatEnemy, SoldierFamily::Fat, "fatEnemy");
-    sp->kinds[2].templates = soldiers(s.dogEnemy, SoldierFamily::Dog, "dogEnemy");
-    sp->kinds[3].templates = soldiers(s.giantEnemy, SoldierFamily::Giant, "giantEnemy");
-    for (size_t i = 0; i < th.rocket.size(); ++i) sp->kinds[4].templates.push_back(RocketPrefab(th.rocket[i], "rocket" + std::to_string(i)));
-    for (size_t i = 0; i < th.tank.size(); ++i)
-        sp->kinds[5].templates.push_back(TankPrefab(th.tank[i], th.tankMissile, "tank" + std::to_string(i)));
-    for (size_t i = 0; i < th.airSupport.size(); ++i)
-        sp->kinds[6].templates.push_back(AirSupportPrefab(th.airSupport[i], "airSupport" + std::to_string(i)));
-    for (size_t i = 0; i < th.wire.size(); ++i) sp->kinds[7].templates.push_back(HazardPrefab(th.wire[i], "wire" + std::to_string(i)));
-    for (size_t i = 0; i < th.spikeball.size(); ++i)
-        sp->kinds[8].templates.push_back(HazardPrefab(th.spikeball[i], "spikeball" + std::to_string(i)));
-    for (int k = 0; k < Spawner::kKinds; ++k) {
-        sp->kinds[static_cast<size_t>(k)].spawnRate = content.spawns.kind(k).spawnRate;
-        sp->kinds[static_cast<size_t>(k)].spawnDistance = content.spawns.kind(k).spawnDistance;
+    for (size_t k = 0; k < kSpawnKinds.size(); ++k) {
+        const SpawnKindDef& def = kSpawnKinds[k];
+        Spawner::Kind& kd = sp->kinds[k];
+        const std::string kind(def.name);
+        const ThreatTemplates& threats = content.threats.kinds[k];
+        kd.templates = BuildTemplates(def, content.soldiers.kinds[k], threats, content.threats.tankMissile, kind);
+        kd.spawnRate = content.spawns.kinds[k].spawnRate;
+        kd.spawnDistance = content.spawns.kinds[k].spawnDistance;
     }
 }
 

@@ -13,7 +13,7 @@ namespace scene {
 struct Content;
 struct SceneRefs;
 
-enum class SoldierFamily { Normal, Fat, Dog, Giant };
+using ::SoldierFamily;  // declared with the spawn kinds, whose soldiers it draws
 
 // Sprite-name stem of a family ("normal", "fat", "dog", "giant").
 const char* FamilyName(SoldierFamily f);
@@ -29,8 +29,8 @@ engine::Prefab HazardPrefab(const HazardTemplate& t, const std::string& name);
 // and aimed it by then.
 engine::Prefab BulletPrefab(const BulletTemplate& t, const std::string& name);
 
-// Fills the spawner's kinds (templates, rates, thresholds) and the pooler's bullet
-// templates from the content. Called by the scene builder.
+// Fills every spawn kind of the list (templates built by its cast, rates, thresholds) and
+// the pooler's bullet templates from the content. Called by the scene builder.
 void BuildCast(engine::World& w, const Content& content, SceneRefs& refs);
 
 } // namespace scene

@@ -1,10 +1,10 @@
 // The rules of the cast's tables. Template families must cover every index their spawn
-// windows draw (the spawner's fixed layout), armed soldiers need a muzzle and a delay above
+// windows draw (the kind list's fixed layout), armed soldiers need a muzzle and a delay above
 // 0, carriers need soldiers to drop, and sprites must exist for the chosen looks.
 #include "scene/cast_tables.h"
 
 #include "content/registry.h"
-#include "world/spawner.h"
+#include "engine/check.h"
 
 #include <algorithm>
 #include <string>
@@ -14,15 +14,20 @@ namespace scene {
 namespace {
 // How many looks a family has drawn: uniforms and helmets.
 struct FamilyLooks {
-    const char* key;
     int uniforms, helmets;
     bool bike, shield, pads;  // which armour pieces exist besides the vest
     bool onlyPistol;          // dogs carry the back gun only
 };
-constexpr FamilyLooks kNormal{"normalEnemy", 5, 4, true, true, true, false};
-constexpr FamilyLooks kFat{"fatEnemy", 5, 4, false, true, true, false};
-constexpr FamilyLooks kDog{"dogEnemy", 2, 1, false, false, false, true};
-constexpr FamilyLooks kGiant{"giantEnemy", 3, 4, false, true, true, false};
+FamilyLooks Looks(SoldierFamily f) {
+    switch (f) {
+    case SoldierFamily::Normal: return {5, 4, true, true, true, false};
+    case SoldierFamily::Fat: return {5, 4, false, true, true, false};
+    case SoldierFamily::Dog: return {2, 1, false, false, false, true};
+    case SoldierFamily::Giant: return {3, 4, false, true, true, false};
+    }
+    QV_ASSERT(false, "a soldier family without drawn looks");
+    return {1, 0, false, false, false, true};
+}
 
 // The looks of one template against what its family has drawn.
 void CheckLooks(const SoldierTemplate& t, const FamilyLooks& f, const content::Node& n) {
@@ -39,20 +44,18 @@ void CheckLooks(const SoldierTemplate& t, const FamilyLooks& f, const content::N
         n.Key("weapon").Fail("is not drawn for this family (only \"pistol\")");
 }
 
-void CheckFamily(const std::vector<SoldierTemplate>& family, const FamilyLooks& f, int kindIndex,
-                 const content::Node& n) {
-    const int needed = Spawner::TemplatesNeeded(kindIndex);
-    if (static_cast<int>(family.size()) < needed)
-        n.Key(f.key).Report("needs at least " + std::to_string(needed) + " templates: its spawn windows draw up to index " +
-                            std::to_string(needed - 1));
-    for (size_t i = 0; i < family.size(); ++i) CheckLooks(family[i], f, n.Key(f.key).Index(i));
+// Every index the kind's spawn windows draw needs a template.
+void CheckKindTemplates(size_t have, const SpawnKindDef& kind, const content::Node& n) {
+    const int needed = kind.TemplatesNeeded();
+    if (static_cast<int>(have) < needed)
+        n.Key(kind.name).Report("needs at least " + std::to_string(needed) +
+                                " templates: its spawn windows draw up to index " + std::to_string(needed - 1));
 }
 
-void CheckKindTemplates(size_t have, int kindIndex, const char* key, const content::Node& n) {
-    const int needed = Spawner::TemplatesNeeded(kindIndex);
-    if (static_cast<int>(have) < needed)
-        n.Key(key).Report("needs at least " + std::to_string(needed) + " templates: its spawn windows draw up to index " +
-                          std::to_string(needed - 1));
+// Binds the template list of each kind of one cast under the kind's name.
+template <class Table, class Get> void BindKinds(content::Schema<Table>& s, SpawnCast cast, Get get) {
+    for (size_t k = 0; k < kSpawnKinds.size(); ++k)
+        if (kSpawnKinds[k].cast == cast) s.Field(std::string(kSpawnKinds[k].name), [k, get](Table& t) -> auto& { return get(t.kinds[k]); });
 }
 } // namespace
 
@@ -94,16 +97,27 @@ void Describe(content::Schema<SoldierTemplate>& s) {
     });
 }
 
+size_t ThreatTemplates::size(SpawnCast cast) const {
+    switch (cast) {
+    case SpawnCast::Rocket: return rockets.size();
+    case SpawnCast::Tank: return tanks.size();
+    case SpawnCast::AirSupport: return carriers.size();
+    case SpawnCast::Hazard: return hazards.size();
+    case SpawnCast::Soldier: break;
+    }
+    return 0;
+}
+
 void Describe(content::Schema<SoldierTable>& s) {
-    s.Field("normalEnemy", &SoldierTable::normalEnemy);
-    s.Field("fatEnemy", &SoldierTable::fatEnemy);
-    s.Field("dogEnemy", &SoldierTable::dogEnemy);
-    s.Field("giantEnemy", &SoldierTable::giantEnemy);
+    BindKinds(s, SpawnCast::Soldier, [](std::vector<SoldierTemplate>& v) -> auto& { return v; });
     s.Check([](const SoldierTable& t, const content::Node& n) {
-        CheckFamily(t.normalEnemy, kNormal, 0, n);
-        CheckFamily(t.fatEnemy, kFat, 1, n);
-        CheckFamily(t.dogEnemy, kDog, 2, n);
-        CheckFamily(t.giantEnemy, kGiant, 3, n);
+        for (size_t k = 0; k < kSpawnKinds.size(); ++k) {
+            const SpawnKindDef& kind = kSpawnKinds[k];
+            if (kind.cast != SpawnCast::Soldier) continue;
+            const std::vector<SoldierTemplate>& family = t.kinds[k];
+            CheckKindTemplates(family.size(), kind, n);
+            for (size_t i = 0; i < family.size(); ++i) CheckLooks(family[i], Looks(kind.family), n.Key(kind.name).Index(i));
+        }
     });
 }
 
@@ -153,7 +167,7 @@ void Describe(content::Schema<AirSupportTemplate>& s) {
     s.Field("colliderRadius", &T::colliderRadius).Optional().Positive();
     s.Field("spawnEnemy", &T::spawnEnemy).Check([](const std::vector<SoldierTemplate>& v, const content::Node& n) {
         if (v.empty()) n.Report("a carrier needs at least one soldier template to drop");
-        for (size_t i = 0; i < v.size(); ++i) CheckLooks(v[i], kNormal, n.Index(i));
+        for (size_t i = 0; i < v.size(); ++i) CheckLooks(v[i], Looks(SoldierFamily::Normal), n.Index(i));
     });
 }
 
@@ -179,20 +193,17 @@ void Describe(content::Schema<BulletTemplate>& s) {
 
 void Describe(content::Schema<ThreatTable>& s) {
     using T = ThreatTable;
-    s.Field("rocket", &T::rocket);
-    s.Field("tank", &T::tank);
+    BindKinds(s, SpawnCast::Rocket, [](ThreatTemplates& k) -> auto& { return k.rockets; });
+    BindKinds(s, SpawnCast::Tank, [](ThreatTemplates& k) -> auto& { return k.tanks; });
+    BindKinds(s, SpawnCast::AirSupport, [](ThreatTemplates& k) -> auto& { return k.carriers; });
+    BindKinds(s, SpawnCast::Hazard, [](ThreatTemplates& k) -> auto& { return k.hazards; });
     s.Field("tankMissile", &T::tankMissile);
-    s.Field("airSupport", &T::airSupport);
-    s.Field("wire", &T::wire);
-    s.Field("spikeball", &T::spikeball);
     s.Field("projectile0", &T::projectile0);
     s.Field("projectile1", &T::projectile1);
     s.Check([](const T& t, const content::Node& n) {
-        CheckKindTemplates(t.rocket.size(), 4, "rocket", n);
-        CheckKindTemplates(t.tank.size(), 5, "tank", n);
-        CheckKindTemplates(t.airSupport.size(), 6, "airSupport", n);
-        CheckKindTemplates(t.wire.size(), 7, "wire", n);
-        CheckKindTemplates(t.spikeball.size(), 8, "spikeball", n);
+        for (size_t k = 0; k < kSpawnKinds.size(); ++k)
+            if (kSpawnKinds[k].cast != SpawnCast::Soldier)
+                CheckKindTemplates(t.kinds[k].size(kSpawnKinds[k].cast), kSpawnKinds[k], n);
     });
 }
 

@@ -4,6 +4,9 @@
 // fields and their rules and builds the templates from them.
 #include "content/load.h"
 #include "content/types.h"
+#include "world/spawn_kinds.h"
+
+#include <array>
 
 #include <string>
 #include <vector>
@@ -36,9 +39,10 @@ struct SoldierTemplate {
     bool parachute = false;  // wears a canopy: dropped by air support
 };
 
-// soldiers.json: the four families, each in tier order.
+// soldiers.json: the templates of every soldier kind (SpawnCast::Soldier), in tier order,
+// under the kind's name; indexed like kSpawnKinds (other kinds' entries stay empty).
 struct SoldierTable {
-    std::vector<SoldierTemplate> normalEnemy, fatEnemy, dogEnemy, giantEnemy;
+    std::array<std::vector<SoldierTemplate>, kSpawnKindCount> kinds;
 };
 
 // A vehicle or hazard's look: one sprite, optionally scaled and tinted per tier.
@@ -99,13 +103,20 @@ struct BulletTemplate {
     float colliderRadius = 0.12f;
 };
 
-// threats.json
+// One threat kind's templates: only the list of its cast is read.
+struct ThreatTemplates {
+    std::vector<RocketTemplate> rockets;
+    std::vector<TankTemplate> tanks;
+    std::vector<AirSupportTemplate> carriers;
+    std::vector<HazardTemplate> hazards;
+    size_t size(SpawnCast cast) const;
+};
+
+// threats.json: every other spawn kind's templates under the kind's name (indexed like
+// kSpawnKinds), the tanks' missile and the two bullets.
 struct ThreatTable {
-    std::vector<RocketTemplate> rocket;
-    std::vector<TankTemplate> tank;
+    std::array<ThreatTemplates, kSpawnKindCount> kinds;
     MissileTemplate tankMissile;
-    std::vector<AirSupportTemplate> airSupport;
-    std::vector<HazardTemplate> wire, spikeball;
     BulletTemplate projectile0, projectile1;
 };
 

@@ -72,12 +72,7 @@ void BuildPlayer(World& w, const RunTable& run, GameManager* gm, Player*& out) {
     p->transform().localPosition = {run.player.startPosition.x, run.player.startPosition.y, 0};
     p->AddComponent<CircleCollider>()->radius = run.player.colliderRadius;
     auto* player = p->AddComponent<Player>();
-    player->knockbackPower = run.player.knockbackPower;
-    player->upDownSpeed = run.player.upDownSpeed;
-    player->maxY = run.player.maxY;
-    player->minY = run.player.minY;
-    player->hedgehogCoolTime = run.player.hedgehogCoolTime;
-    player->scarabCoolTime = run.player.scarabCoolTime;
+    static_cast<MaggotNumbers&>(*player) = run.player;
     player->face_eat = "maggot_face_eat";
     player->face_idle = "maggot_face_idle";
 
@@ -143,26 +138,7 @@ void BuildBackground(World& w, BGMove* bg) {
 }
 
 void ApplyRunNumbers(GameManager* gm, const RunTable& run) {
-    const auto& c = run.gameManager;
-    gm->nextGateDistance = c.nextGateDistance;
-    gm->gateMaxLevel = c.gateMaxLevel;
-    gm->moveSpeed = c.moveSpeed;
-    gm->puffTime = c.puffTime;
-    gm->initExp = c.initExp;
-    gm->basicHealthDecreaseAmount = c.basicHealthDecreaseAmount;
-    gm->puffChargeTime = c.puffChargeTime;
-    gm->basicMaxHealth = c.basicMaxHealth;
-    gm->basicDefensePoint = c.basicDefensePoint;
-    gm->boosterSpeed = c.boosterSpeed;
-    gm->healthDecreaseAmountIncreaseSpeed = c.healthDecreaseAmountIncreaseSpeed;
-    gm->enemyDamageRate = c.enemyDamageRate;
-    gm->maxY = c.maxY;
-    gm->minY = c.minY;
-    gm->multipleDefencePoint = c.multipleDefencePoint;
-    gm->multipleDecreaseHpDownSpeed = c.multipleDecreaseHpDownSpeed;
-    gm->shakeDuration = c.shakeDuration;
-    gm->shakeAmount = c.shakeAmount;
-    gm->decreaseFactor = c.decreaseFactor;
+    static_cast<RunNumbers&>(*gm) = run.gameManager;
     gm->storePageUrl = run.storePageUrl;
 }
 // The references the components below use without checking them again, checked once when
@@ -230,12 +206,7 @@ std::function<void(World&)> MakeSceneBuilder(const Content& content, SceneRefs& 
         pooler->coin = CoinPrefab(content.pickups.coin);
         pooler->smallMeat = MeatPrefab(content.pickups.smallMeat, "SmallMeat");
         pooler->bigMeat = MeatPrefab(content.pickups.bigMeat, "BigMeat");
-        pooler->coinPooledAmount = content.pools.coinPooledAmount;
-        pooler->projectile0PooledAmount = content.pools.projectile0PooledAmount;
-        pooler->projectile1PooledAmount = content.pools.projectile1PooledAmount;
-        pooler->smallMeatPooledAmount = content.pools.smallMeatPooledAmount;
-        pooler->bigMeatPooledAmount = content.pools.bigMeatPooledAmount;
-        pooler->willGrow = content.pools.willGrow;
+        static_cast<PoolSettings&>(*pooler) = content.pools;
 
         for (const Vec2& p : content.spawns.spawnRight) spawner->spawnRight.push_back({p.x, p.y, 0});
         spawner->box = BoxPrefab(content.pickups.box);

@@ -2,11 +2,13 @@
 // The designers' tables the scene is built from (assets/data/*.json). Each struct carries
 // its defaults; tables.cpp binds the fields and their rules.
 #include "content/load.h"
+#include "core/run_numbers.h"
 #include "engine/math.h"
 #include "mutations/card_table.h"
 #include "mutations/skill_table.h"
 #include "rewards/reward_content.h"
 #include "scene/cast_tables.h"
+#include "world/object_pooler.h"
 
 #include <array>
 #include <map>
@@ -28,38 +30,8 @@ namespace scene {
 
 // run.json: the run controller's and the maggot's numbers, and the start sequence.
 struct RunTable {
-    struct Controller {
-        std::vector<float> nextGateDistance;
-        int gateMaxLevel = 5;
-        float moveSpeed = 8;
-        float puffTime = 5;
-        float initExp = 10;
-        float basicHealthDecreaseAmount = 1;
-        float puffChargeTime = 20;
-        float basicMaxHealth = 300;
-        float basicDefensePoint = 10;
-        float boosterSpeed = 50;
-        float healthDecreaseAmountIncreaseSpeed = 0.005f;
-        float enemyDamageRate = 0.005f;
-        float maxY = 1;
-        float minY = -2.8f;
-        float multipleDefencePoint = 1;
-        float multipleDecreaseHpDownSpeed = 1;
-        float shakeDuration = 0.2f;
-        float shakeAmount = 0.7f;
-        float decreaseFactor = 1;
-    } gameManager;
-    struct Maggot {
-        float knockbackPower = 30;
-        float upDownSpeed = 6.5f;
-        float maxY = 3;
-        float minY = -2.4f;
-        float hedgehogCoolTime = 3.5f;
-        float scarabCoolTime = 6.5f;
-        engine::Vec2 startPosition{-7, -0.5f};
-        float colliderRadius = 0.55f;
-        float wriggleSeconds = 0.5f;
-    } player;
+    RunNumbers gameManager;  // the run controller's own numbers
+    MaggotNumbers player;    // the maggot's own numbers
     // Moments of the start sequence, counted from the start button.
     struct StartSequence {
         float gameStartAnimationAfter = 0.2f;
@@ -90,25 +62,17 @@ struct PickupTable {
     PickupTemplate coin, smallMeat, bigMeat, box;
 };
 
-// pools.json
-struct PoolTable {
-    int coinPooledAmount = 1;
-    int projectile0PooledAmount = 5;
-    int projectile1PooledAmount = 5;
-    int smallMeatPooledAmount = 1;
-    int bigMeatPooledAmount = 1;
-    bool willGrow = true;
-};
+// pools.json: the pooler's own settings (PoolSettings, world/object_pooler.h).
+using PoolTable = PoolSettings;
 
-// spawns.json: the shared fields and every kind's windows, in the spawner's kind order.
+// spawns.json: the shared fields and every kind's windows under the kind's name.
 struct SpawnTable {
     std::vector<engine::Vec2> spawnRight;
     float boxSpawnProbability = 0.1f;
     float boxSpawnWaitTime = 10;
     float coinDropTime = 2;
-    KindSchedule normalEnemy, fatEnemy, dogEnemy, giantEnemy, rocket, tank, airSupport, wire, spikeball;
-    // The kind of the spawner's index k (0 normalEnemy ... 8 spikeball).
-    const KindSchedule& kind(int k) const;
+    std::array<KindSchedule, kSpawnKindCount> kinds;  // indexed like kSpawnKinds
+    const KindSchedule& kind(int k) const { return kinds[static_cast<size_t>(k)]; }
 };
 void Describe(content::Schema<SpawnTable>& s);
 

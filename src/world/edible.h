@@ -30,8 +30,9 @@ public:
     bool meat = false;
     // The spawn kind it counts as in the run's statistics ("coin", "meat", "normalEnemy"...).
     std::string statKind;
-    std::vector<int> originalSortLayer;
-    std::vector<engine::SpriteRenderer*> spriteRenderers;
+    // Filled by every soldier that spawns: pooled, so that a spawn does not reach the heap.
+    engine::pool::Vector<int> originalSortLayer;
+    engine::pool::Vector<engine::SpriteRenderer*> spriteRenderers;
 
     // What eating this gives, as values (see EdibleBite).
     EdibleBite TakeBite() const { return {statKind, notEatable, recoverHealthAmount, increaseExpAmount, dropGold}; }

@@ -1,5 +1,7 @@
 #include "world/object_pooler.h"
 
+#include "content/load.h"
+
 using namespace engine;
 
 ObjectPooler* ObjectPooler::current = nullptr;
@@ -29,4 +31,14 @@ GameObject* ObjectPooler::Lend(const Prefab& p, std::vector<GameObject*>& list) 
     GameObject* o = world().Instantiate(p);
     if (o) list.push_back(o);
     return o;
+}
+
+void Describe(content::Schema<PoolSettings>& s) {
+    using P = PoolSettings;
+    s.Field("coinPooledAmount", &P::coinPooledAmount).Range(0, 10000);
+    s.Field("projectile0PooledAmount", &P::projectile0PooledAmount).Range(0, 10000);
+    s.Field("projectile1PooledAmount", &P::projectile1PooledAmount).Range(0, 10000);
+    s.Field("smallMeatPooledAmount", &P::smallMeatPooledAmount).Range(0, 10000);
+    s.Field("bigMeatPooledAmount", &P::bigMeatPooledAmount).Range(0, 10000);
+    s.Field("willGrow", &P::willGrow);
 }

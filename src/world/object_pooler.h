@@ -3,30 +3,37 @@
 // meat-piece sizes. A copy is free while it is not active in the hierarchy; a getter lends
 // the free copy of lowest index and neither activates nor places it; callers activate
 // what they get before asking again.
+#include "content/types.h"
 #include "engine/engine.h"
 
 #include <vector>
 
-class ObjectPooler : public engine::Component {
+// pools.json: the copies made at scene start, and whether a dry pool grows. The pooler is
+// built on it, and the file is read straight into it.
+struct PoolSettings {
+    int coinPooledAmount = 1;
+    int projectile0PooledAmount = 5;
+    int projectile1PooledAmount = 5;
+    int smallMeatPooledAmount = 1;
+    int bigMeatPooledAmount = 1;
+    bool willGrow = true;
+};
+void Describe(content::Schema<PoolSettings>& s);
+
+class ObjectPooler : public engine::Component, public PoolSettings {
 public:
     static ObjectPooler* current;
 
     engine::Prefab coin;
-    int coinPooledAmount = 1;
     std::vector<engine::GameObject*> coinPooledObjects;
     engine::Prefab projectile0;
-    int projectile0PooledAmount = 5;
     std::vector<engine::GameObject*> projectile0PooledObjects;
     engine::Prefab projectile1;
-    int projectile1PooledAmount = 5;
     std::vector<engine::GameObject*> projectile1PooledObjects;
     engine::Prefab smallMeat;
-    int smallMeatPooledAmount = 1;
     std::vector<engine::GameObject*> smallMeatPooledObjects;
     engine::Prefab bigMeat;
-    int bigMeatPooledAmount = 1;
     std::vector<engine::GameObject*> bigMeatPooledObjects;
-    bool willGrow = true;
 
     void Awake() override { current = this; }
     void Start() override;

@@ -3,6 +3,7 @@
 #include "core/game_manager.h"
 #include "core/run_stats.h"
 #include "data/data_manager.h"
+#include "engine/check.h"
 #include "world/edible.h"
 #include "world/object_pooler.h"
 
@@ -11,36 +12,9 @@
 
 using namespace engine;
 
-namespace {
-using R = std::array<int, 2>;
-using W = std::array<R, 8>;
-constexpr R k0{0, 0};
-constexpr R k02{0, 2};
-const std::array<Spawner::KindLayout, Spawner::kKinds> kLayout{{
-    {"normalEnemy", 15, 0, 11, 8, W{R{0, 0}, R{0, 2}, R{3, 7}, R{8, 13}, R{14, 19}, R{14, 22}, R{14, 22}, R{14, 22}}},
-    {"fatEnemy", 12, 0, 11, 8, W{R{0, 0}, R{0, 2}, R{3, 7}, R{8, 13}, R{14, 19}, R{14, 22}, R{14, 22}, R{14, 22}}},
-    {"dogEnemy", 10, 0, 11, 7, W{R{0, 0}, R{1, 1}, R{1, 2}, R{1, 3}, R{2, 3}, R{2, 3}, R{2, 3}}},
-    {"giantEnemy", 10, 0, 11, 6, W{R{0, 0}, R{1, 3}, R{4, 5}, R{4, 7}, R{5, 7}, R{5, 7}}},
-    {"rocket", 5, 2, 9, 5, W{k02, k02, k02, k02, k02}},
-    {"tank", 9, 2, 9, 8, W{k0, k0, k0, k0, k0, k0, k0, k0}},
-    {"airSupport", 6, 12, 12, 6, W{k0, k0, k0, k0, k0, k0}},
-    {"wire", 6, 1, 10, 6, W{k0, k0, k0, k0, k0, k0}},
-    {"spikeball", 6, 2, 8, 5, W{k0, k0, k0, k0, k0}},
-}};
-} // namespace
-
-const std::array<Spawner::KindLayout, Spawner::kKinds>& Spawner::Layout() { return kLayout; }
-
-int Spawner::TemplatesNeeded(int k) {
-    const KindLayout& l = kLayout[static_cast<size_t>(k)];
-    int needed = 0;
-    for (int i = 0; i < l.windows; ++i) needed = std::max(needed, l.templates[static_cast<size_t>(i)][1] + 1);
-    return needed;
-}
-
 Spawner::Spawner() {
     for (int k = 0; k < kKinds; ++k) {
-        const KindLayout& l = kLayout[static_cast<size_t>(k)];
+        const KindLayout& l = kSpawnKinds[static_cast<size_t>(k)];
         kinds[k].name = l.name;
         kinds[k].capacity = l.capacity;
         kinds[k].pointStart = l.pointStart;
@@ -50,10 +24,13 @@ Spawner::Spawner() {
     }
 }
 
-Spawner::Kind& Spawner::kind(const std::string& name) {
+Spawner::Kind& Spawner::kind(std::string_view name) {
     for (Kind& k : kinds)
         if (k.name == name) return k;
-    return kinds[0];
+    QV_ASSERT(false, "no spawn kind is named \"" + std::string(name) + "\"");
+    static Kind unknown;
+    unknown = Kind{};
+    return unknown;
 }
 
 void Spawner::Awake() {
@@ -91,8 +68,9 @@ Task Spawner::InitSpawnCoroutine(float startDistance, int k) {
 void Spawner::SpawnSetting(int k) {
     Kind& kd = kinds[k];
     float d = gameManager_->distance;
-    if (k == 0) Debug::Log(FormatWhole(d) + "normalEnemyspawn");
-    if (k == 2) Debug::Log("dogspawn");
+    const KindLayout& layout = kSpawnKinds[static_cast<size_t>(k)];
+    if (!layout.selectionLine.empty())
+        Debug::Log((layout.lineWithDistance ? FormatWhole(d) : std::string()) + std::string(layout.selectionLine));
     size_t chosen = 0;
     for (size_t i = 0; i < kd.cor.size(); ++i)
         if (kd.spawnDistance[i] <= d && d < kd.spawnDistance[i + 1]) { chosen = i; break; }

@@ -4,6 +4,7 @@
 // the runs, the box task. Distances and rates are in world units scrolled, so a rate of 20
 // means one spawn per 20 units on average whatever the speed.
 #include "engine/engine.h"
+#include "world/spawn_kinds.h"
 
 #include <array>
 #include <string>
@@ -28,21 +29,15 @@ public:
         std::vector<engine::Task> cor;      // one task per window, each runs at most once
         int spawned = 0;                    // objects created this run (report)
     };
-    static constexpr int kKinds = 9;
+    static constexpr int kKinds = kSpawnKindCount;
     std::array<Kind, kKinds> kinds;
 
-    // The fixed layout of each kind: name, slot capacity, spawn point range (upper end
-    // excluded) and, per window, the inclusive template index range it draws from. The
-    // content loader checks the designers' tables against it.
-    struct KindLayout {
-        const char* name;
-        int capacity, pointStart, pointEnd;
-        int windows;
-        std::array<std::array<int, 2>, 8> templates;  // the first `windows` entries count
-    };
-    static const std::array<KindLayout, kKinds>& Layout();
+    // The fixed layout of each kind (world/spawn_kinds.h); the content loader checks the
+    // designers' tables against it.
+    using KindLayout = SpawnKindDef;
+    static const std::array<KindLayout, kKinds>& Layout() { return kSpawnKinds; }
     // Entries the kind's template array needs: its highest drawn index + 1.
-    static int TemplatesNeeded(int kindIndex);
+    static int TemplatesNeeded(int kindIndex) { return kSpawnKinds[static_cast<size_t>(kindIndex)].TemplatesNeeded(); }
 
     std::vector<engine::Vec3> spawnRight;
     engine::Prefab box;
@@ -51,7 +46,9 @@ public:
     float coinDropTime = 2;
     int coinsSpawned = 0, boxesSpawned = 0;
 
-    Kind& kind(const std::string& name);
+    // The kind of that name. An unknown name is a programming mistake: it asserts, and a
+    // release build gets an empty kind that spawns nothing (never another kind's slot).
+    Kind& kind(std::string_view name);
     void Awake() override;
     void Start() override;
     void StartSpawnObject();

@@ -134,8 +134,8 @@ TEST(Background, TheGateFlagScrollsSoundsForTheMaggotAndGoesAtTheEndLine) {
     Background b;
     GameObject* soundObj = b.hw.world.CreateObject("SoundManager");
     auto* sound = soundObj->AddComponent<SoundManager>();
-    sound->SFXSource = soundObj->AddComponent<AudioSource>();
     sound->BGMSource = soundObj->AddComponent<AudioSource>();
+    sound->SFXSource = soundObj->AddComponent<AudioSource>();
     GameObject* flag = b.hw.world.CreateObject("LevelFlag");
     flag->transform().localPosition = {11, -1.4f, 0};
     flag->AddComponent<BoxCollider>()->size = {0.5f, 3};

@@ -66,12 +66,12 @@ struct CastWorld : testing_support::HeadlessWorld {
                 o->AddComponent<ExplosionMark>(&explosions, k);
                 return o;
             }});
-        // The cast plays effects only; the music source is wired because the manager relies
-        // on both of its sources, as the scene gives them.
+        // Both sources, as the shipped scene has them: the sound manager relies on them
+        // without checking, and the sounds of the cast can be heard by name.
         engine::GameObject* sound = world.CreateObject("SoundManager");
         auto* sm = sound->AddComponent<SoundManager>();
-        sm->SFXSource = sound->AddComponent<engine::AudioSource>();
         sm->BGMSource = sound->AddComponent<engine::AudioSource>();
+        sm->SFXSource = sound->AddComponent<engine::AudioSource>();
         GameManager::playerMoveSpeed = 8;
         end = world.CreateObject("EndLine");
         end->tag = "EndLine";
@@ -123,6 +123,14 @@ struct CastWorld : testing_support::HeadlessWorld {
     ObjectPooler* pooler = nullptr;
     ExplosionLog explosions;
 };
+
+// How often clips whose names start with `prefix` were played, e.g. "enemyAttacked_".
+inline int Heard(const testing_support::HeadlessWorld& w, const std::string& prefix) {
+    int n = 0;
+    for (const auto& e : w.loop.audio.events())
+        n += e.kind == platform::RecordingAudio::Kind::OneShot && e.clip.rfind(prefix, 0) == 0 ? 1 : 0;
+    return n;
+}
 
 inline int ActiveCount(const std::vector<engine::GameObject*>& pool) {
     int n = 0;

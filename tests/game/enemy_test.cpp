@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace engine;
 using cast_test::ActiveCount;
 using cast_test::CastWorld;
+using cast_test::Heard;
 using scene::SoldierFamily;
 using scene::SoldierTemplate;
 
@@ -54,6 +56,8 @@ TEST(Soldier, TwoArmourPiecesMakeThreeHitPointsStrippedInOrderThenMeat) {
     EXPECT_EQ(e->moveSpeed, 0) << "armoured and unarmed: it stands";
 
     Bump(w, e);
+    EXPECT_EQ(Heard(w, "enemyAttacked_"), 1) << "a hit sounds as a hit";
+    EXPECT_EQ(Heard(w, "pistol_"), 0);
     EXPECT_EQ(e->hp, 2);
     EXPECT_FALSE(e->armor[0]->activeSelf()) << "the shield goes first";
     EXPECT_TRUE(e->armor[1]->activeSelf());
@@ -159,6 +163,7 @@ TEST(Soldier, ABumpDuringAKnockBackIsIgnoredAndTheNextOneTaken) {
     EXPECT_EQ(e->hp, 3);
     e->ExcuteDamagedAndKnockback(20, nullptr, true);
     EXPECT_EQ(e->hp, 2) << "a skill's continuous hit always counts";
+    EXPECT_EQ(Heard(w, "enemyAttacked_"), 4) << "the ignored hit sounds too";
 }
 
 TEST(Soldier, TheKnockBackPushesAwayFromTheAttackerAndEndsWithinTheBand) {
@@ -239,6 +244,37 @@ TEST(Soldier, APistolAimsAtTheMaggotWithTheScaledDamageAndADryPoolSkipsTheShot) 
     // The only bullet is in flight and the pool may not grow: later shots are skipped.
     w.advanceRealSeconds(3);
     EXPECT_EQ(w.pooler->projectile0PooledObjects.size(), 1u);
+}
+
+TEST(Soldier, APistolFirstShootsWithinThreeToFiveTenthsOfItsDelayThenSixToFourteenTenthsApart) {
+    // Delay 2 s: the first shot at 0.6..1.0 s, then 1.2..2.8 s apart, each wait drawn afresh.
+    std::vector<double> firsts, gaps;
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+        CastWorld w(seed);
+        GameManager::playerMoveSpeed = 0;
+        Spawn(w, Armed("pistol", 2));
+        const double start = w.world.time();
+        std::vector<double> shots;
+        for (int f = 0, heard = 0; f < 60 * 9; ++f) {
+            w.frames(1);
+            if (int n = Heard(w, "pistol_"); n > heard) {
+                heard = n;
+                shots.push_back(w.world.time() - start);
+            }
+        }
+        ASSERT_GE(shots.size(), 3u) << "seed " << seed;
+        firsts.push_back(shots[0]);
+        for (size_t i = 1; i < shots.size(); ++i) gaps.push_back(shots[i] - shots[i - 1]);
+    }
+    const double frame = 1.0 / 60;
+    auto [f0, f1] = std::minmax_element(firsts.begin(), firsts.end());
+    EXPECT_GE(*f0, 0.6 - frame);
+    EXPECT_LE(*f1, 1.0 + 2 * frame);
+    EXPECT_GT(*f1 - *f0, 0.15) << "the first wait is drawn, not fixed";
+    auto [g0, g1] = std::minmax_element(gaps.begin(), gaps.end());
+    EXPECT_GE(*g0, 1.2 - frame);
+    EXPECT_LE(*g1, 2.8 + 2 * frame);
+    EXPECT_GT(*g1 - *g0, 0.6) << "the wait between shots is drawn, not fixed";
 }
 
 TEST(Soldier, HitJustWhenAShotIsDueItNeverFiresAgain) {

@@ -120,4 +120,14 @@ TEST_P(Languages, TheSceneTextsGivenInFourLanguages) {
     EXPECT_EQ(found, 2);
 }
 
+TEST_P(Languages, TextsHeldAsStringsPickTheSameLanguage) {
+    const int language = GetParam();
+    SaveAndLoad::languageNum = language;
+    const Texts t{"Gold", "골드", "Aur", "金币"};
+    const std::string eng = t.eng, kor = t.kor, rom = t.rom, chs = t.chs;
+    EXPECT_EQ(ByLanguage(eng, kor, rom, chs), For(t, language));
+    EXPECT_STREQ(ByLanguage(t.eng, t.kor, t.rom, t.chs), For(t, language));
+    SaveAndLoad::languageNum = 0;
+}
+
 INSTANTIATE_TEST_SUITE_P(All, Languages, ::testing::Values(0, 1, 2, 3, 7, -1));

@@ -85,6 +85,23 @@ TEST(Menus, SettingsOutsideARunOnlyHoldTheSwitches) {
     EXPECT_TRUE(g.record().sfxOff);
     EXPECT_EQ(g.gm().sfxImage->sprite, "icon_music_off");
     EXPECT_EQ(SoundManager::instance->SFXSource->volume(), 0);
+
+    // Resume outside a run releases no pause: one held by something else stays.
+    SaveAndLoad::instance->TimeScaleStopController();
+    g.refs.resumeButton->Click();
+    EXPECT_FALSE(g.gm().settingPanel->activeSelf());
+    EXPECT_EQ(SaveAndLoad::instance->timeScaleZeroNumber, 1);
+    EXPECT_EQ(Time::timeScale(), 0);
+    SaveAndLoad::instance->TimeScaleRestoreController();
+
+    // Opened again, each switch shows its own state: effects off, music on.
+    g.gm().bgmImage->sprite = g.gm().sfxImage->sprite = "";
+    g.refs.settingButton->Click();
+    EXPECT_EQ(g.gm().bgmImage->sprite, "icon_music_on");
+    EXPECT_EQ(g.gm().sfxImage->sprite, "icon_music_off");
+    g.refs.resumeButton->Click();
+    EXPECT_EQ(SaveAndLoad::instance->timeScaleZeroNumber, 0);
+    EXPECT_EQ(Time::timeScale(), 1);
 }
 
 TEST(Menus, TheTitleFadesOutInHalfASecond) {

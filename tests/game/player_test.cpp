@@ -123,15 +123,24 @@ TEST(PlayerController, EatingCapsHealthAndTheVoodooItemRaisesTheMaximumFirst) {
 }
 
 TEST(PlayerController, GoldIsPaidInDoublePrecisionToRecordAndRun) {
-    GameFixture g;
-    g.StartRun();
-    g.gm().sumOfGetGoldAmount = 0.5f;
-    Edible* coin = ObjectPooler::current->GetPooledCoin()->GetComponent<Edible>();
-    coin->dropGold = 1;
-    double gold = g.record().currentGold;
-    g.player().Eat(*coin);
-    EXPECT_DOUBLE_EQ(g.record().currentGold - gold, 1.5);
-    EXPECT_DOUBLE_EQ(g.player().sumOfGoldThisRound, 1.5);
+    struct Case {
+        double dropGold;
+        float bonus;      // sumOfGetGoldAmount
+        double expected;  // dropGold x (1 + bonus), the sum in single precision, the product in double
+    };
+    for (Case c : {Case{1, 0.5f, 1.5}, Case{1.1, 0.3f, 1.1 * static_cast<double>(1.0f + 0.3f)},
+                   Case{0.1, 0, 0.1}}) {
+        SCOPED_TRACE(c.dropGold);
+        GameFixture g;
+        g.StartRun();
+        g.gm().sumOfGetGoldAmount = c.bonus;
+        Edible* coin = ObjectPooler::current->GetPooledCoin()->GetComponent<Edible>();
+        coin->dropGold = c.dropGold;
+        g.record().currentGold = 0.2;  // not whole, and not exact in single precision
+        g.player().Eat(*coin);
+        EXPECT_DOUBLE_EQ(g.record().currentGold, 0.2 + c.expected);
+        EXPECT_DOUBLE_EQ(g.player().sumOfGoldThisRound, c.expected);
+    }
 }
 
 TEST(PlayerController, APooledCoinTouchedIsEatenWithItsSoundAndReturned) {

@@ -43,11 +43,18 @@ TEST(Bullet, AGuidedBulletIsAimedOnceAndTheWorldCarriesItLeft) {
     EXPECT_NEAR(b->transform().position().y, expected.y, 1e-3);
 }
 
-TEST(Bullet, AnUnguidedBulletKeepsTheShootersAngle) {
+TEST(Bullet, AnUnguidedBulletFliesAlongTheShootersAngle) {
     CastWorld w;
     w.AddPools(2);
-    GameObject* b = Lend(w, 0, {5, 0, 0}, 160, false);
-    EXPECT_NEAR(b->transform().rotation(), 160, 1e-3);
+    const Vec3 start{5, 0, 0};  // level with the maggot: aiming would turn it to 180
+    GameObject* b = Lend(w, 0, start, 160, false);
+    const int n = 20;
+    w.frames(n);
+    EXPECT_NEAR(b->transform().rotation(), 160, 1e-3) << "not re-aimed";
+    // 9 units a second at 160 degrees (left and up), and the world's 8 to the left.
+    const float t = n / 60.0f;
+    EXPECT_NEAR(b->transform().position().x, start.x + 9 * t * std::cos(160 * kDegToRad) - 8 * t, 1e-3);
+    EXPECT_NEAR(b->transform().position().y, start.y + 9 * t * std::sin(160 * kDegToRad), 1e-3);
 }
 
 TEST(Bullet, AReusedCopyIsNotCutShortByItsFirstUsesTimeout) {

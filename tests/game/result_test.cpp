@@ -43,11 +43,12 @@ TEST(Result, AtTheTopGateTheTextSaysEverythingIsUnlocked) {
 TEST(Result, GoldOfTheRunIsPaidTwiceAndShownDoubled) {
     GameFixture g;
     g.StartRun();
-    g.record().currentGold += 120;
-    g.player().sumOfGoldThisRound = 120;
-    double before = g.record().currentGold;
+    // Not exact in single precision: the record and the run keep every digit.
+    g.record().currentGold = 1000.3 + 120.1;
+    g.player().sumOfGoldThisRound = 120.1;
     g.gm().ClickGiveUpButton();
-    EXPECT_DOUBLE_EQ(g.record().currentGold, before + 120);
+    EXPECT_DOUBLE_EQ(g.record().currentGold, 1000.3 + 120.1 + 120.1);
+    EXPECT_DOUBLE_EQ(g.player().sumOfGoldThisRound, 240.2);
     EXPECT_EQ(g.gm().result_GoldText->text, "240");
     EXPECT_TRUE(g.gm().x2goldLine->activeSelf());
     EXPECT_FALSE(g.gm().x2goldButton->activeSelf());

@@ -90,7 +90,7 @@ TEST(Skills, ASpineVolleyFansOutWithin65DegreesAndASpineThatMeetsNothingIsGoneAf
 TEST(Skills, SpinesAndEyesFlyThroughRocketsAndHitSoldiersWithKnockback20) {
     CastWorld w;
     GameObject* rocket = w.world.Instantiate(
-        scene::RocketPrefab(testing_support::ShippedContent().threats.rocket[0], "Rocket"), {-2, 0, 0});
+        scene::RocketPrefab(testing_support::ShippedContent().threats.kinds[SpawnKindIndex("rocket")].rockets[0], "Rocket"), {-2, 0, 0});
     rocket->transform().localPosition = {-2, 0, 0};
     Enemy* target = Soldier(w, {2, 0, 0}, {"vest"});
     auto* eye = Shot<ThirdEye>(w, {-5, 0, 0});

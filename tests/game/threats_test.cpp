@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <set>
+
 using namespace engine;
 using cast_test::CastWorld;
 
@@ -55,15 +59,25 @@ TEST(Hazard, FliesAtItsOwnSpeedEvenWhenTheWorldStandsStill) {
     EXPECT_FLOAT_EQ(h->transform().position().y, -1) << "no bounce unless the template asks";
 }
 
-TEST(Hazard, AtTheStartItHurtsAsTheTemplateSaysOnceAndIsGone) {
-    CastWorld w;
-    Hazard* h = Spawn<Hazard>(w, scene::HazardPrefab(Wire(3, 22), "wire"), {-4, 0, 0});
-    Ref<Hazard> ref(h);
-    EXPECT_FLOAT_EQ(h->damage, 22) << "distance 0: not scaled";
-    float before = w.gm->currentHealth;
-    w.frames(3);
-    EXPECT_FLOAT_EQ(w.lost(before), 22);
-    EXPECT_FALSE(ref);
+TEST(Hazard, HurtsByItsDistanceScaledDamageOnceAndIsGone) {
+    struct Case {
+        float distance;
+        int gate;
+        float expected;
+    };
+    // 22 x (d x 0.005 + 1) + d x g x 0.005 x 0.3
+    for (Case c : {Case{0, 2, 22}, Case{200, 0, 44}, Case{200, 2, 44.6f}}) {
+        CastWorld w;
+        w.gm->distance = c.distance;
+        w.data->gateLevel = c.gate;
+        Hazard* h = Spawn<Hazard>(w, scene::HazardPrefab(Wire(3, 22), "wire"), {-4, 0, 0});
+        Ref<Hazard> ref(h);
+        EXPECT_NEAR(h->damage, c.expected, 1e-3f) << "distance " << c.distance;
+        float before = w.gm->currentHealth;
+        w.frames(3);
+        EXPECT_NEAR(w.lost(before), c.expected, 1e-3f) << "distance " << c.distance;
+        EXPECT_FALSE(ref);
+    }
 }
 
 TEST(Hazard, ABounceStartedAtTheTopTurnsDownInItsFirstFrame) {
@@ -188,23 +202,40 @@ TEST(Tank, AMissileHitsOnceWithItsExplosionAndTheTankShowsTheBigOne) {
     t.explosionDamage = 50;
     t.projectileShootDelay = 100;
     t.shootPos = {5, 3};  // its own missile starts away from the maggot
-    Spawn<Tank>(w, scene::TankPrefab(t, {}, "tank"), {-4, 0, 0});
+    w.gm->distance = 100;  // its bump: 50 x (100 x 0.005 + 1) = 75 at gate level 0
+    before = w.gm->currentHealth;
+    Tank* tank = Spawn<Tank>(w, scene::TankPrefab(t, {}, "tank"), {-4, 0, 0});
     EXPECT_EQ(w.explosions.kinds, (std::vector<int>{1, 0})) << "the tank's own explosion is the big one";
+    EXPECT_FLOAT_EQ(tank->explosionDamage, 75);
+    EXPECT_FLOAT_EQ(w.lost(before), 75);
 }
 
-TEST(AirSupport, DropsThreeOrFourSoldiersThreeTenthsApart) {
-    for (uint64_t seed = 1; seed <= 6; ++seed) {
+TEST(AirSupport, DropsThreeOrFourSoldiersThreeTenthsApartFromEveryTemplate) {
+    // Two templates told apart by their hit points: 1, and 3 (two armour pieces).
+    scene::AirSupportTemplate t = Carrier();
+    scene::SoldierTemplate armoured = t.spawnEnemy[0];
+    armoured.armor = {"shield", "vest"};
+    t.spawnEnemy.push_back(armoured);
+    std::set<int> counts, hps;
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
         CastWorld w(seed);
         GameManager::playerMoveSpeed = 0;
-        auto* a = Spawn<AirSupport>(w, scene::AirSupportPrefab(Carrier(), "airSupport"), {6, 3.6f, 0});
+        auto* a = Spawn<AirSupport>(w, scene::AirSupportPrefab(t, "airSupport"), {6, 3.6f, 0});
         EXPECT_EQ(a->dropped(), 1) << "the first at once";
         w.advanceRealSeconds(0.25);
         EXPECT_EQ(a->dropped(), 1);
-        w.advanceRealSeconds(1.2);
-        EXPECT_GE(a->dropped(), 3);
-        EXPECT_LE(a->dropped(), 4);
+        w.advanceRealSeconds(0.1);
+        EXPECT_EQ(a->dropped(), 2) << "the second 0.3 s later";
+        w.advanceRealSeconds(0.3);
+        EXPECT_EQ(a->dropped(), 3);
+        w.advanceRealSeconds(1);
+        counts.insert(a->dropped());
         EXPECT_EQ(Count(w.world, "Edible"), a->dropped());
+        for (GameObject* r : w.world.Roots())
+            if (r->CompareTag("Edible")) hps.insert(r->GetComponent<Enemy>()->hp);
     }
+    EXPECT_EQ(counts, (std::set<int>{3, 4})) << "a fourth drop half of the time";
+    EXPECT_EQ(hps, (std::set<int>{1, 3})) << "every template is dropped";
 }
 
 TEST(AirSupport, DuringABoostItDropsNothingAtAll) {
@@ -268,3 +299,48 @@ TEST(LeftEdge, AtBoostSpeedWhatSkipsTheLineInOneFrameIsRemovedAllTheSame) {
     EXPECT_FALSE(wire);
     EXPECT_FALSE(rocket);
 }
+
+struct JitterCase {
+    const char* name;
+    float base;
+    std::function<float(CastWorld&, float)> drawn;  // spawns one with `base`, returns its speed
+};
+
+class SpeedJitter : public ::testing::TestWithParam<JitterCase> {};
+
+TEST_P(SpeedJitter, EachDrawsItsSpeedFromEightTenthsToTwelveTenthsOfItsTemplates) {
+    const JitterCase& c = GetParam();
+    std::vector<float> speeds;
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+        CastWorld w(seed);
+        speeds.push_back(c.drawn(w, c.base));
+    }
+    auto [lo, hi] = std::minmax_element(speeds.begin(), speeds.end());
+    EXPECT_GE(*lo, 0.8f * c.base - 1e-4f);
+    EXPECT_LE(*hi, 1.2f * c.base + 1e-4f);
+    EXPECT_GT(*hi - *lo, 0.1f * c.base) << "drawn for each, not the template's";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SpeedJitter,
+    ::testing::Values(
+        JitterCase{"Rider", 4,
+                   [](CastWorld& w, float base) {
+                       scene::SoldierTemplate t;
+                       t.armor = {"bike"};
+                       t.isRider = true;
+                       t.leftSpeed = base;
+                       return -Spawn<Enemy>(w, scene::SoldierPrefab(t, scene::SoldierFamily::Dog, "rider"),
+                                            {8, -1, 0})->moveSpeed;
+                   }},
+        JitterCase{"Wire", 3,
+                   [](CastWorld& w, float base) {
+                       return Spawn<Hazard>(w, scene::HazardPrefab(Wire(base), "wire"), {8, -1, 0})->leftMoveSpeed;
+                   }},
+        JitterCase{"Tank", 2,
+                   [](CastWorld& w, float base) {
+                       scene::TankTemplate t;
+                       t.moveSpeed = base;
+                       return Spawn<Tank>(w, scene::TankPrefab(t, {}, "tank"), {9, -1, 0})->moveSpeed;
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });

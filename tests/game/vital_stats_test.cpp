@@ -156,3 +156,25 @@ TEST(VitalStats, AHitFlashesTheBodyRedForAFifthOfASecondAndShakesTheCamera) {
     EXPECT_EQ(body->color, Color::White());
     EXPECT_EQ(cam->transform().localPosition, rest) << "the shake puts the camera back";
 }
+
+TEST(VitalStats, TheMotherMaggotBoostRunsAtThirtyInvincibleAndSoundsTwoHundredthsLater) {
+    GameFixture g;
+    g.StartRun();
+    g.seconds(1.2);
+    g.hw.loop.audio.Clear();
+    g.gm().MotherMaggotBoostStart();
+    EXPECT_TRUE(g.gm().motherMaggotSummonState);
+    EXPECT_FLOAT_EQ(GameManager::playerMoveSpeed, 30);
+    EXPECT_TRUE(g.gm().invincibleState);
+    EXPECT_TRUE(g.gm().boosterEffect->activeSelf());
+    EXPECT_TRUE(g.hw.loop.audio.Played("motherMaggot").empty()) << "not at once";
+    g.frames(1);  // 1/60 s: not yet 0.02 s
+    EXPECT_TRUE(g.hw.loop.audio.Played("motherMaggot").empty());
+    g.frames(1);  // 2/60 s: the first frame past 0.02 s
+    EXPECT_EQ(g.hw.loop.audio.Played("motherMaggot").size(), 1u);
+    g.gm().MotherMaggotBoostEnd();
+    EXPECT_FALSE(g.gm().motherMaggotSummonState);
+    EXPECT_FLOAT_EQ(GameManager::playerMoveSpeed, g.gm().moveSpeed);
+    EXPECT_FALSE(g.gm().invincibleState);
+    EXPECT_FALSE(g.gm().boosterEffect->activeSelf());
+}

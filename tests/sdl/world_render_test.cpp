@@ -114,7 +114,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpriteTransform, ::testing::Values(
     TransformCase{"scaled_up", false, 2, 0, {-1.5f, 0}, kRed},
     TransformCase{"turned_half", false, 1, 180, {-0.5f, 0}, kBlue},
     // Counter-clockwise: the right (blue) half goes up.
-    TransformCase{"turned_quarter", false, 1, 90, {0, 0.5f}, kBlue}),
+    TransformCase{"turned_quarter", false, 1, 90, {0, 0.5f}, kBlue},
+    TransformCase{"turned_quarter_clockwise", false, 1, -90, {0, -0.5f}, kBlue},
+    TransformCase{"flipped_then_turned", true, 1, 90, {0, 0.5f}, kRed},
+    // Off the angle steps: the blue half points up and to the right at 30 degrees.
+    TransformCase{"turned_thirty", false, 1, 31, {0.6f, 0.36f}, kBlue},
+    TransformCase{"turned_thirty_other_half", false, 1, 31, {-0.6f, -0.36f}, kRed}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(WorldRender, CameraPositionAndSizeMoveTheView) {
@@ -268,6 +273,77 @@ TEST(SpriteCache, ExactSizesComeWhenASizeHoldsForTwoFrames) {
         cache.Get("red_square", static_cast<float>(side), Fit::Exact);
     }
     EXPECT_LE(cache.textureCount(), platform::SpriteCache::kExactPerSprite);
+}
+
+TEST(SpriteCache, InTheBackgroundASteadySizeComesWithoutStallingAFrame) {
+    using Fit = platform::SpriteCache::Fit;
+    platform::OffscreenView view(64, 64, Fixtures());
+    platform::SpriteCache& cache = view.renderer().sprites();
+    cache.SetBackgroundRasterising(true);
+    cache.BeginFrame();
+    EXPECT_EQ(cache.Get("red_square", 100, Fit::Exact).w, 100) << "nothing to stand in: made at once";
+    EXPECT_EQ(cache.backgroundPending(), 0u);
+    cache.Get("red_square", 120, Fit::Exact);
+    cache.BeginFrame();
+    auto standIn = cache.Get("red_square", 120, Fit::Exact);  // steady now, but queued
+    EXPECT_EQ(standIn.w, 100);
+    EXPECT_EQ(cache.backgroundPending(), 1u);
+    cache.Get("red_square", 120, Fit::Exact);
+    EXPECT_EQ(cache.backgroundPending(), 1u) << "asked again while queued: still one job";
+    cache.FinishBackground();
+    cache.BeginFrame();
+    auto made = cache.Get("red_square", 120, Fit::Exact);
+    EXPECT_NE(made.texture, standIn.texture);
+    EXPECT_NEAR(made.w, 120, 1);
+
+    // Sizes on the move (a zoom): stand-ins only, nothing queued.
+    cache.SetSizesMoving(true);
+    for (int side = 130; side < 140; ++side) {
+        cache.BeginFrame();
+        cache.Get("red_square", static_cast<float>(side), Fit::Exact);
+        cache.BeginFrame();
+        EXPECT_EQ(cache.Get("red_square", static_cast<float>(side), Fit::Exact).texture, made.texture);
+    }
+    EXPECT_EQ(cache.backgroundPending(), 0u);
+    cache.SetSizesMoving(false);
+    cache.BeginFrame();
+    cache.Get("red_square", 139, Fit::Exact);
+    cache.SetBackgroundRasterising(false);  // finishes what was queued
+    cache.BeginFrame();
+    EXPECT_NEAR(cache.Get("red_square", 139, Fit::Exact).w, 139, 1);
+}
+
+TEST(SpriteCache, ASizeLeftUndrawnForTenSecondsGoesButTheLatestStays) {
+    using Fit = platform::SpriteCache::Fit;
+    platform::OffscreenView view(64, 64, Fixtures());
+    platform::SpriteCache& cache = view.renderer().sprites();
+    for (int side : {40, 50}) {  // two steady sizes, then only the second drawn
+        cache.BeginFrame();
+        cache.Get("red_square", static_cast<float>(side), Fit::Exact);
+        cache.BeginFrame();
+        cache.Get("red_square", static_cast<float>(side), Fit::Exact);
+    }
+    const auto blue = cache.Get("blue_square", 30, Fit::Exact);  // drawn once, never again
+    EXPECT_EQ(cache.textureCount(), 3u);
+    for (int frame = 0; frame < 599; ++frame) {
+        cache.BeginFrame();
+        cache.Get("red_square", 50, Fit::Exact);
+    }
+    EXPECT_EQ(cache.textureCount(), 3u) << "nine and a bit seconds: kept";
+    for (int frame = 0; frame < 120; ++frame) {
+        cache.BeginFrame();
+        cache.Get("red_square", 50, Fit::Exact);
+    }
+    EXPECT_EQ(cache.textureCount(), 2u) << "red's 40 went; blue's only size stays";
+    for (int frame = 0; frame < 2; ++frame) {  // red at 40 again: two sizes
+        cache.BeginFrame();
+        cache.Get("red_square", 40, Fit::Exact);
+    }
+    EXPECT_EQ(cache.textureCount(), 3u);
+    for (int frame = 0; frame < 720; ++frame) cache.BeginFrame();
+    EXPECT_EQ(cache.textureCount(), 2u) << "nothing drawn for twelve seconds: each keeps its latest";
+    EXPECT_NEAR(cache.Get("red_square", 40, Fit::Exact).w, 40, 1);
+    EXPECT_EQ(cache.Get("blue_square", 30, Fit::Exact).texture, blue.texture);
 }
 
 } // namespace

@@ -214,8 +214,11 @@ public:
         for (size_t i = 0; i < bodies_.size(); ++i)
             bodies_[i]->SetTransform(b2Vec2(wl.items[i].x, wl.items[i].y), 0);
         player_->SetTransform(b2Vec2(wl.playerX, wl.playerY), 0);
-        world_.Step(kStep, 8, 3);
+        world_.Step(stepSeconds, 8, 3);
     }
+    // 0 skips Box2D's solver (and its time of impact pass) but not the contact update:
+    // sensors, which the solver never touches, give the same events.
+    float stepSeconds = kStep;
 
     uint64_t playerEvents() const { return listener_.player_count; }
     uint64_t totalEvents() const { return listener_.count; }

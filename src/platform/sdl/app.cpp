@@ -6,6 +6,8 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string_view>
 #include <cstdlib>
 #include <ctime>
 
@@ -27,12 +29,55 @@ void SleepUntil(Uint64 deadline) {
 
 } // namespace
 
+bool HasGpuDevice() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it("/dev/dri", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+
+bool IsSoftwareGlName(std::string_view renderer) {
+    for (std::string_view soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SWR"})
+        if (renderer.find(soft) != std::string_view::npos) return true;
+    return false;
+}
+
+bool SoftwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    const std::string_view name = info.name;
+    if (name != "opengl" && name != "opengles2" && name != "opengles") return false;
+    // The renderer's context is current after its creation.
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* text = get ? get(kGlRenderer) : nullptr;
+    return text && IsSoftwareGlName(reinterpret_cast<const char*>(text));
+}
+
 SdlApp::SdlApp(SdlAppOptions options) : options_(std::move(options)) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (options_.stopRequested) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (const char* log = std::getenv("QUORVELLE_FRAME_LOG"); log && *log) {
+        frameLogPath_ = log;
+        frameLog_ = std::make_unique<std::vector<FrameWork>>();
+        frameLog_->reserve(1 << 16);
+    }
+    const char* exitAt = std::getenv("QUORVELLE_EXIT_AT_FIRST_PRESENT");
+    exitAtFirstPresent_ = exitAt && std::string_view(exitAt) == "1";
+    // Sound first: its clips render on a worker while the window, the renderer and the
+    // sprites come up here.
+    audio_ = std::make_unique<SdlAudio>(options_.audio);
+    if (!options_.soundsDir.empty()) audio_->LoadClips(options_.soundsDir, options_.soundCacheDir);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = std::string("no display: ") + SDL_GetError();
         audio_ = std::make_unique<SdlAudio>(false);
@@ -61,9 +106,23 @@ SdlApp::SdlApp(SdlAppOptions options) : options_(std::move(options)) {
         return;
     }
     SDL_SetWindowMinimumSize(window_, 320, 180);
-    if (!options_.softwareRenderer)
+    // No GPU device at all: a GL context could only be llvmpipe, whose start alone costs
+    // tens of megabytes and milliseconds. A renderer named in SDL_RENDER_DRIVER still wins.
+    const bool forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    if (!options_.softwareRenderer && (forced || HasGpuDevice()))
         sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
-    if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (sdl_ && SoftwareGl(sdl_)) {
+        // GL on the CPU (llvmpipe and friends) draws every textured quad in software and
+        // then copies the frame again; SDL's own software renderer on a plain window
+        // framebuffer does the same picture for a fraction of the CPU.
+        engine::Debug::Log("sdl: the GL renderer runs on the CPU; drawing with the software renderer");
+        SDL_DestroyRenderer(sdl_);
+        sdl_ = nullptr;
+    }
+    if (!sdl_) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!sdl_) {
         error_ = std::string("no renderer: ") + SDL_GetError();
         audio_ = std::make_unique<SdlAudio>(false);
@@ -83,7 +142,8 @@ SdlApp::SdlApp(SdlAppOptions options) : options_(std::move(options)) {
                 SDL_FreeSurface(s);
             }
     renderer_ = std::make_unique<SdlRenderer>(sdl_, std::move(library));
-    audio_ = std::make_unique<SdlAudio>(options_.audio);
+    // New sizes (a panel growing, the end of a zoom) rasterise on workers, never in a frame.
+    renderer_->sprites().SetBackgroundRasterising(true);
     UpdateGeometry();
     if (options_.warmSprites) {
         int pw = 0, ph = 0;
@@ -93,6 +153,15 @@ SdlApp::SdlApp(SdlAppOptions options) : options_(std::move(options)) {
 }
 
 SdlApp::~SdlApp() {
+    if (frameLog_) {
+        if (std::FILE* f = std::fopen(frameLogPath_.c_str(), "w")) {
+            std::fprintf(f, "work_ms presented\n");
+            for (const FrameWork& w : *frameLog_) std::fprintf(f, "%.3f %d\n", w.ms, w.presented ? 1 : 0);
+            std::fclose(f);
+        } else {
+            engine::Debug::LogAlways("sdl: cannot write the frame log " + frameLogPath_);
+        }
+    }
     renderer_.reset();
     audio_.reset();
     input_.CloseControllers();
@@ -137,6 +206,7 @@ void SdlApp::HandleEvent(const SDL_Event& e, engine::World& world) {
     }
     switch (e.type) {
     case SDL_WINDOWEVENT:
+        redraw_ = true;
         switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
@@ -192,7 +262,11 @@ bool SdlApp::Step(engine::World& world, float realDt, const std::function<void(e
     world.Frame(realDt);
     audio_->Update(realDt);
     if (onFrame) onFrame(world);
-    renderer_->Draw(world);
+    // A frame that would look like the last one is not drawn again; the window keeps
+    // showing it. Window events (exposed, resized, shown) draw whatever happens.
+    presented_ = renderer_->DrawIfChanged(world, redraw_ || !pendingShot_.empty());
+    redraw_ = false;
+    if (!presented_) return true;
     if (!pendingShot_.empty()) {
         std::string err;
         if (SaveTargetPng(sdl_, pendingShot_, &err)) {
@@ -204,6 +278,11 @@ bool SdlApp::Step(engine::World& world, float realDt, const std::function<void(e
         pendingShot_.clear();
     }
     SDL_RenderPresent(sdl_);
+    if (exitAtFirstPresent_) {
+        // The start-up benchmark's stopwatch: exec to this point, nothing after it.
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     return true;
 }
 
@@ -242,7 +321,8 @@ RunEnd SdlApp::Run(engine::World& world, double maxSeconds, const std::function<
         if (!Step(world, dt, onFrame)) return RunEnd::WindowClosed;
         const auto period = static_cast<Uint64>(static_cast<double>(freq) / fps);
         Uint64 after = SDL_GetPerformanceCounter();
-        if (vsyncOn_) {
+        if (frameLog_) frameLog_->push_back({static_cast<float>(Seconds(after - now) * 1000.0), presented_});
+        if (vsyncOn_ && presented_) {
             // Some renderers report vsync and do not wait for the display (the software one,
             // some virtual displays): ten short frames in a row and the timer paces instead.
             fastFrames = after - now < period * 3 / 4 ? fastFrames + 1 : 0;
@@ -256,6 +336,7 @@ RunEnd SdlApp::Run(engine::World& world, double maxSeconds, const std::function<
             vsyncOn_ = false;
             vsyncCapable_ = false;
         }
+        // A frame not presented (nothing changed) has no vsync to wait for: the timer paces it.
         deadline += period;
         if (after > deadline + period) deadline = after;  // fell behind: do not race to catch up
         SleepUntil(deadline);

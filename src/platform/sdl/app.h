@@ -2,11 +2,15 @@
 // The game in a window: SDL start-up, the window, the loop and its pacing.
 //
 // - SdlApp opens a resizable, high-density window (1280 x 720 points by default) with an
-//   accelerated, vsynced renderer, else the software renderer; ok() is false (and error()
+//   accelerated, vsynced renderer, else the software renderer on a plain (not GL-backed)
+//   window framebuffer; a GL renderer that runs on the CPU, or no GPU device at all,
+//   counts as no accelerator (SDL_RENDER_DRIVER still picks one by name); ok() is false (and error()
 //   says why) when there is no display, so the caller can fall back to a headless run.
 // - Attach(world) plugs the host and the audio into the world.
 // - Step(world, dt) is one frame: every pending event (input, fullscreen, F12, window),
-//   world.Frame(dt), onFrame, drawing, an F12 screenshot if asked, present. No waiting.
+//   world.Frame(dt), onFrame, drawing, an F12 screenshot if asked, present. No waiting. A
+//   frame that would look exactly like the one on screen is neither drawn nor presented
+//   (an idle panel costs almost nothing); a window event or a screenshot always draws.
 // - Run(world, maxSeconds, onFrame) steps with the measured real frame time, paced at the
 //   world's targetFrameRate (60 when unset): by vsync when the display runs at that rate and
 //   vsync really waits (ten frames in a row much shorter than the period mean it does not),
@@ -18,6 +22,11 @@
 //   ReportApplicationPause(true) once; coming back reports false once.
 // - F11 and Alt+Enter toggle fullscreen; F12 writes quorvelle-<date>-<time>.png into the
 //   screenshot folder.
+// - QUORVELLE_EXIT_AT_FIRST_PRESENT=1 in the environment ends the process right after the
+//   first presented frame (exit status 0, nothing saved): a start-up stopwatch for benchmarks.
+// - QUORVELLE_FRAME_LOG=FILE writes, when the app closes, each frame of Run: its work in ms
+//   (events, the world's frame, drawing, present; not the wait for the next frame) and
+//   whether it presented.
 #include "engine/world.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/host.h"
@@ -28,6 +37,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+#include <string_view>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -42,6 +53,10 @@ struct SdlAppOptions {
     std::filesystem::path screenshotDir;  // F12 (the save folder)
     std::string iconSprite;               // a sprite for the window icon, optional
     bool audio = true;
+    // The game's sound folder, loaded on a worker thread from the start (see SdlAudio::LoadClips);
+    // empty loads nothing. An empty cache folder means no sound cache.
+    std::filesystem::path soundsDir;
+    std::filesystem::path soundCacheDir;
     bool vsync = true;
     bool softwareRenderer = false;
     bool warmSprites = true;              // rasterise every sprite before the first frame
@@ -52,6 +67,13 @@ struct SdlAppOptions {
     // Run ends, as for a closed window, once this returns true, minimised or not.
     std::function<bool()> stopRequested;
 };
+
+// False where the system shows no GPU device (Linux: nothing in /dev/dri).
+bool HasGpuDevice();
+// True for the names of GL drivers that rasterise on the CPU (GL_RENDERER strings).
+bool IsSoftwareGlName(std::string_view renderer);
+// True when `renderer` draws through GL and that GL runs on the CPU.
+bool SoftwareGl(SDL_Renderer* renderer);
 
 enum class RunEnd { WindowClosed, WorldQuit, TimeLimit };
 
@@ -105,6 +127,15 @@ private:
     int vsyncFor_ = 0;
     int refreshHz_ = 0;
     std::filesystem::path pendingShot_, lastShot_;
+    bool exitAtFirstPresent_ = false;
+    struct FrameWork {
+        float ms;
+        bool presented;
+    };
+    std::unique_ptr<std::vector<FrameWork>> frameLog_;
+    std::string frameLogPath_;
+    bool redraw_ = true;      // draw the next frame even if nothing in it changed
+    bool presented_ = false;  // the last Step drew and presented
 };
 
 } // namespace platform

@@ -14,10 +14,21 @@
 // - Without an audio device (SDL audio does not start, Mix_OpenAudio fails, or the platform
 //   was made silent) everything is accepted and nothing is heard; IsPlaying then follows the
 //   clip's length on the same clock.
+// - LoadClips renders every clip of the game's sound folder at the device's own rate, on a
+//   worker thread, or reads the result from the sound cache (audio/clip_cache.h) when it is
+//   there and sound; a fresh render is written back. The clips are registered by the first
+//   Update after they are ready (FinishLoading waits for them). Until then a Play of a
+//   clip not registered yet waits for it (IsPlaying is true), and a one-shot is held and
+//   played when the clips arrive if it is still fresh (kHeldOneShotSeconds), so nothing
+//   asked for at start goes missing. Names: "click" and "click_0" are one clip,
+//   "pistol_2" a variant.
 // - SDL_mixer is one per process: make one SdlAudio at a time (SdlApp owns one).
+#include "audio/clip_cache.h"
 #include "engine/audio.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,6 +52,21 @@ public:
 
     bool silent() const { return !open_; }
     void AddClip(const std::string& name, const float* mono, size_t count, int sampleRate);
+    // Starts loading the sound folder's clips (nothing when silent). An empty `cacheDir`
+    // means no cache: always rendered, nothing written.
+    void LoadClips(const std::filesystem::path& soundsDir, const std::filesystem::path& cacheDir);
+    bool loading() const { return loader_.valid(); }
+    // Waits for a load in progress and registers its clips.
+    void FinishLoading();
+    // How the last finished load got its clips: from the cache, or rendered (and why).
+    struct LoadResult {
+        bool fromCache = false;
+        std::string cacheNote;  // why the cache was not used, or could not be written
+        size_t clips = 0;
+        double seconds = 0;  // wall time of the worker
+    };
+    const LoadResult& lastLoad() const { return lastLoad_; }
+    static constexpr double kHeldOneShotSeconds = 0.25;
     bool HasClip(const std::string& name) const { return clips_.count(name) != 0; }
     // Advances the platform's audio clock and starts delayed clips that are due.
     void Update(double realSeconds);
@@ -59,6 +85,17 @@ private:
         std::vector<uint8_t> data;
         Mix_Chunk* chunk = nullptr;
         double seconds = 0;
+        ~Clip();
+    };
+    struct Loaded {
+        audio::SoundCacheEntry sounds;
+        LoadResult result;
+    };
+    struct HeldOneShot {
+        uint32_t source;
+        std::string clip;
+        float volume;
+        double at;
     };
     struct Source {
         int channel = -1;
@@ -73,6 +110,8 @@ private:
         double silentEnd = -1;
     };
     const Clip* FindClip(const std::string& name);
+    void Register(const std::string& name, std::shared_ptr<Clip> clip);
+    void Adopt(Loaded loaded);
     void Start(Source& s, uint32_t id, const Clip& clip, bool loop);
     int ChannelFor(uint32_t source);
 
@@ -81,7 +120,11 @@ private:
     int freq_ = 0, channels_ = 0;
     uint16_t format_ = 0;
     double now_ = 0;
-    std::map<std::string, std::unique_ptr<Clip>> clips_;
+    // Shared: a clip's first variant answers to two names.
+    std::map<std::string, std::shared_ptr<Clip>> clips_;
+    std::future<Loaded> loader_;
+    std::vector<HeldOneShot> held_;
+    LoadResult lastLoad_;
     std::map<uint32_t, Source> sources_;
     std::map<std::string, double> lastStart_;
     uint32_t channelOwner_[kSourceChannels] = {};

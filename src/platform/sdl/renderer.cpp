@@ -62,10 +62,135 @@ void SdlRenderer::Warm(int pixelHeight) {
     }
 }
 
-void SdlRenderer::Draw(const engine::World& world) {
+void SdlRenderer::BeginDraw() {
     ++frame_;
-    placeholders_ = 0;
     sprites_.BeginFrame();
+}
+
+void SdlRenderer::Draw(const engine::World& world) {
+    BeginDraw();
+    dry_ = false;
+    Pass(world);
+    if (frame_ % 60 == 0) EvictTexts();
+}
+
+bool SdlRenderer::DrawIfChanged(const engine::World& world, bool force) {
+    BeginDraw();
+    // Textures made during the walk (a new size, a new text) count as a change.
+    const uint64_t texturesBefore = sprites_.textureChanges() + textTextures_;
+    dry_ = true;
+    print_ = 0x84222325cbf29ce4ull;
+    Pass(world);
+    dry_ = false;
+    const uint64_t print = print_ ^ ((sprites_.textureChanges() + textTextures_) * 0x9e3779b97f4a7c15ull);
+    const bool same = drewOnce_ && print == lastPrint_ && sprites_.textureChanges() + textTextures_ == texturesBefore;
+    if (same && !force) return false;
+    Pass(world);
+    lastPrint_ = print;
+    drewOnce_ = true;
+    // Evicting frees textures, which the next walk sees as a change: only after a real draw.
+    if (frame_ % 60 == 0) EvictTexts();
+    return true;
+}
+
+void SdlRenderer::Mix(const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) print_ = (print_ ^ b[i]) * 0x100000001b3ull;
+}
+
+void SdlRenderer::MixTexture(SDL_Texture* tex) {
+    Uint8 st[4] = {};
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    if (tex) {
+        SDL_GetTextureColorMod(tex, &st[0], &st[1], &st[2]);
+        SDL_GetTextureAlphaMod(tex, &st[3]);
+        SDL_GetTextureBlendMode(tex, &blend);
+    }
+    Mix(&tex, sizeof tex);
+    Mix(st, sizeof st);
+    Mix(&blend, sizeof blend);
+}
+
+void SdlRenderer::MixDrawState() {
+    Uint8 c[4] = {};
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawColor(renderer_, &c[0], &c[1], &c[2], &c[3]);
+    SDL_GetRenderDrawBlendMode(renderer_, &blend);
+    Mix(c, sizeof c);
+    Mix(&blend, sizeof blend);
+}
+
+void SdlRenderer::Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst) {
+    if (!dry_) {
+        SDL_RenderCopyF(renderer_, tex, src, &dst);
+        return;
+    }
+    const char op = 'c';
+    Mix(&op, 1);
+    MixTexture(tex);
+    if (src) Mix(src, sizeof *src);
+    Mix(&dst, sizeof dst);
+}
+
+void SdlRenderer::CopyEx(SDL_Texture* tex, const SDL_FRect& dst, double angle, int flip) {
+    if (!dry_) {
+        SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    const char op = 'x';
+    Mix(&op, 1);
+    MixTexture(tex);
+    Mix(&dst, sizeof dst);
+    Mix(&angle, sizeof angle);
+    Mix(&flip, sizeof flip);
+}
+
+void SdlRenderer::Fill(const SDL_FRect& r) {
+    if (!dry_) {
+        SDL_RenderFillRectF(renderer_, &r);
+        return;
+    }
+    const char op = 'f';
+    Mix(&op, 1);
+    MixDrawState();
+    Mix(&r, sizeof r);
+}
+
+void SdlRenderer::FillRects(const SDL_FRect* r, int n) {
+    if (!dry_) {
+        SDL_RenderFillRectsF(renderer_, r, n);
+        return;
+    }
+    const char op = 'F';
+    Mix(&op, 1);
+    MixDrawState();
+    Mix(r, sizeof *r * static_cast<size_t>(n));
+}
+
+void SdlRenderer::Geometry(SDL_Texture* tex, const SDL_Vertex* v, int nv, const int* idx, int ni) {
+    if (!dry_) {
+        SDL_RenderGeometry(renderer_, tex, v, nv, idx, ni);
+        return;
+    }
+    const char op = 'g';
+    Mix(&op, 1);
+    MixTexture(tex);
+    Mix(v, sizeof *v * static_cast<size_t>(nv));
+    Mix(idx, sizeof *idx * static_cast<size_t>(ni));
+}
+
+void SdlRenderer::SetClip(const SDL_Rect* clip) {
+    if (!dry_) {
+        SDL_RenderSetClipRect(renderer_, clip);
+        return;
+    }
+    const char op = 'k';
+    Mix(&op, 1);
+    if (clip) Mix(clip, sizeof *clip);
+}
+
+void SdlRenderer::Pass(const engine::World& world) {
+    placeholders_ = 0;
     PixelRect view = TargetView(renderer_);
     engine::Vec2 camPos{};
     float camSize = 5;
@@ -76,16 +201,25 @@ void SdlRenderer::Draw(const engine::World& world) {
         bg = cam->background;
     }
     map_ = ViewMapping(view, camPos, camSize);
+    // A camera changing size (the death zoom) changes every sprite's size each frame.
+    zooming_ = haveCamSize_ && camSize != lastCamSize_;
+    sprites_.SetSizesMoving(zooming_);
+    if (!dry_) {
+        lastCamSize_ = camSize;
+        haveCamSize_ = true;
+    }
 
     // The whole drawable, as it is now: a renderer that missed a resize (a fullscreen toggle
     // without a window manager) would otherwise keep drawing into the old size.
-    SDL_RenderSetViewport(renderer_, nullptr);
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (!dry_) SDL_RenderSetViewport(renderer_, nullptr);
+    SetClip(nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_Rect clip{view.x, view.y, view.w, view.h};
     if (view.w <= 0 || view.h <= 0) {
-        SDL_RenderClear(renderer_);
+        if (!dry_) SDL_RenderClear(renderer_);
+        const char op = '0';
+        if (dry_) Mix(&op, 1);
         return;
     }
     // Only the bars: the view is filled next, and a software frame pays for every pixel.
@@ -94,15 +228,14 @@ void SdlRenderer::Draw(const engine::World& world) {
     SDL_Rect bars[4] = {{0, 0, tw, view.y}, {0, view.y + view.h, tw, th - view.y - view.h},
                         {0, view.y, view.x, view.h}, {view.x + view.w, view.y, tw - view.x - view.w, view.h}};
     for (const SDL_Rect& b : bars)
-        if (b.w > 0 && b.h > 0) SDL_RenderFillRect(renderer_, &b);
+        if (b.w > 0 && b.h > 0) Fill(SDL_FRect{static_cast<float>(b.x), static_cast<float>(b.y), static_cast<float>(b.w), static_cast<float>(b.h)});
     SDL_SetRenderDrawColor(renderer_, ColorByte(bg.r), ColorByte(bg.g), ColorByte(bg.b), 255);
-    SDL_RenderFillRect(renderer_, &clip);
+    Fill(SDL_FRect{static_cast<float>(clip.x), static_cast<float>(clip.y), static_cast<float>(clip.w), static_cast<float>(clip.h)});
     // Nothing of either layer spills into the bars.
-    SDL_RenderSetClipRect(renderer_, &clip);
+    SetClip(&clip);
     DrawWorld(world);
     DrawCanvases(world);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    if (frame_ % 60 == 0) EvictTexts();
+    SetClip(nullptr);
 }
 
 void SdlRenderer::DrawWorld(const engine::World& world) {
@@ -115,7 +248,12 @@ void SdlRenderer::DrawWorld(const engine::World& world) {
     for (size_t i = 0; i < systems.size(); ++i)
         if (systems[i]->isActiveAndEnabled() && !systems[i]->live().empty())
             items_.push_back({systems[i]->sortingOrder, 1, i});
-    std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
+    // Sprites come before particle systems and each in registry order: sorting by (order,
+    // kind, index) is the stable sort by order, without the buffer std::stable_sort allocates.
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        if (a.order != b.order) return a.order < b.order;
+        return a.kind != b.kind ? a.kind < b.kind : a.index < b.index;
+    });
     for (const Item& it : items_) {
         if (it.kind == 0) DrawSprite(*sprites[it.index]);
         else DrawParticles(*systems[it.index]);
@@ -152,14 +290,28 @@ void SdlRenderer::DrawSprite(const engine::SpriteRenderer& sr) {
         // The software renderer truncates; whole-pixel edges keep neighbours (walls) seamless.
         float x0 = std::round(dst.x), y0 = std::round(dst.y);
         dst = {x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
+        // A stand-in stretched through a zoom: SDL's linear stretch with blending goes through
+        // a temporary surface and costs twice a nearest one, for frames nobody holds still.
+        SDL_SetTextureScaleMode(tex.texture, zooming_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     }
     if (!fx && !fy && !turned) {
-        SDL_RenderCopyF(renderer_, tex.texture, nullptr, &dst);
+        Copy(tex.texture, nullptr, dst);
         return;
     }
     int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+    if (software_ && turned) {
+        // Turned ahead and cached: a plain copy instead of a rotation per draw.
+        SpriteCache::Texture t = sprites_.GetTurned(sr.sprite, std::max(pw, ph), -rot, fx, fy);
+        if (t && std::max(t.w, t.h) > 0) {
+            SpriteCache::Prepare(t, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a), true);
+            Copy(t.texture, nullptr,
+                 SDL_FRect{std::round(p.x - static_cast<float>(t.w) * 0.5f), std::round(p.y - static_cast<float>(t.h) * 0.5f),
+                           static_cast<float>(t.w), static_cast<float>(t.h)});
+            return;
+        }
+    }
     // SDL turns clockwise on a y-down screen; the world turns counter-clockwise.
-    SDL_RenderCopyExF(renderer_, tex.texture, nullptr, &dst, -rot, nullptr, static_cast<SDL_RendererFlip>(flip));
+    CopyEx(tex.texture, dst, -rot, flip);
 }
 
 SDL_Texture* SdlRenderer::Disc() {
@@ -178,6 +330,7 @@ SDL_Texture* SdlRenderer::Disc() {
         }
     }
     disc_ = SDL_CreateTextureFromSurface(renderer_, s);
+    ++textTextures_;
     SDL_FreeSurface(s);
     if (disc_) {
         SDL_SetTextureBlendMode(disc_, SDL_BLENDMODE_BLEND);
@@ -218,9 +371,9 @@ void SdlRenderer::DrawParticles(const engine::ParticleSystem& ps) {
         }
         SDL_FRect dst{p.x - pw * 0.5f, p.y - ph * 0.5f, pw, ph};
         if (turn && std::fabs(q.angle) > 0.01f)
-            SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, -q.angle, nullptr, SDL_FLIP_NONE);
+            CopyEx(tex, dst, -q.angle, SDL_FLIP_NONE);
         else
-            SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+            Copy(tex, nullptr, dst);
     }
 }
 
@@ -231,11 +384,11 @@ void SdlRenderer::DrawPlaceholder(float cx, float cy, float w, float h) {
     SDL_FRect r{cx - w * 0.5f, cy - h * 0.5f, w, h};
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, 255, 0, 255, 60);
-    SDL_RenderFillRectF(renderer_, &r);
+    Fill(r);
     SDL_SetRenderDrawColor(renderer_, 255, 0, 255, 255);
     float t = std::max(2.0f, std::min(w, h) * 0.06f);
     SDL_FRect edges[4] = {{r.x, r.y, r.w, t}, {r.x, r.y + r.h - t, r.w, t}, {r.x, r.y, t, r.h}, {r.x + r.w - t, r.y, t, r.h}};
-    SDL_RenderFillRectsF(renderer_, edges, 4);
+    FillRects(edges, 4);
 }
 
 } // namespace platform

@@ -15,6 +15,12 @@
 //   Texts in their font chain, centred vertically in their rect, with an outline when its
 //   alpha is above zero.
 // A sprite that cannot be loaded draws a magenta-outlined box in its place.
+//
+// DrawIfChanged(world) draws only when the frame would differ from the last one it drew: it
+// first walks the frame without touching a pixel, fingerprinting every drawing call with
+// its arguments and texture state (tint, alpha, blend), and draws for real only when that
+// fingerprint changed, a texture was made or freed since, or `force` is set. A panel that
+// stands still then costs a walk of its tree, not a software fill of the whole target.
 #include "engine/math.h"
 #include "engine/ui.h"
 #include "platform/sdl/sprites.h"
@@ -28,9 +34,13 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
+struct SDL_FRect;
+struct SDL_Vertex;
 
 namespace engine {
 class World;
+class GameObject;
 class Transform;
 class SpriteRenderer;
 class ParticleSystem;
@@ -49,6 +59,8 @@ public:
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     void Draw(const engine::World& world);
+    // Returns true when it drew (and the caller should present).
+    bool DrawIfChanged(const engine::World& world, bool force = false);
     // Rasterises every sprite for a target of `pixelHeight` and opens the default fonts, so
     // the first frames do not stall.
     void Warm(int pixelHeight);
@@ -69,7 +81,20 @@ private:
         uint64_t lastUsed = 0;
     };
     struct Item { int order; int kind; size_t index; };
+    struct CanvasRoot { int order; size_t index; engine::GameObject* root; };
 
+    void BeginDraw();
+    void Pass(const engine::World& world);
+    // Every call that changes pixels goes through these: drawn, or only fingerprinted.
+    void Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst);
+    void CopyEx(SDL_Texture* tex, const SDL_FRect& dst, double angle, int flip);
+    void Fill(const SDL_FRect& r);
+    void FillRects(const SDL_FRect* r, int n);
+    void Geometry(SDL_Texture* tex, const SDL_Vertex* v, int nv, const int* idx, int ni);
+    void SetClip(const SDL_Rect* clip);
+    void Mix(const void* p, size_t n);
+    void MixTexture(SDL_Texture* tex);
+    void MixDrawState();
     void DrawWorld(const engine::World& world);
     void DrawSprite(const engine::SpriteRenderer& sr);
     void DrawParticles(const engine::ParticleSystem& ps);
@@ -86,12 +111,22 @@ private:
     SpriteCache sprites_;
     ViewMapping map_;
     std::vector<Item> items_;
+    std::vector<engine::GameObject*> rootScratch_;
+    std::vector<CanvasRoot> canvasRoots_;
     std::unordered_map<std::string, TextEntry> texts_;
     std::string keyScratch_;
     SDL_Texture* disc_ = nullptr;
     bool software_ = false;  // the software renderer: exact-size textures, 1:1 copies
     uint64_t frame_ = 0;
     int placeholders_ = 0;
+    bool dry_ = false;        // fingerprinting, not drawing
+    uint64_t print_ = 0;      // the fingerprint of the pass
+    uint64_t lastPrint_ = 0;  // of the last frame drawn by DrawIfChanged
+    bool drewOnce_ = false;
+    uint64_t textTextures_ = 0;  // text textures made or freed, ever
+    float lastCamSize_ = 0;
+    bool haveCamSize_ = false;
+    bool zooming_ = false;  // the camera changed size since the last frame
 };
 
 // Colour channel 0..1 to 0..255, clamped.

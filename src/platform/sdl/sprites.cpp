@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -139,7 +141,7 @@ std::shared_ptr<SpriteLibrary> SpriteLibrary::Load(const std::filesystem::path& 
 
 const SvgSource* SpriteLibrary::Find(std::string_view name) const {
     if (!PlainName(name)) return nullptr;
-    auto it = sources_.find(std::string(name));
+    auto it = sources_.find(name);
     return it == sources_.end() ? nullptr : &it->second;
 }
 
@@ -158,12 +160,181 @@ void SpriteLibrary::ReportOnce(const std::string& name, std::string_view line) c
 
 // --- SpriteCache --------------------------------------------------------------------------
 
+namespace {
+
+// `src` (32-bit with alpha) flipped, then turned clockwise by `degrees` about its centre,
+// into a new ARGB surface just large enough; bilinear, on premultiplied colour so the edges
+// do not darken.
+SDL_Surface* TurnSurface(SDL_Surface* src, float degrees, bool flipX, bool flipY) {
+    SDL_Surface* in = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!in) return nullptr;
+    const double a = static_cast<double>(degrees) * 3.14159265358979323846 / 180.0;
+    const double c = std::cos(a), s = std::sin(a);
+    const int w = in->w, h = in->h;
+    const int ow = static_cast<int>(std::ceil(std::fabs(w * c) + std::fabs(h * s) - 1e-6));
+    const int oh = static_cast<int>(std::ceil(std::fabs(w * s) + std::fabs(h * c) - 1e-6));
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, std::max(ow, 1), std::max(oh, 1), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) {
+        SDL_FreeSurface(in);
+        return nullptr;
+    }
+    auto texel = [&](int x, int y, double k, double acc[4]) {
+        if (x < 0 || y < 0 || x >= w || y >= h || k <= 0) return;
+        if (flipX) x = w - 1 - x;
+        if (flipY) y = h - 1 - y;
+        const Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(in->pixels) + y * in->pitch)[x];
+        const double al = static_cast<double>(p >> 24) / 255.0;
+        acc[0] += k * al * static_cast<double>((p >> 16) & 0xff);
+        acc[1] += k * al * static_cast<double>((p >> 8) & 0xff);
+        acc[2] += k * al * static_cast<double>(p & 0xff);
+        acc[3] += k * al;
+    };
+    const double icx = w * 0.5, icy = h * 0.5, ocx = out->w * 0.5, ocy = out->h * 0.5;
+    for (int y = 0; y < out->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+        for (int x = 0; x < out->w; ++x) {
+            // The inverse turn finds where this pixel's centre came from.
+            const double dx = x + 0.5 - ocx, dy = y + 0.5 - ocy;
+            const double sx = dx * c + dy * s + icx - 0.5, sy = -dx * s + dy * c + icy - 0.5;
+            const int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
+            const double fx = sx - x0, fy = sy - y0;
+            double acc[4] = {0, 0, 0, 0};
+            texel(x0, y0, (1 - fx) * (1 - fy), acc);
+            texel(x0 + 1, y0, fx * (1 - fy), acc);
+            texel(x0, y0 + 1, (1 - fx) * fy, acc);
+            texel(x0 + 1, y0 + 1, fx * fy, acc);
+            Uint32 px = 0;
+            if (acc[3] > 1e-6) {
+                auto ch = [&](double v) { return static_cast<Uint32>(std::clamp(std::lround(v / acc[3]), 0L, 255L)); };
+                px = (static_cast<Uint32>(std::clamp(std::lround(acc[3] * 255), 0L, 255L)) << 24) | (ch(acc[0]) << 16) |
+                     (ch(acc[1]) << 8) | ch(acc[2]);
+            }
+            row[x] = px;
+        }
+    }
+    SDL_FreeSurface(in);
+    return out;
+}
+
+} // namespace
+
+SpriteCache::Texture SpriteCache::GetTurned(std::string_view name, float pixels, float degrees, bool flipX, bool flipY) {
+    Entry* e = Lookup(name);
+    if (e->failed) return {};
+    const int side = std::clamp(static_cast<int>(std::lround(pixels)), 1, kMaxSide);
+    // Only a size that is cached upright turns: the rest wait for the steady-size rule.
+    if (std::none_of(e->exact.begin(), e->exact.end(), [&](const Exact& x) { return x.side == side; })) return {};
+    constexpr int kSteps = static_cast<int>(360.0f / kTurnStepDegrees + 0.5f);
+    float turn = degrees - 360.0f * std::floor(degrees / 360.0f);
+    const int step = static_cast<int>(std::lround(turn / kTurnStepDegrees)) % kSteps;
+    const auto entryBits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(e));
+    const uint64_t sizeKey = entryBits * 4099u + static_cast<uint64_t>(side);
+    const uint64_t key = (sizeKey * 1031u + static_cast<uint64_t>(step)) * 4u + (flipX ? 1u : 0u) + (flipY ? 2u : 0u);
+    if (auto it = turned_.find(key); it != turned_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.tex;
+    }
+    if (turnedThisFrame_ >= kTurnPerFrame) return {};
+    ++turnedThisFrame_;
+    auto up = upright_.find(sizeKey);
+    if (up == upright_.end()) {
+        SDL_Surface* s = RasteriseSvg(e->source->bytes, side);
+        if (!s) return {};
+        up = upright_.emplace(sizeKey, Upright{s, frame_}).first;
+    }
+    up->second.lastUsed = frame_;
+    SDL_Surface* turnedSurface = TurnSurface(up->second.surface, static_cast<float>(step) * kTurnStepDegrees, flipX, flipY);
+    if (!turnedSurface) return {};
+    Texture t;
+    t.texture = SDL_CreateTextureFromSurface(renderer_, turnedSurface);
+    ++textureChanges_;
+    t.w = turnedSurface->w;
+    t.h = turnedSurface->h;
+    SDL_FreeSurface(turnedSurface);
+    if (!t.texture) return {};
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    if (turned_.size() >= kTurnedKept) {
+        // Full: the least recently drawn half goes, so this is rare.
+        std::vector<std::pair<uint64_t, uint64_t>> ages;
+        ages.reserve(turned_.size());
+        for (const auto& [k, v] : turned_) ages.push_back({v.lastUsed, k});
+        std::nth_element(ages.begin(), ages.begin() + static_cast<long>(ages.size() / 2), ages.end());
+        for (size_t i = 0; i < ages.size() / 2; ++i) {
+            auto it = turned_.find(ages[i].second);
+            SDL_DestroyTexture(it->second.tex.texture);
+            turned_.erase(it);
+        }
+        ++textureChanges_;
+        for (auto it = upright_.begin(); it != upright_.end();) {
+            if (it->second.lastUsed + 600 < frame_) {
+                SDL_FreeSurface(it->second.surface);
+                it = upright_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    turned_.emplace(key, Turned{t, frame_});
+    return t;
+}
+
+// Rasterises queued sizes off the drawing thread; textures are still made on it.
+struct SpriteCache::Worker {
+    struct Job {
+        Entry* entry;
+        int side;
+        const std::string* bytes;
+        SDL_Surface* surface = nullptr;
+    };
+    static constexpr size_t kMaxQueued = 512;
+
+    Worker() {
+        unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 3u) - 1;
+        for (unsigned i = 0; i < n; ++i) threads.emplace_back([this] { Run(); });
+    }
+    ~Worker() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+        for (std::thread& t : threads) t.join();
+        for (Job& j : done) SDL_FreeSurface(j.surface);
+    }
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            wake.wait(lock, [&] { return stop || !todo.empty(); });
+            if (stop) return;
+            Job j = todo.front();
+            todo.pop_front();
+            ++busy;
+            lock.unlock();
+            j.surface = RasteriseSvg(*j.bytes, j.side);
+            lock.lock();
+            --busy;
+            done.push_back(j);
+            idle.notify_all();
+        }
+    }
+    std::mutex mutex;
+    std::condition_variable wake, idle;
+    std::deque<Job> todo;
+    std::vector<Job> done, taking;
+    int busy = 0;
+    bool stop = false;
+    std::vector<std::thread> threads;
+};
+
 SpriteCache::SpriteCache(SDL_Renderer* renderer, std::shared_ptr<const SpriteLibrary> library)
     : renderer_(renderer), library_(std::move(library)) {
     if (!library_) library_ = std::make_shared<SpriteLibrary>();
 }
 
 SpriteCache::~SpriteCache() {
+    worker_.reset();
+    for (auto& [key, t] : turned_) SDL_DestroyTexture(t.tex.texture);
+    for (auto& [key, u] : upright_) SDL_FreeSurface(u.surface);
     for (auto& [name, e] : entries_) {
         for (Bucket& b : e.buckets) SDL_DestroyTexture(b.tex.texture);
         for (Exact& x : e.exact) SDL_DestroyTexture(x.tex.texture);
@@ -171,7 +342,7 @@ SpriteCache::~SpriteCache() {
 }
 
 SpriteCache::Entry* SpriteCache::Lookup(std::string_view name) {
-    auto it = entries_.find(std::string(name));
+    auto it = entries_.find(name);
     if (it != entries_.end()) return &it->second;
     Entry e;
     e.name = std::string(name);
@@ -217,6 +388,7 @@ SpriteCache::Texture SpriteCache::Upload(Entry& e, SDL_Surface* surface) {
     if (surface) {
         opaque = OpaqueInside(surface);
         t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        ++textureChanges_;
         t.w = surface->w;
         t.h = surface->h;
         SDL_FreeSurface(surface);
@@ -275,6 +447,7 @@ void SpriteCache::AddExact(Entry& e, int side, Texture t) {
     auto oldest = std::min_element(e.exact.begin(), e.exact.end(),
                                    [](const Exact& a, const Exact& b) { return a.lastUsed < b.lastUsed; });
     SDL_DestroyTexture(oldest->tex.texture);
+    ++textureChanges_;
     e.exact.erase(oldest);
 }
 
@@ -287,10 +460,21 @@ SpriteCache::Texture SpriteCache::GetExact(Entry& e, float pixels) {
         }
     bool steady = false;
     for (const Miss& m : e.misses)
-        if (m.side == side && m.frame + 1 >= frame_) steady = true;
+        if (m.side == side && m.frame + 1 == frame_) steady = true;
     std::erase_if(e.misses, [&](const Miss& m) { return m.side == side || m.frame + 1 < frame_; });
     e.misses.push_back({side, frame_});
     Texture fallback = Nearest(e, pixels);
+    if (fallback && worker_) {
+        if (steady && !sizesMoving_ && std::find(e.queued.begin(), e.queued.end(), side) == e.queued.end()) {
+            std::lock_guard<std::mutex> lock(worker_->mutex);
+            if (worker_->todo.size() < Worker::kMaxQueued) {
+                worker_->todo.push_back({&e, side, &e.source->bytes});
+                e.queued.push_back(side);
+                worker_->wake.notify_one();
+            }
+        }
+        return fallback;
+    }
     if (fallback && (!steady || rasterisedThisFrame_ >= kRasterisePerFrame)) return fallback;
     ++rasterisedThisFrame_;
     Texture t = Upload(e, RasteriseSvg(e.source->bytes, side));
@@ -314,6 +498,67 @@ void SpriteCache::Prepare(const Texture& t, uint8_t r, uint8_t g, uint8_t b, uin
 void SpriteCache::BeginFrame() {
     ++frame_;
     rasterisedThisFrame_ = 0;
+    turnedThisFrame_ = 0;
+    if (worker_) TakeFinished(false);
+    if (frame_ % kSweepFrames == 0) SweepExact();
+}
+
+void SpriteCache::SweepExact() {
+    // Sizes of a moment (a zoom's end, a panel's pop) would otherwise stay until four newer
+    // ones push them out; each sprite keeps its most recent one so it never has to wait.
+    for (auto& [name, e] : entries_) {
+        if (e.exact.size() < 2) continue;
+        uint64_t newest = 0;
+        for (const Exact& x : e.exact) newest = std::max(newest, x.lastUsed);
+        const auto before = e.exact.size();
+        std::erase_if(e.exact, [&](const Exact& x) {
+            if (x.lastUsed == newest || x.lastUsed + kUnusedFrames >= frame_) return false;
+            SDL_DestroyTexture(x.tex.texture);
+            return true;
+        });
+        if (e.exact.size() != before) ++textureChanges_;
+    }
+}
+
+void SpriteCache::SetBackgroundRasterising(bool on) {
+    if (on == (worker_ != nullptr)) return;
+    if (on) {
+        worker_ = std::make_unique<Worker>();
+        return;
+    }
+    FinishBackground();
+    worker_.reset();
+}
+
+void SpriteCache::FinishBackground() {
+    if (worker_) TakeFinished(true);
+}
+
+size_t SpriteCache::backgroundPending() const {
+    if (!worker_) return 0;
+    std::lock_guard<std::mutex> lock(worker_->mutex);
+    return worker_->todo.size() + static_cast<size_t>(worker_->busy) + worker_->done.size();
+}
+
+void SpriteCache::TakeFinished(bool wait) {
+    {
+        std::unique_lock<std::mutex> lock(worker_->mutex);
+        if (wait) worker_->idle.wait(lock, [&] { return worker_->todo.empty() && worker_->busy == 0; });
+        // Swapped, not copied: both lists keep their capacity from frame to frame.
+        worker_->taking.swap(worker_->done);
+    }
+    for (Worker::Job& j : worker_->taking) {
+        Entry& e = *j.entry;
+        std::erase(e.queued, j.side);
+        const bool have = std::any_of(e.exact.begin(), e.exact.end(), [&](const Exact& x) { return x.side == j.side; });
+        if (have || !j.surface) {
+            SDL_FreeSurface(j.surface);
+            continue;
+        }
+        Texture t = Upload(e, j.surface);
+        if (t) AddExact(e, j.side, t);
+    }
+    worker_->taking.clear();
 }
 
 engine::Vec2 SpriteCache::AuthoredSize(std::string_view name) const {

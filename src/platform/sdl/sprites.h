@@ -14,7 +14,13 @@
 //     not cached yet is rasterised when it was also asked for in the previous frame (a
 //     steady size) or when nothing else is cached; otherwise the nearest cached texture
 //     stands in, so a size that changes every frame costs no rasterising. At most
-//     kRasterisePerFrame new exact textures a frame and kExactPerSprite kept per sprite.
+//     kRasterisePerFrame new exact textures a frame and kExactPerSprite kept per sprite;
+//     a size left undrawn for ten seconds goes, but for each sprite's most recent one.
+//   - With background rasterising on (the window does it), a steady size that has a stand-in
+//     is rasterised on worker threads instead and replaces the stand-in at a BeginFrame once
+//     ready, so no frame waits for an SVG; only a sprite with nothing cached at all is made
+//     at once. While sizes are moving (SetSizesMoving: the camera zooms) nothing new is
+//     asked for: every size of a zoom would be stale before it was ready.
 // - Textures that are opaque but for their outermost ring of pixels (the floor, the walls)
 //   are copied without blending.
 // - A name without a readable, non-empty SVG is logged once and Get returns no texture; the
@@ -41,6 +47,13 @@ namespace platform {
 // Authored pixels per world unit of the sprite art (assets/sprites/README.md); UI sprites
 // are authored at one pixel per canvas unit.
 inline constexpr float kAuthoredPixelsPerUnit = 100;
+
+// Lookups by string_view without making a std::string (drawing looks up every sprite of
+// every frame).
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
 struct SvgSource {
     std::string bytes;
@@ -69,7 +82,7 @@ public:
 
 private:
     std::filesystem::path dir_;
-    std::unordered_map<std::string, SvgSource> sources_;
+    std::unordered_map<std::string, SvgSource, NameHash, std::equal_to<>> sources_;
     mutable std::mutex logMutex_;
     mutable std::set<std::string> reported_;
 };
@@ -79,6 +92,10 @@ public:
     enum class Fit { Bucket, Exact };
     static constexpr int kRasterisePerFrame = 24;
     static constexpr size_t kExactPerSprite = 4;
+    // An exact size not drawn for kUnusedFrames goes (checked every kSweepFrames), unless it
+    // is the sprite's most recent one.
+    static constexpr uint64_t kUnusedFrames = 600;
+    static constexpr uint64_t kSweepFrames = 60;
 
     SpriteCache(SDL_Renderer* renderer, std::shared_ptr<const SpriteLibrary> library);
     ~SpriteCache();
@@ -93,17 +110,36 @@ public:
     };
     // A texture of the sprite for drawing its larger side `pixels` wide (at most 4096).
     Texture Get(std::string_view name, float pixels, Fit fit = Fit::Bucket);
+    // The sprite turned by `degrees` (clockwise on screen, as SDL_RenderCopyEx) and flipped,
+    // at the exact size `pixels`, for a 1:1 copy centred where the sprite is: the software
+    // renderer turns a texture with a fresh surface on every draw, which costs ten times a
+    // copy. Angles are kept in steps of kTurnStepDegrees; the upright pixels and the turned
+    // textures are cached (at most kTurnedKept). Empty when the exact size is not cached yet
+    // (the caller turns the stand-in itself) or the per-frame budget is spent.
+    static constexpr float kTurnStepDegrees = 2.0f;
+    static constexpr size_t kTurnedKept = 2048;
+    static constexpr int kTurnPerFrame = 96;
+    Texture GetTurned(std::string_view name, float pixels, float degrees, bool flipX, bool flipY);
     // Sets the texture's tint and its blend mode for one draw: an opaque texture drawn
     // unturned at full alpha is copied, anything else blends.
     static void Prepare(const Texture& t, uint8_t r, uint8_t g, uint8_t b, uint8_t a, bool turned = false);
-    // Starts a frame for the steady-size rule of Fit::Exact.
+    // Starts a frame for the steady-size rule of Fit::Exact, and takes in what the workers
+    // finished.
     void BeginFrame();
+    void SetBackgroundRasterising(bool on);
+    bool backgroundRasterising() const { return worker_ != nullptr; }
+    void SetSizesMoving(bool moving) { sizesMoving_ = moving; }
+    // Waits for every queued background job and takes the results in (tests, benchmarks).
+    void FinishBackground();
+    size_t backgroundPending() const;
     // Authored size in px, zero when the sprite is unknown.
     engine::Vec2 AuthoredSize(std::string_view name) const;
     // Rasterises every sprite of the library at `scale` x its authored size, on worker
     // threads, so the first frames do not stall.
     void Preload(float scale, Fit fit = Fit::Bucket);
     size_t textureCount() const;
+    // Textures made or freed so far: a change means something may draw differently.
+    uint64_t textureChanges() const { return textureChanges_; }
     const SpriteLibrary& library() const { return *library_; }
 
 private:
@@ -116,7 +152,19 @@ private:
         std::vector<Bucket> buckets;
         std::vector<Exact> exact;
         std::vector<Miss> misses;
+        std::vector<int> queued;  // exact sides the workers are making
         bool failed = false;
+    };
+    struct Worker;
+    void TakeFinished(bool wait);
+    void SweepExact();
+    struct Turned {
+        Texture tex;
+        uint64_t lastUsed;
+    };
+    struct Upright {
+        SDL_Surface* surface;
+        uint64_t lastUsed;
     };
     Entry* Lookup(std::string_view name);
     static int BucketFor(const SvgSource& s, float pixels);
@@ -130,9 +178,15 @@ private:
 
     SDL_Renderer* renderer_;
     std::shared_ptr<const SpriteLibrary> library_;
-    std::unordered_map<std::string, Entry> entries_;
+    std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> entries_;
     uint64_t frame_ = 0;
     int rasterisedThisFrame_ = 0;
+    uint64_t textureChanges_ = 0;
+    bool sizesMoving_ = false;
+    std::unique_ptr<Worker> worker_;
+    std::unordered_map<uint64_t, Turned> turned_;    // by entry, side, angle step and flips
+    std::unordered_map<uint64_t, Upright> upright_;  // by entry and side
+    int turnedThisFrame_ = 0;
 };
 
 } // namespace platform

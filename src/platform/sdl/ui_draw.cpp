@@ -44,14 +44,15 @@ void RadialFan(const Box& b, float amount, SDL_Color col, std::vector<SDL_Vertex
     };
     float end = engine::Clamp01(amount) * 360;
     float corner = std::atan2(hw, hh) * engine::kRadToDeg;
-    std::vector<float> angles{0};
+    float angles[6] = {0};
+    int n = 1;
     for (float c : {corner, 180 - corner, 180 + corner, 360 - corner})
-        if (c > 0 && c < end) angles.push_back(c);
-    angles.push_back(end);
+        if (c > 0 && c < end) angles[n++] = c;
+    angles[n++] = end;
     verts.clear();
     idx.clear();
     verts.push_back(vertexAt(cx, cy));
-    for (float a : angles) verts.push_back(pointAt(a));
+    for (int i = 0; i < n; ++i) verts.push_back(pointAt(angles[i]));
     for (int i = 1; i + 1 < static_cast<int>(verts.size()); ++i) {
         idx.push_back(0);
         idx.push_back(i);
@@ -62,13 +63,19 @@ void RadialFan(const Box& b, float amount, SDL_Color col, std::vector<SDL_Vertex
 } // namespace
 
 void SdlRenderer::DrawCanvases(const engine::World& world) {
-    std::vector<std::pair<int, engine::GameObject*>> roots;
-    for (engine::GameObject* r : world.Roots()) {
+    // Scratch kept between frames, and a sort that needs no buffer: the roots come in
+    // creation order, so (order, position) sorts them as a stable sort by order would.
+    world.RootsInto(rootScratch_);
+    canvasRoots_.clear();
+    for (size_t i = 0; i < rootScratch_.size(); ++i) {
+        engine::GameObject* r = rootScratch_[i];
         auto* c = r->GetComponent<engine::Canvas>();
-        if (c && c->enabled() && r->activeInHierarchy()) roots.push_back({c->sortingOrder, r});
+        if (c && c->enabled() && r->activeInHierarchy()) canvasRoots_.push_back({c->sortingOrder, i, r});
     }
-    std::stable_sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [order, root] : roots) DrawTree(root->transform());
+    std::sort(canvasRoots_.begin(), canvasRoots_.end(), [](const CanvasRoot& a, const CanvasRoot& b) {
+        return a.order != b.order ? a.order < b.order : a.index < b.index;
+    });
+    for (const CanvasRoot& c : canvasRoots_) DrawTree(c.root->transform());
 }
 
 void SdlRenderer::DrawTree(const engine::Transform& t) {
@@ -148,13 +155,13 @@ void SdlRenderer::DrawImage(const engine::Image& img) {
     }
     auto put = [&](SDL_Rect* src, const SDL_FRect& dst) {
         if (dst.w <= 0 || dst.h <= 0) return;
-        if (tex) SDL_RenderCopyF(renderer_, tex.texture, src, &dst);
-        else SDL_RenderFillRectF(renderer_, &dst);
+        if (tex) Copy(tex.texture, src, dst);
+        else Fill(dst);
     };
 
     if (simple || (img.type == engine::Image::Type::Sliced && !tex)) {
         SDL_FRect dst{box.x, box.y, box.w, box.h};
-        if (tex && turned) SDL_RenderCopyExF(renderer_, tex.texture, nullptr, &dst, -rot, nullptr, SDL_FLIP_NONE);
+        if (tex && turned) CopyEx(tex.texture, dst, -rot, SDL_FLIP_NONE);
         else put(nullptr, dst);
         return;
     }
@@ -199,8 +206,8 @@ void SdlRenderer::DrawImage(const engine::Image& img) {
             for (SDL_Vertex& v : verts) v.color = sc;
             SpriteCache::Prepare(tex, 255, 255, 255, 255, true);
         }
-        SDL_RenderGeometry(renderer_, tex ? tex.texture : nullptr, verts.data(), static_cast<int>(verts.size()),
-                           idx.data(), static_cast<int>(idx.size()));
+        Geometry(tex ? tex.texture : nullptr, verts.data(), static_cast<int>(verts.size()), idx.data(),
+                 static_cast<int>(idx.size()));
         break;
     }
     }
@@ -232,6 +239,7 @@ const SdlRenderer::TextEntry* SdlRenderer::TextTexture(const engine::Text& text,
                 }
         }
         it = texts_.emplace(keyScratch_, e).first;
+        ++textTextures_;
     }
     it->second.lastUsed = frame_;
     return it->second.fill ? &it->second : nullptr;
@@ -243,6 +251,7 @@ void SdlRenderer::EvictTexts() {
             SDL_DestroyTexture(it->second.fill);
             SDL_DestroyTexture(it->second.outline);
             it = texts_.erase(it);
+            ++textTextures_;
         } else {
             ++it;
         }
@@ -279,11 +288,11 @@ void SdlRenderer::DrawText(const engine::Text& text) {
     if (e->outline) {
         SDL_SetTextureColorMod(e->outline, ColorByte(text.outline.r), ColorByte(text.outline.g), ColorByte(text.outline.b));
         SDL_SetTextureAlphaMod(e->outline, ColorByte(text.outline.a * text.color.a));
-        SDL_RenderCopyF(renderer_, e->outline, nullptr, &dst);
+        Copy(e->outline, nullptr, dst);
     }
     SDL_SetTextureColorMod(e->fill, ColorByte(text.color.r), ColorByte(text.color.g), ColorByte(text.color.b));
     SDL_SetTextureAlphaMod(e->fill, ColorByte(text.color.a));
-    SDL_RenderCopyF(renderer_, e->fill, nullptr, &dst);
+    Copy(e->fill, nullptr, dst);
 }
 
 } // namespace platform

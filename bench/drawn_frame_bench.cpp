@@ -1,0 +1,226 @@
+// Whole drawn frames of the game as a player meets them: the shipped scene and content,
+// played by the autopilot from the title through runs, deaths (the zoom), results and
+// restarts, each frame simulated and then drawn off-screen at 1280 x 720 on the software
+// renderer (what a machine without a GPU draws with). Deterministic: fixed seed, the
+// headless loop's fixed 1/60 s.
+//
+// Per frame it counts heap allocations over the whole frame, the world's frame and the
+// drawing both, with every allocator of the process counted: operator new and the C
+// allocator (SDL allocates with malloc). It times the frame's work on the wall clock.
+//
+//   drawn_frame_bench [--seed N] [--seconds S] [--warmup S]
+//
+// Prints the allocations per frame after the warm-up (median, p99, max, frames with none),
+// the frame-time p50 / p99 / max, and the frames above 8 ms with what the game was doing.
+#include "core/game_manager.h"
+#include "engine/engine.h"
+#include "platform/headless/headless_loop.h"
+#include "platform/sdl/offscreen.h"
+#include "platform/sdl/sprites.h"
+#include "scene/autopilot.h"
+#include "scene/scene.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <memory>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <execinfo.h>
+
+namespace {
+std::atomic<unsigned long long> g_allocations{0};
+// QUORVELLE_BENCH_WHERE=FRAME keeps the call stacks of that frame's allocations.
+constexpr int kDepth = 8;
+struct Site {
+    void* pcs[kDepth];
+    int n;
+};
+Site g_sites[4096];
+std::atomic<int> g_siteCount{0};
+bool g_recording = false;
+thread_local bool t_inside = false;
+void Note() {
+    if (!g_recording || t_inside) return;
+    t_inside = true;
+    int i = g_siteCount.fetch_add(1);
+    if (i < 4096) g_sites[i].n = backtrace(g_sites[i].pcs, kDepth);
+    t_inside = false;
+}
+} // namespace
+
+// Every allocation of the process goes through these (glibc lets a program replace its
+// allocator; the real one stays reachable under its __libc_ names).
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+void __libc_free(void*);
+
+void* malloc(size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    Note();
+    return __libc_malloc(n);
+}
+void* calloc(size_t n, size_t k) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    Note();
+    return __libc_calloc(n, k);
+}
+void* realloc(void* p, size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    Note();
+    return __libc_realloc(p, n);
+}
+void* memalign(size_t a, size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    Note();
+    return __libc_memalign(a, n);
+}
+void* aligned_alloc(size_t a, size_t n) { return memalign(a, n); }
+int posix_memalign(void** out, size_t a, size_t n) {
+    void* p = memalign(a, n);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
+void free(void* p) { __libc_free(p); }
+}
+
+// operator new of libstdc++ calls malloc, so it is counted there.
+
+namespace {
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+const char* Phase(const scene::SceneRefs& refs) {
+    if (!GameManager::gameStart) return "menu";
+    if (refs.gameManager && refs.gameManager->gameOver) return "death/result";
+    return "run";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    uint64_t seed = 1;
+    double seconds = 60, warmup = 5;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--seed")) seed = std::strtoull(argv[i + 1], nullptr, 10);
+        else if (!std::strcmp(argv[i], "--seconds")) seconds = std::atof(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--warmup")) warmup = std::atof(argv[i + 1]);
+    }
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    SDL_Init(0);
+    scene::Content content;
+    content::Errors errors;
+    if (!scene::LoadContent(QUORVELLE_ASSETS "/data", content, errors)) {
+        for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+        return 2;
+    }
+    scene::RegisterSpriteSizes(QUORVELLE_ASSETS "/sprites");
+    engine::World world(seed);
+    platform::HeadlessLoop loop(world);
+    world.MakeCurrent();
+    scene::SceneRefs refs;
+    world.SetSceneBuilder(scene::MakeSceneBuilder(content, refs));
+    platform::OffscreenView view(1280, 720, platform::SpriteLibrary::Load(QUORVELLE_ASSETS "/sprites"));
+    if (!view.ok()) {
+        std::fprintf(stderr, "drawn_frame_bench: %s\n", view.error().c_str());
+        return 1;
+    }
+    view.renderer().Warm(720);
+    {
+        void* warm[2];
+        backtrace(warm, 2);  // loads what backtrace needs before any frame counts
+    }
+    // As the window draws.
+    view.renderer().sprites().SetBackgroundRasterising(!std::getenv("QUORVELLE_BENCH_SYNC_SPRITES"));
+    world.BuildScene();
+    auto pilot = std::make_unique<scene::Autopilot>(refs);
+
+    struct Frame {
+        double ms;
+        unsigned long long allocations;
+        const char* phase;
+    };
+    std::vector<Frame> frames;
+    const auto total = static_cast<size_t>(seconds * 60);
+    frames.reserve(total);
+    int runs = 0;
+    for (size_t f = 0; f < total; ++f) {
+        world.MakeCurrent();
+        if (pilot->finished()) {
+            pilot = std::make_unique<scene::Autopilot>(refs);
+            ++runs;
+        }
+        static const long where = std::getenv("QUORVELLE_BENCH_WHERE") ? std::atol(std::getenv("QUORVELLE_BENCH_WHERE")) : -1;
+        g_recording = static_cast<long>(f) == where;
+        const unsigned long long before = g_allocations.load();
+        const auto t0 = std::chrono::steady_clock::now();
+        pilot->Think(world);
+        loop.RunFrame();
+        view.Draw(world);
+        const auto t1 = std::chrono::steady_clock::now();
+        g_recording = false;
+        frames.push_back({std::chrono::duration<double, std::milli>(t1 - t0).count(), g_allocations.load() - before,
+                          Phase(refs)});
+        if (std::getenv("QUORVELLE_BENCH_MEMORY") && f % 300 == 0) {
+            long pages = 0, resident = 0;
+            if (std::FILE* m = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(m, "%ld %ld", &pages, &resident) != 2) resident = 0;
+                std::fclose(m);
+            }
+            std::printf("  memory frame %zu: %.1f MiB resident, %zu sprite textures (%s)\n", f,
+                        static_cast<double>(resident) * 4096 / (1 << 20), view.renderer().sprites().textureCount(),
+                        Phase(refs));
+        }
+    }
+
+    std::vector<double> allocs, ms;
+    size_t zero = 0, counted = 0, over = 0;
+    for (size_t f = 0; f < frames.size(); ++f) {
+        ms.push_back(frames[f].ms);
+        if (frames[f].ms > 8) ++over;
+        if (static_cast<double>(f) < warmup * 60) continue;
+        ++counted;
+        allocs.push_back(static_cast<double>(frames[f].allocations));
+        if (frames[f].allocations == 0) ++zero;
+    }
+    std::printf("frames %zu (%.0f s at 60 fps), runs finished %d, seed %llu\n", frames.size(), seconds, runs,
+                static_cast<unsigned long long>(seed));
+    std::printf("allocations per drawn frame after %.0f s: median %.0f, p99 %.0f, max %.0f; %zu of %zu frames with none\n",
+                warmup, Percentile(allocs, 0.5), Percentile(allocs, 0.99), Percentile(allocs, 1.0), zero, counted);
+    std::printf("frame work (ms): p50 %.2f, p99 %.2f, max %.2f; %zu frames above 8 ms\n", Percentile(ms, 0.5),
+                Percentile(ms, 0.99), Percentile(ms, 1.0), over);
+    int shown = 0;
+    for (size_t f = 0; f < frames.size() && shown < 200; ++f)
+        if (frames[f].ms > 8) {
+            std::printf("  frame %zu: %.1f ms (%s)\n", f, frames[f].ms, frames[f].phase);
+            ++shown;
+        }
+    for (int i = 0; i < std::min(g_siteCount.load(), 4096); ++i) {
+        char** names = backtrace_symbols(g_sites[i].pcs, g_sites[i].n);
+        std::printf("allocation %d:", i);
+        for (int k = 1; k < g_sites[i].n; ++k) std::printf(" %s", names[k]);
+        std::printf("\n");
+        free(names);
+    }
+    if (std::getenv("QUORVELLE_BENCH_ALLOCS"))
+        for (size_t f = 0; f < frames.size(); ++f)
+            if (frames[f].allocations) std::printf("  allocs frame %zu: %llu (%s)\n", f, frames[f].allocations, frames[f].phase);
+    return 0;
+}

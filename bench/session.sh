@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# A windowed session as a player meets it: the autopilot plays in the window for SECONDS
+# (runs, deaths with their zoom, results, restarts), then the title left alone for as long.
+# Prints CPU % of one core, peak memory, and the frame work p50 / p99 / max with the frames
+# above 8 ms (QUORVELLE_FRAME_LOG: events, the world's frame, drawing and present, not the
+# wait for the next frame). Without a DISPLAY it starts Xvfb.
+#
+#   bench/session.sh BUILD_DIR [SECONDS]
+set -euo pipefail
+build="${1:?usage: bench/session.sh BUILD_DIR [SECONDS]}"
+seconds="${2:-60}"
+game="$build/src/app/quorvelle"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"; [ -n "${xvfb:-}" ] && kill "$xvfb"' EXIT
+if [ -z "${DISPLAY:-}" ]; then
+  Xvfb :98 -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
+  export DISPLAY=:98
+  sleep 1
+fi
+export SDL_AUDIODRIVER=dummy XDG_CACHE_HOME="$scratch/cache" XDG_DATA_HOME="$scratch/data"
+# Two seconds first, so the sound cache is written (a first start renders the sound on a
+# worker, which a start-up cut short at its first present would not let finish).
+"$game" --save-dir "$scratch/save" --max-seconds 2 >/dev/null 2>&1 || true
+
+for mode in playing idle; do
+  args=(--save-dir "$scratch/save" --max-seconds "$seconds")
+  [ "$mode" = playing ] && args+=(--autopilot)
+  QUORVELLE_FRAME_LOG="$scratch/frames-$mode" /usr/bin/time -f "%U %S %e %M" -o "$scratch/time-$mode" \
+    "$game" "${args[@]}" >/dev/null 2>&1
+  python3 - "$mode" "$scratch/time-$mode" "$scratch/frames-$mode" <<'PY'
+import sys
+mode, timing, frames = sys.argv[1:4]
+u, s, e, rss = open(timing).read().split()[:4]
+rows = [l.split() for l in open(frames).read().splitlines()[1:]]
+ms = sorted(float(r[0]) for r in rows)
+pick = lambda p: ms[min(len(ms) - 1, int(p * (len(ms) - 1) + 0.5))]
+drawn = sum(int(r[1]) for r in rows)
+print(f"{mode:8s} cpu {100 * (float(u) + float(s)) / float(e):5.1f} % of a core, peak {int(rss) / 1024:5.1f} MiB, "
+      f"{len(ms)} frames ({drawn} drawn), work p50 {pick(0.5):.2f} ms, p99 {pick(0.99):.2f} ms, "
+      f"max {ms[-1]:.1f} ms, {sum(m > 8 for m in ms)} above 8 ms")
+PY
+done
