@@ -87,6 +87,7 @@ public:
 
     // The world that the free helpers (Time, Random, Instantiate...) use. Tasks do not need
     // it: each runs on the scheduler of its owner's world. Frame makes its world current.
+    // Current per thread: worlds on different threads (one per worker) never see each other.
     static World* current() { return current_; }
     void MakeCurrent() { current_ = this; }
 
@@ -248,7 +249,7 @@ private:
     RandomSource random_, cosmeticRandom_;
     InputState input_;
     bool quitRequested_ = false;
-    static inline World* current_ = nullptr;
+    static inline thread_local World* current_ = nullptr;
 };
 
 // Free helpers over the current world, read like the engine calls the game is written in.
