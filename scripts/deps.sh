@@ -16,8 +16,8 @@ packages=(
 )
 if [ "${1:-}" = "--test" ]; then
   # Used only by the test command: off-screen window tests, sound checks, and the package
-  # checks (lintian on the .deb, man for the installed manual page).
-  packages+=(xvfb xauth sox lintian man-db)
+  # checks (lintian on the .deb, man for the installed manual page). The include layer check runs on python3.
+  packages+=(xvfb xauth sox lintian man-db python3)
 fi
 
 missing=()

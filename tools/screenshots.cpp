@@ -18,6 +18,7 @@
 #include "platform/sdl/offscreen.h"
 #include "scene/autopilot.h"
 #include "scene/scene.h"
+#include "shop/shop_panel.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -92,6 +93,37 @@ int main(int argc, char** argv) {
         s.refs.gameManager->gameTitlePanel->SetActive(false);
         s.loop.RunFrames(20);
         ok &= Shot(s.world, out + "/" + name + ".png");
+        ForgetSession();
+    }
+    // The shop's three tabs, for a player a few sessions in: gold to spend, a few levels,
+    // the first gate passed, some hats with one set complete and one hat worn.
+    for (auto [code, suffix] : {std::pair{"en", ""}, {"ko", "_ko"}}) {
+        SaveAndLoad::SetLanguageOverride(code);
+        Session s(content, 1);
+        s.loop.RunFrames(2);
+        DataManager& d = *DataManager::instance;
+        d.tutorial = {true, true};
+        d.currentGold = 4210;
+        d.gateLevel = 1;
+        for (auto [row, level] : {std::pair{0, 6}, {1, 3}, {2, 4}, {6, 2}, {10, 1}}) d.upgradeLevel[row] = level;
+        for (int h : {0, 1, 2, 4, 5, 9}) d.getNormalHat[static_cast<size_t>(h)] = true;
+        d.wearHatNumber = 4;
+        // What a scene load does with such a record.
+        s.world.LoadScene();
+        s.loop.RunFrames(2);
+        s.refs.gameManager->gameTitlePanel->SetActive(false);
+        s.refs.shopButton->Click();
+        s.refs.shopPanel->Update();
+        s.loop.RunFrames(30);
+        const char* tabs[3] = {"shop_upgrades", "shop_hats", "shop_supply"};
+        for (int k = 0; k < 3; ++k) {
+            s.refs.shopTabButtons[static_cast<size_t>(k)]->Click();
+            s.loop.RunFrames(3);
+            ok &= Shot(s.world, out + "/" + tabs[k] + suffix + ".png");
+        }
+        s.refs.shopCloseButton->Click();
+        s.loop.RunFrames(30);
+        ok &= Shot(s.world, out + "/menu_hat" + suffix + ".png");
         ForgetSession();
     }
     SaveAndLoad::SetLanguageOverride("en");

@@ -1,14 +1,20 @@
 // quorvelle: reads the command line, checks the content, opens the save, builds the scene and
 // runs it in a window or headless; at the end of the session it saves as the quit button does.
+#include "app/ghost.h"
 #include "app/options.h"
 #include "app/paths.h"
+#include "app/pilot_settings.h"
+#include "app/replay_files.h"
 #include "app/services_panels.h"
+#include "app/simulate.h"
 #include "audio/clip_cache.h"
 #include "content/registry.h"
 #include "core/game_manager.h"
 #include "core/run_stats.h"
 #include "data/gpgs_manager.h"
 #include "data/record_json.h"
+#include "data/record_store.h"
+#include "data/save_string.h"
 #include "data/save_and_load.h"
 #include "engine/engine.h"
 #include "engine/game_services.h"
@@ -18,19 +24,25 @@
 #include "platform/common/sqlite_store.h"
 #include "platform/common/system_clock.h"
 #include "platform/headless/headless_loop.h"
+#include "platform/headless/manual_clock.h"
+#include "platform/headless/memory_store.h"
+#include "platform/headless/replay.h"
 #include "platform/sdl/app.h"
 #include "platform/sdl/offscreen.h"
 #include "scene/autopilot.h"
+#include "scene/shopping_policy.h"
 #include "scene/card_pick.h"
 #include "scene/scene.h"
 
 #include <chrono>
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -80,23 +92,108 @@ int WriteScreenshot(const app::Options& o, const app::Paths& paths, engine::Worl
     return 0;
 }
 
+// What a session's replay keeps of the flags and the clock besides the inputs.
+std::string SessionNote(const app::Options& o, int64_t now, const std::string& stamp) {
+    return "runs=" + std::to_string(o.runs) + " runsGiven=" + (o.runsGiven ? "1" : "0") + " now=" + std::to_string(now) +
+           " stamp=" + stamp;
+}
+
+std::string NoteValue(const std::string& note, const std::string& key) {
+    const std::string k = key + "=";
+    size_t at = note.find(k);
+    if (at == std::string::npos) return "";
+    at += k.size();
+    return note.substr(at, note.find(' ', at) - at);
+}
+
 int RunHeadless(const app::Options& o, const app::Paths& paths, engine::World& world, scene::SceneRefs& refs,
-                const Session& session) {
+                const Session& session, platform::ReplayPlayer* playback = nullptr, app::GhostKeeper* ghost = nullptr,
+                platform::SdlApp* window = nullptr) {
     platform::HeadlessLoop loop(world, platform::HeadlessLoop::Doubles::KeepStoreAndClock);
-    scene::Autopilot pilot(refs);
+    // A replay watched in a window: the window's sound and drawing, the same fixed frames.
+    if (window) window->Attach(world);
+    uint64_t windowFrames = 0;
+    bool windowOpen = true;
+    auto nextDue = std::chrono::steady_clock::now();
+    auto runFrame = [&] {
+        if (!window) {
+            loop.RunFrame();
+            return;
+        }
+        world.MakeCurrent();
+        if (loop.script) loop.script(++windowFrames, world.input());
+        if (world.services) world.services->Pump();
+        windowOpen = window->Step(world, loop.frameTime);
+        nextDue += std::chrono::microseconds(static_cast<int64_t>(loop.frameTime * 1e6));
+        std::this_thread::sleep_until(nextDue);
+    };
+    scene::Autopilot pilot(refs, app::PilotSettingsFor(o));
     scene::CardPick::random = o.randomCards;
-    if (o.autopilot) loop.script = [&](uint64_t, engine::InputState&) { pilot.Think(world); };
+    std::unique_ptr<platform::ReplayRecorder> recorder;
+    if (!o.record.empty()) {
+        platform::Replay header;
+        header.simulationVersion = app::kSimulationVersion;
+        header.contentHash = app::ContentHash(paths.data);
+        header.seed = o.seed;
+        if (world.prefs && world.prefs->HasKey(kSaveStringKey)) header.startRecord = world.prefs->GetString(kSaveStringKey);
+        const std::string stamp = world.prefs && world.prefs->HasKey(kTimeStampKey) ? world.prefs->GetString(kTimeStampKey) : "";
+        header.session = SessionNote(o, world.clock ? world.clock->Now() : 0, stamp);
+        recorder = std::make_unique<platform::ReplayRecorder>(std::move(header));
+    }
+    // The loop's frame number (the frame about to run), the one the finger is recorded by.
+    uint64_t frameNow = 0;
+    if (recorder) pilot.onPress = [&](uint64_t, engine::Button& b) { recorder->Press(frameNow, b); };
+    bool heldNow = false;
+    if (playback) {
+        loop.script = [&](uint64_t frame, engine::InputState& in) {
+            frameNow = frame;
+            // Every button is found before any is pressed: a press may show or hide others.
+            std::vector<engine::Button*> pressed;
+            for (uint32_t index : playback->PressesAt(frame))
+                if (engine::Button* b = platform::ButtonAt(world, index)) pressed.push_back(b);
+            pilot.Watch(world, pressed);
+            for (engine::Button* b : pressed) b->Click();
+            in.pointerHeld = playback->HeldAt(frame);
+        };
+    } else if (o.autopilot) {
+        loop.script = [&](uint64_t frame, engine::InputState& in) {
+            frameNow = frame;
+            pilot.Think(world);
+            heldNow = in.pointerHeld;
+        };
+    }
     auto wallStart = std::chrono::steady_clock::now();
     world.BuildScene();
     SignInAtStart();
     const double limit = o.maxSeconds > 0 ? o.maxSeconds : (o.autopilot ? 3600.0 * o.runs : 1.0);
     const size_t runsWanted = static_cast<size_t>(o.runs);
     bool allRuns = false;
-    while (loop.realSeconds < limit - 1e-9 && !world.quitRequested() && !g_stopRequested) {
-        loop.RunFrame();
-        if (o.autopilot && pilot.runs().size() >= runsWanted) {
+    int diverged = 0;
+    while (playback || (loop.realSeconds < limit - 1e-9 && !world.quitRequested() && !g_stopRequested)) {
+        if (playback && playback->done(frameNow)) {
+            allRuns = pilot.finished() && pilot.runs().size() >= runsWanted;
+            break;
+        }
+        runFrame();
+        if (!windowOpen || g_stopRequested) break;
+        if (ghost) ghost->AfterFrame(world, refs);
+        if (recorder) recorder->AfterFrame(frameNow, heldNow, world);
+        if (playback && !playback->Check(frameNow, world)) {
+            std::cerr << "quorvelle: the replay diverges at frame " << playback->divergedAt()
+                      << ": the state hash differs from the recorded one\n";
+            diverged = 1;
+            break;
+        }
+        if (!playback && o.autopilot && pilot.runs().size() >= runsWanted) {
             allRuns = true;
             break;
+        }
+    }
+    if (recorder) {
+        std::string error;
+        if (!app::SaveReplay(o.record, recorder->replay(), error)) {
+            std::cerr << "quorvelle: " << error << "\n";
+            return 1;
         }
     }
     // The last restart's reload comes at the end of a frame or two: end on the fresh scene,
@@ -104,7 +201,7 @@ int RunHeadless(const app::Options& o, const app::Paths& paths, engine::World& w
     if (allRuns) {
         const uint64_t loads = world.sceneLoads();
         loop.script = nullptr;
-        for (int i = 0; i < 10 && world.sceneLoads() == loads; ++i) loop.RunFrame();
+        for (int i = 0; i < 10 && world.sceneLoads() == loads && windowOpen; ++i) runFrame();
     }
     // A run cut short by the clock or a signal: one still in progress is not credited, one on
     // its result screen is (the end of the session saves it). A run never started is none.
@@ -150,11 +247,11 @@ int RunHeadless(const app::Options& o, const app::Paths& paths, engine::World& w
         }
     }
     if (int rc = WriteScreenshot(o, paths, world)) return rc;
-    return saved;
+    return diverged ? diverged : saved;
 }
 
 int RunWindow(const app::Options& o, const app::Paths& paths, const std::string& saveDir, engine::World& world,
-              scene::SceneRefs& refs, const Session& session, bool& noWindow) {
+              scene::SceneRefs& refs, const Session& session, bool& noWindow, app::GhostKeeper& ghost) {
     platform::SdlAppOptions so;
     // SIGTERM and SIGINT close the window; one that came during start-up closes it at once.
     so.stopRequested = [] { return g_stopRequested != 0; };
@@ -176,13 +273,14 @@ int RunWindow(const app::Options& o, const app::Paths& paths, const std::string&
     // The pilot plays in the window too, run after run as it does headless (a whole session
     // can be watched and measured); it thinks between frames.
     std::unique_ptr<scene::Autopilot> pilot;
-    if (o.autopilot) pilot = std::make_unique<scene::Autopilot>(refs);
+    if (o.autopilot) pilot = std::make_unique<scene::Autopilot>(refs, app::PilotSettingsFor(o));
     // Closing the window, SIGTERM or SIGINT (SDL's quit event) and the time limit all end
     // here; the quit button's own save has already run when the world asked to quit.
     app.Run(world, o.maxSeconds, [&](engine::World& w) {
         // Completions of the game services arrive between frames, on this loop.
         if (w.services) w.services->Pump();
         if (pilot) pilot->Think(w);
+        ghost.AfterFrame(w, refs);
     });
     const int saved = EndSession(session);
     if (int rc = WriteScreenshot(o, paths, world)) return rc;
@@ -221,6 +319,73 @@ int DumpRecord(const app::Options& o) {
     return 0;
 }
 
+// A replay plays on a record of its own in memory, from the record it was made on: the
+// player's save is neither read nor written.
+int PlayReplay(const app::Options& given, const app::Paths& paths, const scene::Content& content) {
+    std::string error;
+    auto replay = app::LoadReplay(given.replay, app::ContentHash(paths.data), error);
+    if (!replay) {
+        std::cerr << "quorvelle: " << error << "\n";
+        return 2;
+    }
+    app::Options o = given;
+    o.seed = replay->seed;
+    o.headless = true;
+    o.autopilot = false;
+    o.runs = std::max(1, std::atoi(NoteValue(replay->session, "runs").c_str()));
+    o.runsGiven = NoteValue(replay->session, "runsGiven") == "1";
+    platform::MemoryStore store;
+    if (!replay->startRecord.empty()) {
+        PlayerRecord record;
+        LoadRecordFromText(replay->startRecord, record);
+        WriteRecord(store, record);
+    }
+    const std::string stamp = NoteValue(replay->session, "stamp");
+    if (!stamp.empty()) store.SetString(kTimeStampKey, stamp);
+    platform::ManualClock clock(std::atoll(NoteValue(replay->session, "now").c_str()));
+    if (!o.lang.empty()) SaveAndLoad::SetLanguageOverride(o.lang);
+    engine::World world(o.seed);
+    scene::SceneRefs refs;
+    // The same local account as the recorded session had, in a folder of its own, so the
+    // scene and its sign-in are the recorded ones.
+    std::error_code ec;
+    std::filesystem::path servicesDir = std::filesystem::temp_directory_path(ec) / ("quorvelle-replay-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(servicesDir, ec);
+    platform::LocalGameServices services(servicesDir, {"Local player", &clock, [](const std::string&) {}});
+    auto buildScene = scene::MakeSceneBuilder(content, refs);
+    world.SetSceneBuilder([&buildScene, &services](engine::World& w) {
+        buildScene(w);
+        app::AddServicesPanels(w, &services);
+    });
+    scene::RegisterSpriteSizes(paths.assets + "/sprites");
+    world.prefs = &store;
+    world.clock = &clock;
+    world.services = &services;
+    Session session;
+    session.saving = false;
+    platform::ReplayPlayer player(std::move(*replay));
+    std::unique_ptr<platform::SdlApp> window;
+    if (!given.headless) {
+        platform::SdlAppOptions so;
+        so.stopRequested = [] { return g_stopRequested != 0; };
+        so.spritesDir = paths.assets + "/sprites";
+        so.iconSprite = "maggot_body_0";
+        so.needDisplay = true;
+        so.soundsDir = paths.assets + "/sounds";
+        so.soundCacheDir = audio::SoundCacheDir([](const char* k) { return std::getenv(k); });
+        so.title = "Quorvelle: replay of " + std::filesystem::path(given.replay).filename().string();
+        window = std::make_unique<platform::SdlApp>(so);
+        if (!window->ok()) {
+            std::cerr << "quorvelle: " << window->error() << "; playing the replay headless instead\n";
+            window.reset();
+        }
+    }
+    const int rc = RunHeadless(o, paths, world, refs, session, &player, nullptr, window.get());
+    world.services = nullptr;
+    std::filesystem::remove_all(servicesDir, ec);
+    return rc;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -237,6 +402,7 @@ int main(int argc, char** argv) {
 
     if (o.checkData) return content::CheckAll(paths.data, std::cout);
     if (o.dumpRecord) return DumpRecord(o);
+    if (!o.compare.empty()) return app::Compare(o);
 
     scene::Content content;
     content::Errors errors;
@@ -245,6 +411,9 @@ int main(int argc, char** argv) {
         std::cerr << "quorvelle: the content files have problems; nothing was started and no save was touched\n";
         return 2;
     }
+
+    if (!o.replay.empty()) return PlayReplay(o, paths, content);
+    if (o.simulate > 0) return app::Simulate(o, paths, content);
 
     auto dir = platform::PrepareSaveDir(SaveDirInputs(o));
     if (!dir.ok()) std::cerr << "quorvelle: " << dir.error << "; the game runs without saving\n";
@@ -271,10 +440,13 @@ int main(int argc, char** argv) {
     platform::SystemClock clock;
     platform::LocalGameServices services(dir.path, {"Local player", &clock, platform::LogToStderr});
     scene::SceneRefs refs;
+    // The best run is kept only where this session saves.
+    app::GhostKeeper ghost(session.saving ? dir.path / "ghost.qvg" : std::filesystem::path(), o.ghost);
     auto buildScene = scene::MakeSceneBuilder(content, refs);
-    world.SetSceneBuilder([&buildScene, &services](engine::World& w) {
+    world.SetSceneBuilder([&buildScene, &services, &ghost](engine::World& w) {
         buildScene(w);
         app::AddServicesPanels(w, &services);
+        ghost.Build(w);
     });
     scene::RegisterSpriteSizes(paths.assets + "/sprites");
 
@@ -284,11 +456,11 @@ int main(int argc, char** argv) {
     world.services = &services;
     bool noWindow = o.headless;
     int rc = 0;
-    if (!o.headless) rc = RunWindow(o, paths, dir.path, world, refs, session, noWindow);
+    if (!o.headless) rc = RunWindow(o, paths, dir.path, world, refs, session, noWindow, ghost);
     if (noWindow) {
         app::Options fallback = o;
         if (!o.headless) fallback.autopilot = true;
-        rc = RunHeadless(fallback, paths, world, refs, session);
+        rc = RunHeadless(fallback, paths, world, refs, session, nullptr, &ghost);
     }
     return rc;
 }

@@ -52,17 +52,28 @@ int ParseRuns(const std::string& text) {
     return v;
 }
 
+int ParseCount(const char* flag, const std::string& text, int lo, int hi) {
+    int v = 0;
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, v, 10);
+    if (text.empty() || ec != std::errc() || p != end || v < lo || v > hi)
+        throw BadValue{std::string(flag) + " " + text + ": a whole number from " + std::to_string(lo) + " to " +
+                       std::to_string(hi)};
+    return v;
+}
+
 } // namespace
 
 std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     Options o;
-    std::string seed, maxSeconds, runs;
+    std::string seed, maxSeconds, runs, simulate, workers, sessions;
     CLI::App cli{"Quorvelle: a side-scrolling maggot that eats its way through an army.", "quorvelle"};
     cli.add_flag("--headless", o.headless, "run without a window");
     cli.add_flag("--autopilot", o.autopilot, "let the built-in pilot play (headless, or in the window)");
     cli.add_option("--seed", seed, "random seed of the run (a whole number from 0 up)");
     cli.add_option("--max-seconds", maxSeconds, "stop after this many seconds; a run still going is not credited");
     cli.add_option("--runs", runs, "autopilot: this many runs in a row on one save, each credited by its restart");
+    cli.add_flag("--shop", o.shop, "autopilot: spend the gold before every run (scene/shopping_policy.h)");
     cli.add_flag("--random-cards", o.randomCards, "the pilot takes random cards instead of its preference");
     cli.add_option("--report", o.report, "write a JSON report of the run to this file");
     cli.add_option("--screenshot", o.screenshot, "draw the last frame to this PNG file");
@@ -72,6 +83,21 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
         ->check(CLI::IsMember({"en", "ko", "ro", "zh"}));
     cli.add_flag("--check-data", o.checkData, "check the content files and exit");
     cli.add_flag("--dump-record", o.dumpRecord, "print the stored player record as JSON and exit (reads only)");
+    cli.add_option("--skill", o.skill, "autopilot: how well it plays")
+        ->check(CLI::IsMember({"novice", "average", "expert"}));
+    cli.add_option("--card-policy", o.cardPolicy,
+                   "autopilot: preference (its order of the cards), or spread (the card taken least so far)")
+        ->check(CLI::IsMember({"preference", "spread"}));
+    cli.add_option("--record", o.record, "record the session's inputs to this replay file");
+    cli.add_option("--replay", o.replay, "play a recorded replay file back exactly (headless or in a window)");
+    cli.add_flag("--ghost", o.ghost, "draw the best run of this save as a translucent maggot");
+    cli.add_option("--simulate", simulate, "balance report: play this many autopilot runs on every core");
+    cli.add_option("--profile", o.profile, "balance report: the player record the runs start from")
+        ->check(CLI::IsMember({"fresh", "after-10-sessions", "maxed"}));
+    cli.add_option("--out", o.out, "balance report: folder for summary.json and report.html");
+    cli.add_option("--workers", workers, "balance report: worker processes (default: one per core)");
+    cli.add_option("--sessions", sessions, "balance report: sessions of each simulated new player (default 10)");
+    cli.add_option("--compare", o.compare, "compare two balance reports (folders or summary files)")->expected(2);
     try {
         cli.parse(argc, argv);
         o.seedGiven = cli.count("--seed") > 0;
@@ -81,6 +107,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
         if (cli.count("--max-seconds") > 0) o.maxSeconds = ParseSeconds(maxSeconds);
         if (o.runsGiven) o.runs = ParseRuns(runs);
         if (o.saveDirGiven && o.saveDir.empty()) throw BadValue{"--save-dir: the folder name is empty"};
+        if (cli.count("--simulate") > 0) o.simulate = ParseCount("--simulate", simulate, 1, kMaxRuns);
+        if (cli.count("--workers") > 0) o.workers = ParseCount("--workers", workers, 1, 256);
+        if (cli.count("--sessions") > 0) o.sessions = ParseCount("--sessions", sessions, 1, 1000);
+        if (o.simulate > 0 && o.out.empty()) throw BadValue{"--simulate: --out DIR names the report's folder"};
+        if (cli.count("--out") > 0 && o.out.empty()) throw BadValue{"--out: the folder name is empty"};
+        if (!o.record.empty() && !o.replay.empty()) throw BadValue{"--record and --replay: one at a time"};
+        if (cli.count("--record") > 0 && o.record.empty()) throw BadValue{"--record: the file name is empty"};
+        if (cli.count("--replay") > 0 && o.replay.empty()) throw BadValue{"--replay: the file name is empty"};
     } catch (const CLI::CallForHelp&) {
         std::cout << cli.help();
         exitCode = 0;

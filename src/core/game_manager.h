@@ -13,8 +13,8 @@
 //
 // Clocks: every task waits in game time (it stands still while the time scale is 0) except
 // the camera shake and the revive's pauses, which use real time.
-#include "core/run_numbers.h"
 #include "engine/engine.h"
+#include "run/run_context.h"
 
 #include <array>
 #include <string>
@@ -22,51 +22,27 @@
 
 class CardManager;
 class ShopManager;
+class ShopPanel;
 class Spawner;
 class BoxcardManager;
 class Player;
 
-// The tuning numbers of run.json are its RunNumbers base (core/run_numbers.h).
-class GameManager : public engine::Component, public RunNumbers {
+// The tuning numbers of run.json are its RunNumbers base (run/run_numbers.h); what the
+// game folders below it share of the run is its RunContext base (run/run_context.h).
+class GameManager : public engine::Component, public RunContext {
 public:
     GameManager();
 
-    // --- Run state and values the shop and cards set (defaults as the component sets them)
-    static float playerMoveSpeed;
-    static bool gameStart;
+    // --- Run state of its own (what the game folders share is in RunContext)
     // The result screen has credited this run to the record (best distance, gates, gold):
     // from then on leaving the game saves it, though gameStart stays set until the restart.
     static bool resultCredited;
-    float distance = 0;
     bool invincibleState = false;
-    bool puffState = false;
-    bool boostState = false;
-    bool motherMaggotSummonState = false;
     float currentExp = 0;
-    int maxPuffNumber = 1;
-    int getBoxNumber = 0;
-    bool gameOver = false;
-    int tempChoiceCardNumber = 0;
     static bool unlockPanelOpen;
-    int currentPuffNumber = 0;
-    float currentPuffChargeTime = 0;
     float sumOfGetGoldAmount = 0;
     bool activateVoodoo = false;
-    int reviveNumber = 0;
     float currentHealth = 0;
-    float maxHealth = 0;
-    float decreaseHpDownSpeed = 0;
-    float defensePoint = 0;
-    float increaseAdditionalHp = 0, increaseAdditionalExp = 0;
-    float startFurtherDistance = 0;
-    float increaseGetGoldAmount = 0;
-    float increasePuffScale = 0, increasePuffTime = 0;
-    float consumableStartFurtherDistance = 0, consumableIncreaseGetGoldAmount = 0,
-          consumableEternityIncreaseHp = 0;
-    int consumableMaxPuffIncrease = 0;
-    float consumableBonusLifeRecoverAmout = 0;
-    float multipleIncreaseAdditionalHp = 0, multipleIncreaseAdditionalExp = 0, multipleIncreaseGoldDropRate = 0;
-    float syringeDefencePoint = 0;
 
     // --- Scene references (set by the scene builder) ------------------------------------
     engine::Image* healthBar = nullptr;
@@ -93,6 +69,7 @@ public:
     engine::Animator* gameStartAnim = nullptr;
     engine::Tween* shopTween = nullptr;
     ShopManager* shopManager = nullptr;
+    ShopPanel* shopPanel = nullptr;  // the back key leaves the shop to it
     BoxcardManager* boxcardManager = nullptr;
     engine::GameObject* rankButton = nullptr;
     engine::GameObject* gameTitlePanel = nullptr;
@@ -104,7 +81,6 @@ public:
     engine::Image* sfxImage = nullptr;
     std::array<std::string, 2> musicOnOFFSprite;
     std::array<engine::GameObject*, 5> consumableItemImage{};
-    std::array<bool, 5> consumableItemActivate{};
     engine::GameObject* consumableItemTextSet = nullptr;
     std::array<engine::Text*, 5> consumableItemText{};
     engine::GameObject* resultPanel = nullptr;
@@ -136,19 +112,19 @@ public:
     void GameStartAnimationActivate();
     void ActivateStartTrigger();
     void RestartGame();
-    void SetHealthText();
+    void SetHealthText() override;
     void SetDistanceText();
-    void SetGoldText();
+    void SetGoldText() override;
 
     // --- Vital stats --------------------------------------------------------------------
-    void TakeDamage(float damage);
-    void ActiveBleedEffect(engine::Vec3 position);
-    void ActiveExplosionEffect(engine::Vec3 position, int explosionNum);
+    void TakeDamage(float damage) override;
+    void ActiveBleedEffect(engine::Vec3 position) override;
+    void ActiveExplosionEffect(engine::Vec3 position, int explosionNum) override;
     void SetExp();
     void ClickPuffButton();
-    void SetPuffNumberText();
-    void MotherMaggotBoostStart();
-    void MotherMaggotBoostEnd();
+    void SetPuffNumberText() override;
+    void MotherMaggotBoostStart() override;
+    void MotherMaggotBoostEnd() override;
     int level() const { return level_; }
 
     // --- Result and rewards -------------------------------------------------------------
@@ -160,10 +136,11 @@ public:
     void YesReview();
     void NoReview();
     void PostRank();
+    engine::GameObject* ResultPanel() const override { return resultPanel; }
     void ShowResultNow() { ShowResult(); }  // for the give-up path and tests
 
     // --- Start extras -------------------------------------------------------------------
-    void SetConsumableItemText();
+    void SetConsumableItemText() override;
     void ApplyHatCardAbility();
 
     // --- Menus --------------------------------------------------------------------------
@@ -180,7 +157,7 @@ public:
     int tempGateLevel() const { return tempGateLevel_; }
     float sumOfStartBoostDistance() const { return sumOfStartBoostDistance_; }
     void SetSumOfStartBoostDistance(float d) { sumOfStartBoostDistance_ = d; }
-    bool cantOpenSetting() const { return cantOpenSetting_; }
+    bool cantOpenSetting() const override { return cantOpenSetting_; }
     Spawner* spawner() const { return spawner_; }
     CardManager* cardManager() const { return cardManager_; }
     static bool notFirstGameConnect() { return notFirstGameConnect_; }

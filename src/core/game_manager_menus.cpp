@@ -6,6 +6,7 @@
 #include "data/data_manager.h"
 #include "data/save_and_load.h"
 #include "mutations/card_manager.h"
+#include "shop/shop_panel.h"
 #include "sound/sound_manager.h"
 
 using namespace engine;
@@ -15,7 +16,8 @@ bool Shown(GameObject* o) { return o && o->activeSelf(); }
 } // namespace
 
 bool GameManager::BackKeyIgnored() const {
-    return (cardManager_ && Shown(cardManager_->cardPanel)) || !DataManager::instance->tutorial[0] || cantOpenSetting_;
+    return (cardManager_ && Shown(cardManager_->cardPanel)) || !DataManager::instance->tutorial[0] || cantOpenSetting_ ||
+           (shopPanel && shopPanel->IsOpen());
 }
 
 void GameManager::Update() {

@@ -15,8 +15,6 @@
 
 using namespace engine;
 
-float GameManager::playerMoveSpeed = 8;
-bool GameManager::gameStart = false;
 bool GameManager::resultCredited = false;
 bool GameManager::unlockPanelOpen = false;
 bool GameManager::notFirstGameConnect_ = false;

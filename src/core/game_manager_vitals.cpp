@@ -87,7 +87,11 @@ void GameManager::SetExp() {
     if (currentExp >= need) {
         currentExp -= need;
         level_ += 1;
-        if (puffState || boostState || motherMaggotSummonState) tempChoiceCardNumber += 1;
+        // A second level-up while the card panel is still open (two bites in one frame) waits
+        // for the pick like one during a puff: opening the panel again would take a second
+        // pause that the one pick never gives back, and the run would stay frozen.
+        const bool panelOpen = cardManager_ && cardManager_->cardPanel && cardManager_->cardPanel->activeSelf();
+        if (puffState || boostState || motherMaggotSummonState || panelOpen) tempChoiceCardNumber += 1;
         else if (cardManager_) cardManager_->ShuffleAndShowCard();
     }
     if (expBar) expBar->fillAmount = std::min(currentExp / CalculateNeedExp(), 1.0f);

@@ -2,8 +2,9 @@
 // The maggot: rises while the screen is held and sinks otherwise, eats what it touches,
 // applies what eating gives, swallows soldiers whole and runs the launch loops of the three
 // projectile skills.
-#include "core/run_numbers.h"
 #include "engine/engine.h"
+#include "run/maggot.h"
+#include "run/run_numbers.h"
 
 #include <string>
 
@@ -13,7 +14,7 @@ class Enemy;
 class GameManager;
 
 // The numbers of run.json's "player" are its MaggotNumbers base (core/run_numbers.h).
-class Player : public engine::Component, public MaggotNumbers {
+class Player : public engine::Component, public MaggotNumbers, public Maggot {
 public:
     Player();
 
@@ -26,11 +27,11 @@ public:
     void Update() override;
     void OnTriggerEnter(engine::Collider& other) override;
 
-    void Eat(Edible& edible);
+    void Eat(Edible& edible) override;
     void Eat(const EdibleBite& bite);
-    void StartShootHedgehogProjectile(int number);
-    void StartShootScarabProjectile(int number);
-    void StartShootThirdEyeProjectile(float coolTime);
+    void StartShootHedgehogProjectile(int number) override;
+    void StartShootScarabProjectile(int number) override;
+    void StartShootThirdEyeProjectile(float coolTime) override;
     GameManager* gameManager() const { return gameManager_; }
 
 private:

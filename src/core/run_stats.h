@@ -1,15 +1,3 @@
 #pragma once
-// Counts of one run for the headless report: objects spawned and eaten per spawn kind
-// ("normalEnemy" ... "spikeball"), plus "coin", "meat" and "box". Reset at every scene load.
-#include <map>
-#include <string>
-#include <vector>
-
-struct RunStats {
-    std::map<std::string, int> spawned, eaten;
-    std::vector<int> cards;  // card numbers in the order taken
-    int revivesUsed = 0;
-    std::string cause;  // how the run ended: "death" or "give_up"; "" while it goes on
-    static RunStats& Current();
-    void Reset() { *this = RunStats{}; }
-};
+// Moved beneath the game folders, which all share it.
+#include "run/run_stats.h"

@@ -1,6 +1,6 @@
 #include "enemies/air_support.h"
 
-#include "core/game_manager.h"
+#include "run/run_context.h"
 #include "enemies/enemy.h"
 #include "enemies/threat_common.h"
 #include "sound/sound_manager.h"
@@ -16,7 +16,7 @@ void AirSupport::Start() {
 }
 
 void AirSupport::Update() {
-    transform().Translate({-(GameManager::playerMoveSpeed + leftMoveSpeed) * world().deltaTime(), 0, 0});
+    transform().Translate({-(RunContext::playerMoveSpeed + leftMoveSpeed) * world().deltaTime(), 0, 0});
 }
 
 Task AirSupport::DropEnemies() {
@@ -43,7 +43,7 @@ Task AirSupport::DropEnemies() {
 Task AirSupport::MoveDownEnemy(Enemy* enemy) {
     Collider* c = enemy->gameObject().GetComponent<Collider>();
     if (c) c->SetEnabled(false);
-    GameManager* gm = threat::FindGameManager(enemy->world());
+    RunContext* gm = threat::FindGameManager(enemy->world());
     const float minY = gm ? gm->minY : -2.8f;
     const float fallTime = Random::Range(0.15f, 0.45f);
     float elapsed = 0;

@@ -12,7 +12,7 @@
 #include <vector>
 
 class Enemy;
-class GameManager;
+class RunContext;
 
 class AirSupport : public engine::Component {
 public:
@@ -31,6 +31,6 @@ public:
 private:
     engine::Task DropEnemies();
     static engine::Task MoveDownEnemy(Enemy* enemy);
-    GameManager* gameManager_ = nullptr;
+    RunContext* gameManager_ = nullptr;
     int dropped_ = 0;
 };

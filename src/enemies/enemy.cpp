@@ -1,6 +1,6 @@
 #include "enemies/enemy.h"
 
-#include "core/game_manager.h"
+#include "run/run_context.h"
 #include "enemies/projectile.h"
 #include "enemies/threat_common.h"
 #include "sound/sound_manager.h"
@@ -192,7 +192,7 @@ Task Enemy::RedFlash() {
 void Enemy::ChangeMeat() {
     if (turnedToMeat_) return;
     turnedToMeat_ = true;
-    std::vector<GameObject*> pieces;
+    pool::Vector<GameObject*> pieces;  // every soldier cut down lands here: no heap once warm
     if (ObjectPooler* pools = ObjectPooler::current) {
         for (int i = 0; i < meatNumber; ++i) {
             GameObject* m = smallMeat ? pools->GetPooledSmallMeat() : pools->GetPooledBigMeat();

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-class GameManager;
+class RunContext;
 
 class Enemy : public Edible {
 public:
@@ -81,7 +81,7 @@ private:
     engine::Task RedFlash();
     void FirePistolOrShell(engine::GameObject* bullet, engine::Transform* muzzle, bool guided);
 
-    GameManager* gameManager_ = nullptr;
+    RunContext* gameManager_ = nullptr;
     engine::Animator* animator_ = nullptr;
     engine::SpriteRenderer* bodySpriteR_ = nullptr;
     float originalSpeed_ = 0;

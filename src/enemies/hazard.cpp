@@ -1,6 +1,6 @@
 #include "enemies/hazard.h"
 
-#include "core/game_manager.h"
+#include "run/run_context.h"
 #include "enemies/threat_common.h"
 #include "world/edible.h"
 
@@ -35,7 +35,7 @@ void Hazard::ChangeSortLayerOrder() {
 }
 
 void Hazard::Update() {
-    transform().Translate({-(GameManager::playerMoveSpeed + leftMoveSpeed) * world().deltaTime(), 0, 0});
+    transform().Translate({-(RunContext::playerMoveSpeed + leftMoveSpeed) * world().deltaTime(), 0, 0});
     if (transform().position().x < leftEdgeX_) world().Destroy(&gameObject());
 }
 

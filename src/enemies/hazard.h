@@ -12,7 +12,7 @@
 
 #include <vector>
 
-class GameManager;
+class RunContext;
 
 class Hazard : public engine::Component {
 public:
@@ -33,6 +33,6 @@ public:
 
 private:
     engine::Task MoveUpDown();
-    GameManager* gameManager_ = nullptr;
+    RunContext* gameManager_ = nullptr;
     float leftEdgeX_ = 0;
 };

@@ -1,6 +1,6 @@
 #include "enemies/projectile.h"
 
-#include "core/game_manager.h"
+#include "run/run_context.h"
 #include "enemies/threat_common.h"
 
 #include <cmath>
@@ -30,7 +30,7 @@ void Projectile::OnDisable() { CancelInvoke(); }
 void Projectile::Update() {
     float dt = world().deltaTime();
     transform().Translate({moveSpeed * dt, 0, 0}, true);
-    transform().Translate({-GameManager::playerMoveSpeed * dt, 0, 0});
+    transform().Translate({-RunContext::playerMoveSpeed * dt, 0, 0});
 }
 
 void Projectile::OnTriggerEnter(Collider& other) {

@@ -10,7 +10,7 @@
 //   use never cuts a later use of the same copy short.
 #include "engine/engine.h"
 
-class GameManager;
+class RunContext;
 
 class Projectile : public engine::Component {
 public:
@@ -30,5 +30,5 @@ public:
     void OnTriggerEnter(engine::Collider& other) override;
 
 private:
-    GameManager* gameManager_ = nullptr;
+    RunContext* gameManager_ = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "enemies/rocket.h"
 
-#include "core/game_manager.h"
+#include "run/run_context.h"
 #include "enemies/threat_common.h"
 #include "sound/sound_manager.h"
 
@@ -34,7 +34,7 @@ Task Rocket::WaitAndDash() {
     float timer = 0;
     while (timer < waitTime) {
         if (world().timeScale() != 0) {
-            moveSpeed = GameManager::playerMoveSpeed;  // stands still on screen
+            moveSpeed = RunContext::playerMoveSpeed;  // stands still on screen
             float shake = shakeAmount * std::sin(static_cast<float>(world().time()) * shakeSpeed);
             transform().Translate({shake, 0, 0});
             timer += world().deltaTime();

@@ -11,7 +11,7 @@
 //   missed would otherwise fly on out of view until the scene is reloaded.
 #include "world/edible.h"
 
-class GameManager;
+class RunContext;
 
 class Rocket : public Edible {
 public:
@@ -32,7 +32,7 @@ protected:
 
 private:
     engine::Task WaitAndDash();
-    GameManager* gameManager_ = nullptr;
+    RunContext* gameManager_ = nullptr;
     float leftEdgeX_ = 0;
     bool dashing_ = false;
 };

@@ -1,6 +1,6 @@
 #include "enemies/tank.h"
 
-#include "core/game_manager.h"
+#include "run/run_context.h"
 #include "enemies/threat_common.h"
 
 using namespace engine;
@@ -43,7 +43,7 @@ void TankMissile::Awake() {
 }
 
 void TankMissile::Update() {
-    transform().Translate({-(moveSpeed + GameManager::playerMoveSpeed) * world().deltaTime(), 0, 0});
+    transform().Translate({-(moveSpeed + RunContext::playerMoveSpeed) * world().deltaTime(), 0, 0});
     if (transform().position().x < leftEdgeX_) world().Destroy(&gameObject());
 }
 

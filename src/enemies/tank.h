@@ -6,7 +6,7 @@
 // at the left edge.
 #include "world/edible.h"
 
-class GameManager;
+class RunContext;
 
 class Tank : public Edible {
 public:
@@ -24,7 +24,7 @@ protected:
 
 private:
     engine::Task ShootMissiles();
-    GameManager* gameManager_ = nullptr;
+    RunContext* gameManager_ = nullptr;
 };
 
 class TankMissile : public engine::Component {
@@ -37,6 +37,6 @@ public:
     void OnTriggerEnter(engine::Collider& other) override;
 
 private:
-    GameManager* gameManager_ = nullptr;
+    RunContext* gameManager_ = nullptr;
     float leftEdgeX_ = 0;
 };

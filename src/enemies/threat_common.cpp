@@ -1,6 +1,6 @@
 #include "enemies/threat_common.h"
 
-#include "core/game_manager.h"
+#include "run/run_context.h"
 #include "data/data_manager.h"
 
 #include <limits>
@@ -9,7 +9,7 @@ using namespace engine;
 
 namespace threat {
 
-float ScaleByDistance(float value, const GameManager* gm) {
+float ScaleByDistance(float value, const RunContext* gm) {
     if (!gm) return value;
     float d = gm->distance;
     float r = gm->enemyDamageRate;
@@ -17,9 +17,9 @@ float ScaleByDistance(float value, const GameManager* gm) {
     return value * (d * r + 1) + d * g * r * 0.3f;
 }
 
-GameManager* FindGameManager(World& w) {
+RunContext* FindGameManager(World& w) {
     GameObject* g = w.Find("GameManager");
-    return g ? g->GetComponent<GameManager>() : nullptr;
+    return g ? g->GetComponent<RunContext>() : nullptr;
 }
 
 float LeftEdgeX(World& w) {
@@ -27,7 +27,7 @@ float LeftEdgeX(World& w) {
     return e ? e->transform().position().x - 1 : -std::numeric_limits<float>::infinity();
 }
 
-bool InDash(const GameManager* gm) {
+bool InDash(const RunContext* gm) {
     return gm && (gm->puffState || gm->boostState || gm->motherMaggotSummonState);
 }
 

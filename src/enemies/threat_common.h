@@ -4,20 +4,20 @@
 // its untouchable dashes.
 #include "engine/engine.h"
 
-class GameManager;
+class RunContext;
 
 namespace threat {
 
 // value x (d x r + 1) + d x g x r x 0.3, with d the run's distance, r the controller's
 // enemyDamageRate and g the gate level. Applied once, when the object starts. Without a
 // run controller the value stays as it is.
-float ScaleByDistance(float value, const GameManager* gm);
+float ScaleByDistance(float value, const RunContext* gm);
 
 // The scene's run controller (the object named "GameManager"); null in a scene without one.
-GameManager* FindGameManager(engine::World& w);
+RunContext* FindGameManager(engine::World& w);
 
 // Puff, boost or the mother maggot's dash: explosions and sounds are skipped then.
-bool InDash(const GameManager* gm);
+bool InDash(const RunContext* gm);
 
 // Where a threat counts as having passed the left-edge line ("EndLine") even if no contact
 // was reported: at boost speeds (up to 100 units a second) a small, fast object moves

@@ -2,10 +2,13 @@
 
 #include "engine/world.h"
 
+#include <atomic>
+
 namespace engine {
 
 namespace {
-uint32_t g_nextSource = 0;
+// Shared by the worlds of every thread; each source only needs an id of its own.
+std::atomic<uint32_t> g_nextSource{0};
 }
 
 AudioSource::AudioSource() : id_(++g_nextSource) {}

@@ -1,10 +1,11 @@
 #include "engine/log.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace engine::Debug {
 namespace {
-bool g_enabled = true;
+std::atomic<bool> g_enabled{true};  // read by the worlds of every thread
 std::function<void(std::string_view)>& Sink() {
     static std::function<void(std::string_view)> s;
     return s;

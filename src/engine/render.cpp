@@ -147,6 +147,8 @@ void ParticleSystem::OnEnable() {
 }
 
 void ParticleSystem::Play() {
+    // Room for a burst and what the emission keeps alive, taken once.
+    live_.reserve(static_cast<size_t>(std::max(0, burstCount)) + static_cast<size_t>(std::max(0.0f, rate * lifeMax)) + 1);
     playing_ = true;
     emitCarry_ = 0;
     Emit(burstCount);

@@ -132,14 +132,14 @@ public:
     void Stop();   // ends emission; live particles fade out
     void Clear();
     bool isPlaying() const { return playing_; }
-    const std::vector<Particle>& live() const { return live_; }
+    const pool::Vector<Particle>& live() const { return live_; }
 
     void OnEnable() override;
     void Update() override;
 
 private:
     void Emit(int n);
-    std::vector<Particle> live_;
+    pool::Vector<Particle> live_;  // a spawned system's burst comes from the block pool
     bool playing_ = false;
     float emitCarry_ = 0;
 };

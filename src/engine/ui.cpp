@@ -47,6 +47,9 @@ void GridLayout::Layout() {
 }
 
 void Tween::Awake() {
+    // Opening a panel that was never shown wakes it here first; the engine's own wake that
+    // follows the activation must not take the tween to its end.
+    if (based_) return;
     basePos_ = transform().localPosition;
     baseScale_ = transform().localScale;
     based_ = true;

@@ -275,6 +275,9 @@ void World::Frame(float realDt) {
     RunDestruction();
     if (reloadRequested_) Reload();
     input_.backDown = false;
+    input_.navigateX = input_.navigateY = 0;
+    input_.confirmDown = input_.shopDown = false;
+    input_.wheel = 0;
 }
 
 void World::RunStarts() {

@@ -59,6 +59,13 @@ struct InputState {
     bool pointerHeld = false;    // primary pointer (finger, left mouse, Space/Up/W, pad A)
     bool backDown = false;       // back key went down this frame
     Vec2 pointerCanvas{};        // last pointer position in canvas units
+    // Menu navigation, each for this frame only: arrow keys or a pad's d-pad (-1, 0, 1;
+    // y up), Enter or a pad's A (confirm), Tab or a pad's Y (the shop), wheel notches
+    // (up positive).
+    int navigateX = 0, navigateY = 0;
+    bool confirmDown = false;
+    bool shopDown = false;
+    float wheel = 0;
 };
 
 // What the platform offers the application besides drawing and sound.
@@ -80,6 +87,7 @@ public:
 
     // The world that the free helpers (Time, Random, Instantiate...) use. Tasks do not need
     // it: each runs on the scheduler of its owner's world. Frame makes its world current.
+    // Current per thread: worlds on different threads (one per worker) never see each other.
     static World* current() { return current_; }
     void MakeCurrent() { current_ = this; }
 
@@ -241,7 +249,7 @@ private:
     RandomSource random_, cosmeticRandom_;
     InputState input_;
     bool quitRequested_ = false;
-    static inline World* current_ = nullptr;
+    static inline thread_local World* current_ = nullptr;
 };
 
 // Free helpers over the current world, read like the engine calls the game is written in.

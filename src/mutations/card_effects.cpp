@@ -2,8 +2,8 @@
 // belong to cards: the syringe and the rotten maggot.
 #include "mutations/card_manager.h"
 
-#include "core/game_manager.h"
-#include "core/player.h"
+#include "run/run_context.h"
+#include "run/maggot.h"
 #include "mutations/area_skills.h"
 #include "mutations/companions.h"
 #include "mutations/tongue.h"
@@ -196,10 +196,10 @@ void CardManager::ActivateSyringe() {
 }
 
 Task CardManager::SyringeActivate() {
-    GameManager* g = gameManager_;
+    RunContext* g = gameManager_;
     if (!g) co_return;
     auto dashing = [g] { return g->gameOver || g->puffState || g->boostState || g->motherMaggotSummonState; };
-    if (isSyringeEffectActivate_ || g->moveSpeed != GameManager::playerMoveSpeed || dashing()) co_return;
+    if (isSyringeEffectActivate_ || g->moveSpeed != RunContext::playerMoveSpeed || dashing()) co_return;
     if (auto* s = Sound()) s->SyringeSound();
     if (syringe)
         if (auto* rush = syringe->gameObject().GetComponent<ParticleSystem>()) rush->Play();
@@ -207,13 +207,13 @@ Task CardManager::SyringeActivate() {
     g->syringeDefencePoint = syringeDefenseUpAmount;
     const float step = syringeSpeedUpAmount_;
     float timer = 1.0f;
-    GameManager::playerMoveSpeed += step;
+    RunContext::playerMoveSpeed += step;
     while (timer > 0) {
-        if (!g->gameOver) GameManager::playerMoveSpeed -= 2 * step * world().deltaTime();
+        if (!g->gameOver) RunContext::playerMoveSpeed -= 2 * step * world().deltaTime();
         timer -= 2 * world().deltaTime();
         co_await NextFrame();
     }
-    if (!dashing()) GameManager::playerMoveSpeed = originalSpeed_;
+    if (!dashing()) RunContext::playerMoveSpeed = originalSpeed_;
     g->syringeDefencePoint = 0;
     isSyringeEffectActivate_ = false;
     Debug::Log("ActivateSyringe");
@@ -222,7 +222,7 @@ Task CardManager::SyringeActivate() {
 // --- Rotten maggot ------------------------------------------------------------------------
 
 Task CardManager::ActivateRottenMaggotCoroutine() {
-    GameManager* g = gameManager_;
+    RunContext* g = gameManager_;
     for (;;) {
         if (!g || g->gameOver) co_return;
         if (!(g->puffState || g->boostState || g->motherMaggotSummonState)) {

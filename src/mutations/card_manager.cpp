@@ -1,12 +1,13 @@
 // The card panel and the draw. The effects of the cards are in card_effects.cpp.
 #include "mutations/card_manager.h"
 
-#include "core/game_manager.h"
-#include "core/run_stats.h"
+#include "run/run_context.h"
+#include "run/run_stats.h"
 #include "data/save_and_load.h"
 #include "sound/sound_manager.h"
 
 #include <algorithm>
+#include <cstdio>
 
 using namespace engine;
 
@@ -53,12 +54,12 @@ std::string WrapCardText(const std::string& text, int width) {
 }
 
 void CardManager::Awake() {
-    if (GameObject* g = world().Find("GameManager")) gameManager_ = g->GetComponent<GameManager>();
+    if (GameObject* g = world().Find("GameManager")) gameManager_ = g->GetComponent<RunContext>();
 }
 
 void CardManager::Start() {
     SetPanelTitle();
-    originalSpeed_ = GameManager::playerMoveSpeed;
+    originalSpeed_ = RunContext::playerMoveSpeed;
     tempCardArray_.assign(cardList.size(), nullptr);
     cardButton_.clear();
     for (const CardList& c : cardList) cardButton_.push_back(c.cardGameObject ? c.cardGameObject->GetComponent<Button>() : nullptr);
@@ -81,17 +82,30 @@ void CardManager::SetPanelTitle() {
 void CardManager::SetCardText() {
     const int lang = SaveAndLoad::languageNum;
     const size_t n = std::min(cardList.size(), cardProperty.size());
+    // A level-up rewrites every face: only what changed is written, through buffers kept
+    // from the last time, so a level-up in the middle of a run costs no heap.
+    if (wrapped_.size() < n) wrapped_.resize(n);
     for (size_t i = 0; i < n; ++i) {
         const CardProperty& p = cardProperty[i];
         const CardList& c = cardList[i];
-        std::string title = p.name.For(lang);
+        title_ = p.name.For(lang);
         // The level-less cards are those one may take only for what they do once.
-        if (i <= static_cast<size_t>(cards::Number(cards::Card::OrbitingSpines)))
-            title += "\nLv." + std::to_string(p.currentCardLevel + 1);
+        if (i <= static_cast<size_t>(cards::Number(cards::Card::OrbitingSpines))) {
+            char level[16];
+            std::snprintf(level, sizeof level, "\nLv.%d", p.currentCardLevel + 1);
+            title_ += level;
+        }
         for (Text* t : {c.cardTitleText, c.cardExplanationText})
             if (t && lang == 3) t->font = FontFace::Chinese;
-        if (c.cardTitleText) c.cardTitleText->text = title;
-        if (c.cardExplanationText) c.cardExplanationText->text = WrapCardText(p.explanation.For(lang), 26);
+        if (c.cardTitleText && c.cardTitleText->text != title_) c.cardTitleText->text = title_;
+        const std::string& explanation = p.explanation.For(lang);
+        Wrapped& w = wrapped_[i];
+        if (!w.valid || w.source != explanation) {
+            w.source = explanation;
+            w.text = WrapCardText(explanation, 26);
+            w.valid = true;
+        }
+        if (c.cardExplanationText && c.cardExplanationText->text != w.text) c.cardExplanationText->text = w.text;
     }
 }
 
@@ -116,7 +130,8 @@ void CardManager::ShuffleAndShowCard() {
     const int n = static_cast<int>(std::min(cardList.size(), cardProperty.size()));
     // Only the cards that may be offered are shuffled: a draw that waited for three of
     // them to come up first would never end with fewer than three left.
-    std::vector<GameObject*> eligible;
+    std::vector<GameObject*>& eligible = eligible_;
+    eligible.clear();
     for (int i = 0; i < n; ++i)
         if (Eligible(i) && cardList[static_cast<size_t>(i)].cardGameObject) eligible.push_back(cardList[static_cast<size_t>(i)].cardGameObject);
     if (eligible.empty()) return;  // nothing to offer: no panel, no pause

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-class GameManager;
-class Player;
+class RunContext;
+class Maggot;
 class Tongue;
 class Overseer;
 class Infestor;
@@ -50,7 +50,7 @@ public:
     engine::Image* levelUpFlash = nullptr;    // the moment of the level-up
 
     // --- Ability objects -------------------------------------------------------------------
-    Player* player = nullptr;
+    Maggot* player = nullptr;
     engine::SpriteRenderer* carpace = nullptr;
     std::array<engine::GameObject*, 3> unicorn{};
     engine::SpriteRenderer* hedgehog = nullptr;
@@ -115,8 +115,17 @@ private:
     template <class T>
     std::vector<T>& ShuffleArray(std::vector<T>& array);
 
-    GameManager* gameManager_ = nullptr;
+    RunContext* gameManager_ = nullptr;
     std::vector<engine::GameObject*> tempCardArray_;
+    std::vector<engine::GameObject*> eligible_;  // the draw's cards, kept between level-ups
+    // The faces' texts as last written: the title's buffer, and each card's explanation
+    // with the source it was wrapped from (wrapped again only when that changes).
+    struct Wrapped {
+        std::string source, text;
+        bool valid = false;
+    };
+    std::string title_;
+    std::vector<Wrapped> wrapped_;
     std::vector<engine::Button*> cardButton_;
     std::array<int, 3> selectedCardNumber_{-1, -1, -1};
     int shownCards_ = 0;

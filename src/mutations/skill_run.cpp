@@ -1,15 +1,15 @@
 #include "mutations/skill_run.h"
 
-#include "core/game_manager.h"
-#include "core/player.h"
+#include "run/run_context.h"
+#include "run/maggot.h"
 #include "enemies/enemy.h"
 
 using namespace engine;
 
 namespace {
-GameManager* Run(World* w) {
+RunContext* Run(World* w) {
     GameObject* o = w ? w->Find("GameManager") : nullptr;
-    return o ? o->GetComponent<GameManager>() : nullptr;
+    return o ? o->GetComponent<RunContext>() : nullptr;
 }
 } // namespace
 
@@ -21,17 +21,17 @@ GameSkillRun& GameSkillRun::Of(World& w) {
 
 void GameSkillRun::Eat(Edible& food) {
     GameObject* p = world_ ? world_->Find("Player") : nullptr;
-    if (Player* player = p ? p->GetComponent<Player>() : nullptr) player->Eat(food);
+    if (Maggot* player = p ? p->GetComponent<Maggot>() : nullptr) player->Eat(food);
 }
 
-float GameSkillRun::ScrollSpeed() const { return GameManager::playerMoveSpeed; }
+float GameSkillRun::ScrollSpeed() const { return RunContext::playerMoveSpeed; }
 
 void GameSkillRun::AddFoundBox() {
-    if (GameManager* g = Run(world_)) g->getBoxNumber += 1;
+    if (RunContext* g = Run(world_)) g->getBoxNumber += 1;
 }
 
 void GameSkillRun::MotherMaggotPassEnded() {
-    if (GameManager* g = Run(world_)) g->MotherMaggotBoostEnd();
+    if (RunContext* g = Run(world_)) g->MotherMaggotBoostEnd();
 }
 
 Enemy* FirstActiveSoldier(World& w) {

@@ -1,6 +1,6 @@
 #include "rewards/boxcard_manager.h"
 
-#include "core/game_manager.h"
+#include "run/run_context.h"
 #include "data/data_manager.h"
 #include "data/save_and_load.h"
 #include "rewards/tutorial_manager.h"
@@ -223,7 +223,7 @@ void BoxcardManager::CloseBoxcardPanel() {
     if (repeatNum_ > 0)
         ShowBox(repeatNum_, openBoxByResult_);
     else if (openBoxByResult_ && gameManager)
-        Show(gameManager->resultPanel, true);
+        Show(gameManager->ResultPanel(), true);
     if (gameManager) gameManager->SetConsumableItemText();
     if (SaveAndLoad::instance) SaveAndLoad::instance->SaveData();
 }
@@ -231,7 +231,7 @@ void BoxcardManager::CloseBoxcardPanel() {
 std::string BoxcardManager::HatName(int hat) const {
     if (shopManager && hat >= 0 && hat < static_cast<int>(shopManager->normalHatPro.size())) {
         const auto& h = shopManager->normalHatPro[static_cast<size_t>(hat)];
-        const std::string& name = ByLanguage(h.engName, h.korName, h.romName, h.chsName);
+        const std::string& name = h.name.For(SaveAndLoad::languageNum);
         if (!name.empty()) return name;
     }
     // A hat row without names still tells the player which hat it is.
@@ -240,7 +240,7 @@ std::string BoxcardManager::HatName(int hat) const {
 
 std::string BoxcardManager::HatSprite(int hat) const {
     if (shopManager && hat >= 0 && hat < static_cast<int>(shopManager->normalHatPro.size())) {
-        const std::string& s = shopManager->normalHatPro[static_cast<size_t>(hat)].hatSprite;
+        const std::string& s = shopManager->normalHatPro[static_cast<size_t>(hat)].sprite;
         if (!s.empty()) return s;
     }
     return hat >= kFirstGoldHat ? "prize_hat_gold" : "prize_hat";

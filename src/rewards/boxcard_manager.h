@@ -19,7 +19,7 @@
 #include <array>
 #include <string>
 
-class GameManager;
+class RunContext;
 class ShopManager;
 class TutorialManager;
 
@@ -47,7 +47,7 @@ public:
     engine::GameObject* showBoxPanel = nullptr;
     engine::GameObject* boxcardPanel = nullptr;
     engine::Button* closeButton = nullptr;
-    GameManager* gameManager = nullptr;
+    RunContext* gameManager = nullptr;
     ShopManager* shopManager = nullptr;
     TutorialManager* tutorialManager = nullptr;
     std::array<BoxcardList, 4> boxcardList{};

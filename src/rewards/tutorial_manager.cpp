@@ -53,7 +53,7 @@ void TutorialManager::SetTutorialText() {
             if (t) t->font = shopManager->arialFont;
     if (boxcard0Text && shopManager) {
         const auto& h = shopManager->normalHatPro[0];
-        boxcard0Text->text = ByLanguage(h.engName, h.korName, h.romName, h.chsName);
+        boxcard0Text->text = h.name.For(SaveAndLoad::languageNum);
     }
     if (boxcard1Text && boxcardManager)
         boxcard1Text->text = boxcardManager->table.items[1].name.For(SaveAndLoad::languageNum);

@@ -4,9 +4,11 @@
 #include "core/player.h"
 #include "core/run_stats.h"
 #include "data/data_manager.h"
-#include "scene/card_pick.h"
+#include "mutations/card_manager.h"
 #include "scene/autopilot_rewards.h"
+#include "scene/card_pick.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -75,9 +77,13 @@ std::string RunReport::ToJson() const {
     for (size_t i = 0; i < cards.size(); ++i) o << (i ? ", " : "") << cards[i];
     o << "],\n  \"revives_used\": " << revivesUsed << ",\n  \"cause\": \"" << cause << "\",\n  \"frames\": " << frames
       << ",\n  \"wall_seconds\": " << ShortestText(wallSeconds) << ",\n  \"spawned\": " << JsonMap(spawned)
-      << ",\n  \"eaten\": " << JsonMap(eaten) << ",\n  \"gold_gained\": " << ShortestText(goldGained) << "\n}\n";
+      << ",\n  \"eaten\": " << JsonMap(eaten) << ",\n  \"gold_gained\": " << ShortestText(goldGained)
+      << ",\n  \"hits\": " << JsonMap(hits) << ",\n  \"killed_by\": \"" << killedBy << "\"\n}\n";
     return o.str();
 }
+
+Autopilot::Autopilot(SceneRefs& refs, Settings settings)
+    : refs_(refs), settings_(std::move(settings)), dice_(settings_.seed) {}
 
 bool Autopilot::Press(Button* b) {
     if (!b || !b->gameObject().activeInHierarchy()) return false;
@@ -86,6 +92,11 @@ bool Autopilot::Press(Button* b) {
     clicked_ = false;
     if (w.frameCount() < lastPress_ + 6) return true;
     lastPress_ = w.frameCount();
+    if (replayPresses_) {
+        clicked_ = std::find(replayPresses_->begin(), replayPresses_->end(), b) != replayPresses_->end();
+        return true;
+    }
+    if (onPress) onPress(w.frameCount(), *b);
     clicked_ = b->Click();
     return true;
 }
@@ -102,6 +113,7 @@ void Autopilot::Snapshot(World& w, const char* cause) {
     report_.spawned = s.spawned;
     report_.eaten = s.eaten;
     report_.cause = cause;
+    if (report_.killedBy.empty()) report_.killedBy = report_.cause == "death" ? "drain" : "";
     report_.frames = w.frameCount() - runStartFrame_;
     report_.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - runStartWall_).count();
     if (DataManager::instance) report_.goldGained = DataManager::instance->currentGold - runStartGold_;
@@ -110,12 +122,24 @@ void Autopilot::Snapshot(World& w, const char* cause) {
 
 void Autopilot::BeginRun(World& w) {
     begun_ = true;
-    started_ = finished_ = snapshotTaken_ = false;
+    started_ = finished_ = snapshotTaken_ = shopped_ = false;
     sceneLoads_ = w.sceneLoads();
     runStartFrame_ = w.frameCount();
     runStartGold_ = DataManager::instance ? DataManager::instance->currentGold : 0;
     runStartWall_ = std::chrono::steady_clock::now();
     report_ = RunReport{};
+    sight_.Forget();
+    plan_ = {};
+    holding_ = false;
+    nextThink_ = 0;
+    lastHealth_ = -1;
+    lastHit_.clear();
+}
+
+void Autopilot::Watch(World& w, const std::vector<Button*>& pressedThisFrame) {
+    replayPresses_ = &pressedThisFrame;
+    Think(w);
+    replayPresses_ = nullptr;
 }
 
 void Autopilot::Think(World& w) {
@@ -131,8 +155,18 @@ void Autopilot::Think(World& w) {
     if (PilotRewards(w, [this](Button* b) { return Press(b); })) return;
     if (Shown(gm->reviewPanel) && Press(refs_.reviewNoButton)) return;
     if (Shown(gm->unlockPanel) && Press(refs_.unlockCloseButton)) return;
-    if (Shown(gm->foundBoxPanel) && Press(refs_.foundBoxYesButton)) return;
-    if (CardPick::TakeOffered(refs_.cardManager, w)) return;
+    if (Shown(gm->foundBoxPanel)) {
+        const bool open = settings_.policies.boxes->Open(w, refs_);
+        if (Press(open ? refs_.foundBoxYesButton : refs_.foundBoxNoButton)) return;
+    }
+    // A level-up's cards: the card policy chooses, the finger taps it.
+    if (CardManager* cm = refs_.cardManager) {
+        const int pick = settings_.policies.cards->Choose(*cm, w, RunStats::Current().cards);
+        if (pick >= 0 && pick < static_cast<int>(cm->cardList.size())) {
+            GameObject* card = cm->cardList[static_cast<size_t>(pick)].cardGameObject;
+            if (card && Press(card->GetComponent<Button>())) return;
+        }
+    }
     if (Shown(gm->resultPanel)) {
         if (!snapshotTaken_) {
             const std::string& how = RunStats::Current().cause;
@@ -150,30 +184,70 @@ void Autopilot::Think(World& w) {
     }
     if (!GameManager::gameStart) {
         if (!started_ && !gm->cantOpenSetting() && !Shown(gm->gameTitlePanel)) {
+            if (!shopped_) {
+                const double before = DataManager::instance ? DataManager::instance->currentGold : 0;
+                if (settings_.policies.shop->Shop(w, refs_)) return;
+                // What the shopping spends is not the run's: the run's gain is counted
+                // from what is left.
+                if (DataManager::instance) runStartGold_ -= before - DataManager::instance->currentGold;
+                shopped_ = true;
+            }
             started_ = Press(refs_.startButton) && clicked_;
         }
         return;
     }
     if (gm->gameOver || !refs_.player) return;
 
-    // Steer: the nearest food ahead of the maggot, else the middle of the band.
-    Vec3 me = refs_.player->transform().position();
-    float bestScore = 1e9f, targetY = 0.2f;
-    for (Collider* c : w.colliders()) {
-        GameObject& o = c->gameObject();
-        if (!o.activeInHierarchy() || o.destroying()) continue;
-        if (!o.CompareTag("ObjectPoolEdible") && !o.CompareTag("Edible") && !o.CompareTag("Box")) continue;
-        Vec2 p = c->Center();
-        float dx = p.x - me.x;
-        if (dx < -0.2f || dx > 9) continue;
-        // Prefer what arrives soon and needs little climbing.
-        float score = dx + std::fabs(p.y - me.y) * 0.8f;
-        if (score < bestScore) { bestScore = score; targetY = p.y; }
-    }
-    in.pointerHeld = targetY > me.y + 0.05f;
+    Steer(w);
+}
 
-    if (gm->currentPuffNumber >= 1 && gm->maxHealth > 0 && gm->currentHealth < gm->maxHealth * 0.35f)
-        Press(refs_.puffButton);
+void Autopilot::Steer(World& w) {
+    GameManager* gm = refs_.gameManager;
+    InputState& in = w.input();
+    const Vec3 me = refs_.player->transform().position();
+    const uint64_t frame = w.frameCount();
+
+    // A fall in health beyond the drain's is a hit: blame what the last look put nearest.
+    const float dt = w.deltaTime() > 0 ? w.deltaTime() : 1.0f / 60;
+    if (lastHealth_ >= 0 && gm->currentHealth < lastHealth_ - 0.9f) {
+        // Nothing harmful touching: the drain's own step.
+        const std::string who = sight_.Culprit(me.y, dt);
+        if (!who.empty()) {
+            report_.hits[who] += 1;
+            lastHit_ = who;
+            lastHitFrame_ = frame;
+        }
+    }
+    lastHealth_ = gm->currentHealth;
+    report_.killedBy = !lastHit_.empty() && frame < lastHitFrame_ + static_cast<uint64_t>(3.0f / dt) ? lastHit_ : "";
+
+    const pilot::Situation seen = sight_.Look(w, refs_);
+    const pilot::Skill& skill = settings_.skill;
+    if (frame >= nextThink_) {
+        pilot::PlanWeights weights;
+        weights.lookAheadSeconds = skill.lookAheadSeconds;
+        weights.safetyMargin = skill.safetyMargin;
+        plan_ = pilot::ChoosePlan(seen, weights);
+        if (dice_.Unit() < skill.mistakeChance) {
+            // A slip: the finger goes somewhere else until the next look.
+            const float wrong = seen.minY + static_cast<float>(dice_.Unit()) * (seen.maxY - seen.minY);
+            plan_ = pilot::Evaluate(seen, weights, wrong);
+        }
+        nextThink_ = frame + std::max<uint64_t>(1, static_cast<uint64_t>(std::lround(skill.reactionSeconds / dt)));
+
+        // The puff stops the drain and races ahead, so it pays most when health is low; before
+        // that only for a heavy hit that cannot be dodged or a crowd of armoured soldiers ahead
+        // that it would swallow whole.
+        int armoured = 0;
+        for (const pilot::Thing& t : seen.things)
+            if (t.kind == pilot::Thing::Kind::Armoured && t.pos.x > seen.x) ++armoured;
+        const bool unavoidable = plan_.harm > 0.2f * gm->maxHealth && !seen.invulnerable;
+        if (gm->currentPuffNumber >= 1 && !seen.invulnerable &&
+            (unavoidable || seen.health < 0.35f || armoured >= 3))
+            Press(refs_.puffButton);
+    }
+    holding_ = pilot::HoldToward(me.y, plan_.targetY, holding_);
+    in.pointerHeld = holding_;
 }
 
 } // namespace scene

@@ -4,7 +4,7 @@
 #include "data/data_manager.h"
 #include "rewards/boxcard_manager.h"
 #include "rewards/tutorial_manager.h"
-#include "shop/iap_manager.h"
+#include "rewards/iap_manager.h"
 
 using namespace engine;
 

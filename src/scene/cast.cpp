@@ -15,6 +15,9 @@
 #include "world/object_pooler.h"
 #include "world/spawner.h"
 
+#include <memory>
+#include <utility>
+
 using namespace engine;
 
 namespace scene {
@@ -57,9 +60,7 @@ GameObject* Child(World& w, const char* name, GameObject* parent, Vec3 pos = {})
 
 // The body's animator: a slow bob standing, a quick one running; the speed the soldier
 // sets scales both.
-void AddBodyAnimator(GameObject* body, SpriteRenderer* r) {
-    auto* a = body->AddComponent<Animator>();
-    a->target = r;
+std::vector<AnimClip> BodyClips() {
     AnimClip idle;
     idle.name = "Idle";
     idle.length = 0.9f;
@@ -68,11 +69,80 @@ void AddBodyAnimator(GameObject* body, SpriteRenderer* r) {
     run.name = "Runaway";
     run.length = 0.6f;
     run.tracks.push_back({AnimTrack::Property::PosY, {{0, 0}, {0.15f, 0.06f}, {0.3f, 0}, {0.45f, 0.06f}, {0.6f, 0}}});
-    a->clips.push_back(std::move(idle));
-    a->clips.push_back(std::move(run));
-    a->entry = "Idle";
-    a->transitions.push_back({"", "Runaway", "Runaway", "", true});
-    a->transitions.push_back({"", "Idle", "Idle", "", true});
+    std::vector<AnimClip> clips;
+    clips.push_back(std::move(idle));
+    clips.push_back(std::move(run));
+    return clips;
+}
+std::vector<AnimTransition> BodyTransitions() {
+    return {{"", "Runaway", "Runaway", "", true}, {"", "Idle", "Idle", "", true}};
+}
+
+// What a destroyed soldier leaves for the next one of its template: the buffers of its
+// sprite names (most are longer than a string holds in place), its body animator's clips
+// and transitions, its lists. Building them anew costs some twenty heap allocations per
+// soldier, and soldiers come and go all run long; moving them over costs none. Everything
+// taken is written over in full, so a soldier built from leftovers is the same as a fresh one.
+struct SoldierLeftovers {
+    std::vector<std::string> sprites;  // renderers in build order
+    std::vector<AnimClip> clips;
+    std::vector<AnimTransition> transitions;
+    std::vector<GameObject*> armor, weapon;
+    std::vector<Transform*> shootPos;
+    std::string idle, runaway, damaged;
+};
+// Shared by a template's copies and its soldiers, so whichever goes last frees it.
+struct SoldierStash {
+    std::vector<SoldierLeftovers> entries;
+    size_t held = 0;  // entries[0, held) hold leftovers
+};
+
+// On the soldier's root, added last: its OnDestroy runs after the Enemy's, when nothing of
+// the soldier will read the buffers again.
+class SoldierRecycler : public Component {
+public:
+    std::shared_ptr<SoldierStash> stash;
+    Enemy* enemy = nullptr;
+    Animator* animator = nullptr;
+    pool::Vector<SpriteRenderer*> renderers;
+
+    void OnDestroy() override {
+        if (!stash || !enemy || !animator) return;
+        if (stash->held == stash->entries.size()) stash->entries.emplace_back();
+        SoldierLeftovers& l = stash->entries[stash->held++];
+        l.sprites.resize(renderers.size());
+        for (size_t i = 0; i < renderers.size(); ++i) std::swap(l.sprites[i], renderers[i]->sprite);
+        std::swap(l.clips, animator->clips);
+        std::swap(l.transitions, animator->transitions);
+        std::swap(l.armor, enemy->armor);
+        std::swap(l.weapon, enemy->weapon);
+        std::swap(l.shootPos, enemy->shootPos);
+        std::swap(l.idle, enemy->body_idle);
+        std::swap(l.runaway, enemy->body_runaway);
+        std::swap(l.damaged, enemy->body_damaged);
+    }
+};
+
+// The sprite names of a template, joined once when the template is made.
+struct SoldierNames {
+    std::string shadow, idle, runaway, damaged, helmet, weapon;
+    std::vector<std::string> armor;  // one per piece of the template
+};
+
+SoldierNames NamesOf(const SoldierTemplate& t, SoldierFamily family) {
+    const std::string fam = FamilyName(family);
+    const std::string bodyStem = "soldier_" + fam + "_u" + std::to_string(t.uniform) + "_";
+    SoldierNames n;
+    // A charging dog keeps its shadow under its paws: the rider's shadow places are
+    // for a soldier on a bike.
+    n.shadow = t.isRider && family != SoldierFamily::Dog ? "shadow_rider" : "shadow_" + fam;
+    n.idle = bodyStem + "idle";
+    n.runaway = bodyStem + "runaway";
+    n.damaged = bodyStem + "damaged";
+    if (t.helmet >= 0) n.helmet = "helmet_" + fam + "_" + std::to_string(t.helmet);
+    for (const std::string& piece : t.armor) n.armor.push_back(piece == "bike" ? std::string("rider_bike") : "armor_" + fam + "_" + piece);
+    if (!t.weapon.empty()) n.weapon = "weapon_" + fam + "_" + t.weapon;
+    return n;
 }
 
 void ApplyLook(GameObject* o, const ThreatLook& look) {
@@ -94,45 +164,71 @@ const char* FamilyName(SoldierFamily f) {
 }
 
 Prefab SoldierPrefab(const SoldierTemplate& t, SoldierFamily family, const std::string& name) {
-    return {name, [t, family, name](World& w) {
-        const std::string fam = FamilyName(family);
-        const std::string bodyStem = "soldier_" + fam + "_u" + std::to_string(t.uniform) + "_";
+    auto names = std::make_shared<const SoldierNames>(NamesOf(t, family));
+    auto stash = std::make_shared<SoldierStash>();
+    return {name, [t, family, name, names, stash](World& w) {
         const FamilyFrame frame = Frame(family);
+        SoldierLeftovers none;
+        SoldierLeftovers& left = stash->held > 0 ? stash->entries[--stash->held] : none;
+        size_t nextSprite = 0;
+        // A renderer takes a left buffer for its name when there is one.
+        auto sprite = [&](GameObject* o, const std::string& s, int order) {
+            SpriteRenderer* r = o->AddComponent<SpriteRenderer>();
+            if (nextSprite < left.sprites.size()) std::swap(r->sprite, left.sprites[nextSprite]);
+            ++nextSprite;
+            r->sprite = s;
+            r->sortingOrder = order;
+            return r;
+        };
 
         GameObject* o = w.CreateObject(name);
         o->tag = "Edible";
         o->AddComponent<CircleCollider>()->radius = frame.colliderRadius;
         o->AddComponent<Body>();  // the magnet may pull it
 
-        // A charging dog keeps its shadow under its paws: the rider's shadow places are
-        // for a soldier on a bike.
-        const bool riderShadow = t.isRider && family != SoldierFamily::Dog;
         GameObject* shadow = Child(w, "Shadow", o, {0, -frame.feet, 0});
-        AddSprite(shadow, riderShadow ? "shadow_rider" : "shadow_" + fam, kSoldierOrder - 5);
+        SpriteRenderer* shadowR = sprite(shadow, names->shadow, kSoldierOrder - 5);
 
         GameObject* body = Child(w, "Body", o);
-        SpriteRenderer* bodyR = AddSprite(body, bodyStem + "idle", kSoldierOrder);
-        AddBodyAnimator(body, bodyR);
+        SpriteRenderer* bodyR = sprite(body, names->idle, kSoldierOrder);
+        auto* anim = body->AddComponent<Animator>();
+        anim->target = bodyR;
+        if (!left.clips.empty()) {
+            std::swap(anim->clips, left.clips);
+            std::swap(anim->transitions, left.transitions);
+        } else {
+            anim->clips = BodyClips();
+            anim->transitions = BodyTransitions();
+        }
+        anim->entry = "Idle";
 
         auto* e = o->AddComponent<Enemy>();
+        std::swap(e->armor, left.armor);
+        std::swap(e->weapon, left.weapon);
+        std::swap(e->shootPos, left.shootPos);
+        e->armor.clear();
+        e->weapon.clear();
+        e->shootPos.clear();
+        auto* keep = o->AddComponent<SoldierRecycler>();
+        keep->renderers.push_back(shadowR);
+        keep->renderers.push_back(bodyR);
         if (t.helmet >= 0) {
             GameObject* helmet = Child(w, "Helmet", body);
-            AddSprite(helmet, "helmet_" + fam + "_" + std::to_string(t.helmet), kSoldierOrder + 3);
+            keep->renderers.push_back(sprite(helmet, names->helmet, kSoldierOrder + 3));
         }
-        for (const std::string& piece : t.armor) {
-            GameObject* a = Child(w, piece.c_str(), body);
-            AddSprite(a, piece == "bike" ? std::string("rider_bike") : "armor_" + fam + "_" + piece,
-                      kSoldierOrder + ArmorOrder(piece));
+        for (size_t i = 0; i < t.armor.size(); ++i) {
+            GameObject* a = Child(w, t.armor[i].c_str(), body);
+            keep->renderers.push_back(sprite(a, names->armor[i], kSoldierOrder + ArmorOrder(t.armor[i])));
             e->armor.push_back(a);
         }
         if (!t.weapon.empty()) {
             GameObject* gun = Child(w, "Weapon", body);
-            AddSprite(gun, "weapon_" + fam + "_" + t.weapon, kSoldierOrder + 4);
+            keep->renderers.push_back(sprite(gun, names->weapon, kSoldierOrder + 4));
             e->weapon.push_back(gun);
         }
         if (t.parachute) {
             GameObject* canopy = Child(w, "Parachute", body);
-            AddSprite(canopy, "parachute", kSoldierOrder + 7);
+            keep->renderers.push_back(sprite(canopy, "parachute", kSoldierOrder + 7));
         }
         for (const content::Vec2& m : t.muzzles) e->shootPos.push_back(&Child(w, "Muzzle", o, {m.x, m.y, 0})->transform());
 
@@ -152,12 +248,18 @@ Prefab SoldierPrefab(const SoldierTemplate& t, SoldierFamily family, const std::
         e->increaseExpAmount = t.increaseExpAmount;
         e->dropGold = t.dropGold;
         e->bodySpriteRenderer = bodyR;
-        e->body_idle = bodyStem + "idle";
-        e->body_runaway = bodyStem + "runaway";
-        e->body_damaged = bodyStem + "damaged";
+        std::swap(e->body_idle, left.idle);
+        std::swap(e->body_runaway, left.runaway);
+        std::swap(e->body_damaged, left.damaged);
+        e->body_idle = names->idle;
+        e->body_runaway = names->runaway;
+        e->body_damaged = names->damaged;
         e->body = body;
         e->shadow = shadow;
         e->keepShadowPlace = family == SoldierFamily::Dog;
+        keep->stash = stash;
+        keep->enemy = e;
+        keep->animator = anim;
         return o;
     }};
 }

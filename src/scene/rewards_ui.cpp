@@ -5,7 +5,7 @@
 #include "rewards/tutorial_manager.h"
 #include "scene/prefabs.h"
 #include "scene/ui_kit.h"
-#include "shop/iap_manager.h"
+#include "rewards/iap_manager.h"
 #include "shop/shop_manager.h"
 #include "text/translate.h"
 

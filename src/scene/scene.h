@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "scene/tables.h"
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ class Spawner;
 class ObjectPooler;
 class StartAnimation;
 class BGMove;
+class ShopPanel;
 class CardManager;
 
 namespace scene {
@@ -41,6 +43,10 @@ struct SceneRefs {
     engine::Button* giveUpButton = nullptr;
     engine::Button* quitYesButton = nullptr;
     engine::Button* quitNoButton = nullptr;
+    ShopPanel* shopPanel = nullptr;
+    engine::Button* shopButton = nullptr;
+    engine::Button* shopCloseButton = nullptr;
+    std::array<engine::Button*, 3> shopTabButtons{};
 };
 
 // What later parts of the cast add to the scene (soldiers, hazards, vehicles...): called

@@ -10,6 +10,7 @@
 #include "data/gpgs_manager.h"
 #include "data/save_and_load.h"
 #include "engine/check.h"
+#include "engine/svg_size.h"
 #include "mutations/card_manager.h"
 #include "rewards/boxcard_manager.h"
 #include "rewards/tutorial_manager.h"
@@ -168,6 +169,10 @@ void CheckWiredReferences(const GameManager& gm, const Player& player, const Sta
     QV_REQUIRE_REF(start, puffTween);
     QV_REQUIRE_REF(bg, floorSpriteRenderer);
     QV_REQUIRE_REF(shop, gameManager);
+    QV_REQUIRE_REF(shop, cardManager);
+    QV_REQUIRE_REF(shop, shopTitleText);
+    QV_REQUIRE_REF(shop, playerHatUIImage);
+    QV_REQUIRE_REF(shop, playerHatSpriteRenderer);
     QV_REQUIRE_REF(boxcards, gameManager);
 }
 } // namespace
@@ -197,6 +202,7 @@ std::function<void(World&)> MakeSceneBuilder(const Content& content, SceneRefs& 
         ApplyRunNumbers(gm, content.run);
         auto* shop = w.CreateObject("ShopManager")->AddComponent<ShopManager>();
         shop->gameManager = gm;
+        shop->cardManager = cards;  // the card names of the hats' texts
         gm->shopManager = shop;
         auto* boxcards = w.CreateObject("BoxcardManager")->AddComponent<BoxcardManager>();
         boxcards->gameManager = gm;
@@ -280,12 +286,8 @@ int RegisterSpriteSizes(const std::string& dir) {
         std::string head(512, '\0');
         in.read(head.data(), static_cast<std::streamsize>(head.size()));
         head.resize(static_cast<size_t>(in.gcount()));
-        auto attr = [&](const char* key) -> float {
-            size_t at = head.find(std::string(" ") + key + "=\"");
-            if (at == std::string::npos) return 0;
-            return std::strtof(head.c_str() + at + std::strlen(key) + 3, nullptr);
-        };
-        float wpx = attr("width"), hpx = attr("height");
+        const engine::Vec2 px = engine::SvgAuthoredSize(head);
+        const float wpx = px.x, hpx = px.y;
         if (wpx <= 0 || hpx <= 0) continue;
         SpriteCatalog::Set(name.substr(0, name.size() - 4), {wpx / 100.0f, hpx / 100.0f});
         ++n;

@@ -88,14 +88,16 @@ bool LoadContent(const std::string& dir, Content& out, content::Errors& errors) 
     // Each file under the name of its registration line (here, in cast_tables.cpp and in the
     // subsystems' table files).
     using content::Registry;
-    bool ok = kRegistered && CastTablesRegistered() && CardTableRegistered() && SkillTableRegistered() &&
-              rewards::RewardTablesRegistered();
+    bool ok = kRegistered && CastTablesRegistered() && shop::ShopTablesRegistered() && CardTableRegistered() &&
+              SkillTableRegistered() && rewards::RewardTablesRegistered();
     ok = Registry::Load(dir, out.run, errors) && ok;
     ok = Registry::Load(dir, out.pickups, errors) && ok;
     ok = Registry::Load(dir, out.pools, errors) && ok;
     ok = Registry::Load(dir, out.spawns, errors) && ok;
     ok = Registry::Load(dir, out.soldiers, errors) && ok;
     ok = Registry::Load(dir, out.threats, errors) && ok;
+    ok = Registry::Load(dir, out.upgrades, errors) && ok;
+    ok = Registry::Load(dir, out.hats, errors) && ok;
     ok = Registry::Load(dir, out.cards, errors) && ok;
     ok = Registry::Load(dir, out.skills, errors) && ok;
     ok = Registry::Load(dir, out.boxcards, errors) && ok;

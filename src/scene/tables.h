@@ -8,6 +8,7 @@
 #include "mutations/skill_table.h"
 #include "rewards/reward_content.h"
 #include "scene/cast_tables.h"
+#include "shop/shop_tables.h"
 #include "world/object_pooler.h"
 
 #include <array>
@@ -84,6 +85,8 @@ struct Content {
     SpawnTable spawns;
     SoldierTable soldiers;
     ThreatTable threats;
+    shop::UpgradeTable upgrades;
+    shop::HatTable hats;
     CardTable cards;
     SkillTable skills;
     rewards::BoxcardTable boxcards;

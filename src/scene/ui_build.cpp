@@ -3,6 +3,7 @@
 #include "core/game_manager.h"
 #include "core/start_animation.h"
 #include "data/gpgs_manager.h"
+#include "scene/shop_build.h"
 #include "scene/ui_kit.h"
 #include "text/translate.h"
 
@@ -289,6 +290,7 @@ void BuildInterface(World& w, const Content& content, GameManager* gm, StartAnim
     BuildHud(w, canvas, gm, start, refs);
     BuildMenu(w, canvas, content, gm, tr, refs);
     BuildPanels(w, canvas, gm, tr, refs);
+    BuildShop(w, canvas, content, gm, tr, refs);
 }
 
 } // namespace scene

@@ -1,18 +1,18 @@
 #include "world/box.h"
 
-#include "core/game_manager.h"
-#include "core/run_stats.h"
+#include "run/run_context.h"
+#include "run/run_stats.h"
 #include "sound/sound_manager.h"
 
 using namespace engine;
 
-void Box::Update() { transform().Translate({-GameManager::playerMoveSpeed * world().deltaTime(), 0, 0}); }
+void Box::Update() { transform().Translate({-RunContext::playerMoveSpeed * world().deltaTime(), 0, 0}); }
 
 void Box::OnTriggerEnter(Collider& other) {
     if (other.gameObject().CompareTag("Player")) {
         if (auto* s = Sound()) s->SuccessSound();
         if (GameObject* g = world().Find("GameManager"))
-            if (auto* gm = g->GetComponent<GameManager>()) gm->getBoxNumber += 1;
+            if (auto* gm = g->GetComponent<RunContext>()) gm->getBoxNumber += 1;
         RunStats::Current().eaten["box"] += 1;
         world().Destroy(&gameObject());
     } else if (other.gameObject().CompareTag("EndLine")) {

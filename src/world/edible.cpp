@@ -1,6 +1,6 @@
 #include "world/edible.h"
 
-#include "core/game_manager.h"
+#include "run/run_context.h"
 
 #include <cmath>
 
@@ -24,7 +24,7 @@ void Edible::ChangeSortLayerOrder() {
 }
 
 void Edible::Update() {
-    transform().Translate({-(GameManager::playerMoveSpeed - moveSpeed) * world().deltaTime(), 0, 0}, true);
+    transform().Translate({-(RunContext::playerMoveSpeed - moveSpeed) * world().deltaTime(), 0, 0}, true);
 }
 
 void Edible::OnTriggerEnter(Collider& other) { LeaveAtLeftEdge(other); }

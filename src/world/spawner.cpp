@@ -1,7 +1,7 @@
 #include "world/spawner.h"
 
-#include "core/game_manager.h"
-#include "core/run_stats.h"
+#include "run/run_context.h"
+#include "run/run_stats.h"
 #include "data/data_manager.h"
 #include "engine/check.h"
 #include "world/edible.h"
@@ -34,7 +34,7 @@ Spawner::Kind& Spawner::kind(std::string_view name) {
 }
 
 void Spawner::Awake() {
-    if (GameObject* g = world().Find("GameManager")) gameManager_ = g->GetComponent<GameManager>();
+    if (GameObject* g = world().Find("GameManager")) gameManager_ = g->GetComponent<RunContext>();
 }
 
 void Spawner::Start() {
@@ -95,7 +95,7 @@ Task Spawner::ObjSpawn(int k, int window) {
         // At least one wait per spawn: a positive rate always waits anyway, and a rate of 0
         // or less (refused by the content check) must not spawn for ever within one frame.
         do {
-            counter += GameManager::playerMoveSpeed * 0.1f;
+            counter += RunContext::playerMoveSpeed * 0.1f;
             co_await Wait(0.1f);
         } while (counter < factor * rate);
         int t = Random::Range(range[0], range[1] + 1);
@@ -136,7 +136,7 @@ Task Spawner::SpawnGold() {
         float counter = 0;
         float gap = Random::Range(0.1f, 1.9f) * std::pow(0.53f, gameManager_->multipleIncreaseGoldDropRate);
         while (counter < gap * coinDropTime) {
-            counter += GameManager::playerMoveSpeed * 0.05f;
+            counter += RunContext::playerMoveSpeed * 0.05f;
             co_await Wait(0.05f);
         }
         GameObject* c = ObjectPooler::current ? ObjectPooler::current->GetPooledCoin() : nullptr;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class GameManager;
+class RunContext;
 
 class Spawner : public engine::Component {
 public:
@@ -59,5 +59,5 @@ private:
     engine::Task SpawnBox(float boxProbability);
     engine::Task SpawnGold();
     void SpawnSetting(int kindIndex);
-    GameManager* gameManager_ = nullptr;
+    RunContext* gameManager_ = nullptr;
 };

@@ -62,3 +62,41 @@ TEST(Autopilot, PlaysRunsInARowOnOneRecordEachCreditedByItsRestart) {
     // What the boxes pay comes on top of the result screens' gold.
     EXPECT_GE(gained, pilot.runs()[0].gold + pilot.runs()[1].gold + pilot.runs()[2].gold);
 }
+
+// The pilot's eyes on the real scene: what is on screen, by kind, with the course seen
+// between two looks; what is off screen is not seen.
+TEST(Autopilot, SeesWhatIsOnScreenWithItsCourse) {
+    testing_support::GameFixture g(31, true);
+    g.NoSpawns();
+    g.StartRun();
+    auto make = [&](const char* name, const char* tag, Vec3 at) {
+        GameObject* o = g.hw.world.CreateObject(name);
+        o->tag = tag;
+        o->transform().SetPosition(at);
+        o->AddComponent<CircleCollider>()->radius = 0.25f;
+        return o;
+    };
+    GameObject* bullet = make("Bullet", "EnemyProjectile", {4, 0.5f, 0});
+    make("Wire3", "Hazard", {6, -1, 0});
+    make("Far", "Hazard", {14, 0, 0});
+    scene::pilot::Sight sight;
+    sight.Look(g.hw.world, g.refs);
+    g.frames(1);
+    bullet->transform().SetPosition({4 - 0.3f, 0.5f + 0.1f, 0});  // 18 and 6 units a second
+    const scene::pilot::Situation s = sight.Look(g.hw.world, g.refs);
+    const scene::pilot::Thing* b = nullptr;
+    int hazards = 0;
+    for (const auto& t : s.things) {
+        if (t.what == "bullet") b = &t;
+        if (t.what == "hazard:Wire") ++hazards;
+        EXPECT_NE(t.what, "hazard:Far") << "off screen";
+    }
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->kind, scene::pilot::Thing::Kind::Threat);
+    EXPECT_NEAR(b->vel.x, -18, 0.01f);
+    EXPECT_NEAR(b->vel.y, 6, 0.01f);
+    EXPECT_EQ(hazards, 1);
+    EXPECT_FLOAT_EQ(s.y, g.player().transform().position().y);
+    EXPECT_FLOAT_EQ(s.minY, -2.4f);
+    EXPECT_FLOAT_EQ(s.maxY, 3);
+}

@@ -7,6 +7,7 @@
 #include "support/game_fixture.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -72,7 +73,8 @@ TEST(CardPick, WithTheRandomFlagThePilotTakesAnyOfTheOfferedCards) {
 
 TEST(CardPick, TheHeadlessReportListsThePicksAndTheFlagChangesThem) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(::testing::TempDir()) / "quorvelle-card-pick";
+    // One folder per process: the release and sanitizer runs (and other checkouts) share /tmp.
+    const fs::path dir = fs::path(::testing::TempDir()) / ("quorvelle-card-pick-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     auto run = [&](const char* name, bool random) {

@@ -229,6 +229,34 @@ TEST(Cards, TitlesShowTheLevelAPickReachesForLevelledCardsOnly) {
     EXPECT_EQ(shown, g.card(6).explanation.eng);
 }
 
+// The faces are rewritten only where they changed: a language switched between two
+// level-ups, or a text written over by someone else, still shows the right words.
+TEST(Cards, FacesFollowALanguageSwitchedBetweenLevelUps) {
+    CardRun g;
+    auto face = [&](int n) -> const engine::Text& { return *g.cm().cardList[static_cast<size_t>(n)].cardExplanationText; };
+    auto unwrapped = [&](int n) {
+        std::string s = face(n).text;
+        std::replace(s.begin(), s.end(), '\n', ' ');
+        return s;
+    };
+    g.cm().ShuffleAndShowCard();
+    EXPECT_EQ(unwrapped(6), g.card(6).explanation.eng);
+    g.Pick(g.Shown()[0]);
+    SaveAndLoad::languageNum = 1;
+    g.cm().ShuffleAndShowCard();
+    EXPECT_EQ(g.cm().cardList[6].cardTitleText->text,
+              g.card(6).name.kor + "\nLv." + std::to_string(g.card(6).currentCardLevel + 1));
+    EXPECT_EQ(face(6).text, WrapCardText(g.card(6).explanation.kor, 26));
+    g.Pick(g.Shown()[0]);
+    SaveAndLoad::languageNum = 0;
+    g.cm().cardList[6].cardExplanationText->text = "scribbled";
+    g.cm().cardList[6].cardTitleText->text = "scribbled";
+    g.cm().ShuffleAndShowCard();
+    EXPECT_EQ(unwrapped(6), g.card(6).explanation.eng);
+    EXPECT_EQ(g.cm().cardList[6].cardTitleText->text,
+              g.card(6).name.eng + "\nLv." + std::to_string(g.card(6).currentCardLevel + 1));
+}
+
 TEST(Cards, ExplanationsWrapAtSpacesOrBetweenWideCharacters) {
     EXPECT_EQ(WrapCardText("one two three four", 9), "one two\nthree\nfour");
     EXPECT_EQ(WrapCardText("short", 26), "short");

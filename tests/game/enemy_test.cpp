@@ -342,3 +342,89 @@ INSTANTIATE_TEST_SUITE_P(Cases, DistanceScaling,
                                            ScaleCase{900, 0, 3, 14, 14},          // rate 0: never scales
                                            ScaleCase{200, 0.005f, 0, 10, 20},     // x (d r + 1)
                                            ScaleCase{200, 0.005f, 2, 10, 20.6f}));  // + d g r 0.3
+
+// A soldier built after one of its template was worn and destroyed is built from what the
+// dead one left (its name buffers, clips and lists), and must be the same as a fresh one:
+// every piece on, idle, its lists naming its own objects.
+TEST(Soldier, OneBuiltAfterAWornOneWasDestroyedIsTheSameAsTheFirst) {
+    CastWorld w;
+    w.AddPools(4, 2, true);
+    SoldierTemplate t = Armed("rifle", 2);
+    t.armor = {"shield", "vest"};
+    t.helmet = 1;
+    t.parachute = true;
+    const Prefab soldier = scene::SoldierPrefab(t, SoldierFamily::Fat, "Soldier");
+    struct Look {
+        std::vector<std::pair<std::string, int>> sprites;  // name and order, in tree order
+        std::vector<std::string> clips;
+        std::vector<float> keys;
+        size_t transitions;
+        std::string state, idle, runaway, damaged;
+        int hp;
+    };
+    auto look = [](GameObject* o) {
+        Look l;
+        std::vector<SpriteRenderer*> rs;
+        o->GetComponentsInChildren<SpriteRenderer>(rs, true);
+        for (SpriteRenderer* r : rs) l.sprites.emplace_back(r->sprite, r->sortingOrder);
+        Enemy* e = o->GetComponent<Enemy>();
+        Animator* a = e->animator();
+        for (const AnimClip& c : a->clips) {
+            l.clips.push_back(c.name);
+            for (const AnimTrack& tr : c.tracks)
+                for (const AnimKey& k : tr.keys) l.keys.insert(l.keys.end(), {k.time, k.value});
+        }
+        l.transitions = a->transitions.size();
+        l.state = a->state();
+        l.idle = e->body_idle;
+        l.runaway = e->body_runaway;
+        l.damaged = e->body_damaged;
+        l.hp = e->hp;
+        return l;
+    };
+    auto owned = [](GameObject* o, const Enemy* e) {
+        auto inTree = [o](const Transform* tr) {
+            for (; tr; tr = tr->parent())
+                if (tr == &o->transform()) return true;
+            return false;
+        };
+        for (GameObject* a : e->armor)
+            if (!a || !a->activeSelf() || !inTree(&a->transform())) return false;
+        for (GameObject* g : e->weapon)
+            if (!g || !inTree(&g->transform())) return false;
+        for (Transform* m : e->shootPos)
+            if (!m || !inTree(m)) return false;
+        return e->armor.size() == 2 && e->weapon.size() == 1 && e->shootPos.size() == 1;
+    };
+
+    GameObject* first = w.world.Instantiate(soldier, {3, -1, 0});
+    w.frames(1);
+    const Look fresh = look(first);
+    ASSERT_EQ(fresh.sprites.size(), 7u);
+    ASSERT_TRUE(owned(first, first->GetComponent<Enemy>()));
+
+    Enemy* worn = first->GetComponent<Enemy>();
+    Bump(w, worn);
+    w.frames(3);
+    ASSERT_EQ(worn->bodySpriteRenderer->sprite, worn->body_damaged) << "worn: the body shows the hit";
+    w.world.Destroy(first);
+    w.frames(1);
+
+    for (int round = 0; round < 2; ++round) {
+        GameObject* next = w.world.Instantiate(soldier, {3, -1, 0});
+        w.frames(1);
+        const Look again = look(next);
+        EXPECT_EQ(again.sprites, fresh.sprites) << "round " << round;
+        EXPECT_EQ(again.clips, fresh.clips);
+        EXPECT_EQ(again.keys, fresh.keys);
+        EXPECT_EQ(again.transitions, fresh.transitions);
+        EXPECT_EQ(again.state, fresh.state);
+        EXPECT_EQ(again.idle, fresh.idle);
+        EXPECT_EQ(again.runaway, fresh.runaway);
+        EXPECT_EQ(again.damaged, fresh.damaged);
+        EXPECT_EQ(again.hp, fresh.hp);
+        EXPECT_TRUE(owned(next, next->GetComponent<Enemy>())) << "its lists name its own objects, every piece on";
+        w.world.Destroy(next);
+        w.frames(1);
+    }
+}

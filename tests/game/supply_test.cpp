@@ -1,6 +1,6 @@
 #include "game/rewards_fixture.h"
 
-#include "shop/iap_manager.h"
+#include "rewards/iap_manager.h"
 
 using namespace engine;
 using namespace testing_support;

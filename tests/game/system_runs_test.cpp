@@ -1,5 +1,8 @@
 // Whole runs, headless, played by the autopilot through the shipped content: 30 seeds, each
-// up to 10 simulated minutes or death, then the restart and its scene reload.
+// up to 10 simulated minutes or death, then the restart and its scene reload. The pilot's
+// skill goes novice, average, expert in turn; every other run takes the level-up card taken
+// least so far instead of its preferred one, so that every card turns up. For a longer soak
+// set QUORVELLE_SOAK_RUNS (for example 100) in the environment of this test.
 //
 // Every third run is "sturdy": its health is topped up for 10 minutes so that it meets the
 // late windows (giants, tanks, air support, the densest mix), then the top-up stops and the
@@ -8,9 +11,9 @@
 // Checked in every run: the restart saved the run; no crash; no NaN in any position, the maggot's health or a
 // soldier's hit points; every pool within its bound (below); after the reload nothing of the
 // run is left (the scene holds exactly what a fresh build holds); and the heap in use after
-// the last run equals the heap after the first (glibc's count; under AddressSanitizer,
-// LeakSanitizer checks at exit instead). The sanitizer build plays shorter sturdy runs
-// (2 minutes) so the whole test stays within about a minute.
+// every run equals the heap after the first (the count of operator new; under
+// AddressSanitizer, LeakSanitizer checks at exit instead). The sanitizer build plays shorter
+// sturdy runs (2 minutes) so the whole test stays within about a minute.
 #include "core/game_manager.h"
 #include "core/player.h"
 #include "core/run_stats.h"
@@ -79,7 +82,18 @@ constexpr double kSturdySeconds = 120;
 constexpr bool kSanitized = false;
 constexpr double kSturdySeconds = 600;
 #endif
-constexpr int kRuns = 30;
+constexpr int kDefaultRuns = 30;
+
+int SoakRuns() {
+    const char* v = std::getenv("QUORVELLE_SOAK_RUNS");
+    const int n = v ? std::atoi(v) : 0;
+    return n > 0 ? n : kDefaultRuns;
+}
+
+const char* SkillFor(int run) {
+    static const char* const kSkills[] = {"novice", "average", "expert"};
+    return kSkills[(run + run / 3) % 3];  // the sturdy runs (every third) get each skill too
+}
 
 // Pool bounds: the stock made at scene start is the shipped pools.json (12 coins, 24 bullets,
 // 8 shells, 16 and 10 meat pieces); a pool grows only while all its copies are out. A run
@@ -125,7 +139,7 @@ struct RunResult {
     size_t poolPeak[5] = {};
 };
 
-void PlayRun(uint64_t seed, bool sturdy, RunResult& r) {
+void PlayRun(uint64_t seed, bool sturdy, const char* skill, RunResult& r) {
     testing_support::ResetGameStatics();
     GameManager::ResetStatics();
     testing_support::HeadlessWorld hw(seed);
@@ -138,7 +152,11 @@ void PlayRun(uint64_t seed, bool sturdy, RunResult& r) {
     hw.frames(2);
     const size_t freshScene = hw.world.ObjectCount();
 
-    scene::Autopilot pilot(refs);
+    scene::Autopilot::Settings settings;
+    settings.skill = *scene::pilot::SkillByName(skill);
+    settings.seed = seed;
+    if (seed % 2 == 1) settings.policies.cards = scene::pilot::CardPolicyByName("spread");
+    scene::Autopilot pilot(refs, settings);
     hw.loop.script = [&](uint64_t, InputState&) { pilot.Think(hw.world); };
     std::vector<ObjectRef> castSeen;
     float normalMax = 0;
@@ -223,7 +241,8 @@ void FillTaskFrameLists() {
 }
 } // namespace
 
-TEST(SystemRuns, ThirtyAutopilotRunsStayFiniteBoundedAndLeaveNothingBehind) {
+TEST(SystemRuns, AutopilotRunsOfEverySkillStayFiniteBoundedAndLeaveNothingBehind) {
+    const int kRuns = SoakRuns();
     if (!kSanitized) FillTaskFrameLists();
     (void)testing_support::ShippedContent();
     size_t heapAfterFirst = 0, heapAfterLast = 0;
@@ -235,7 +254,7 @@ TEST(SystemRuns, ThirtyAutopilotRunsStayFiniteBoundedAndLeaveNothingBehind) {
         const uint64_t seed = 1000 + static_cast<uint64_t>(i);
         const bool sturdy = i % 3 == 2;
         RunResult r;
-        PlayRun(seed, sturdy, r);
+        PlayRun(seed, sturdy, SkillFor(i), r);
         if (HasFatalFailure()) return;
         RunStats::Current().Reset();
         testing_support::ResetGameStatics();
@@ -243,6 +262,8 @@ TEST(SystemRuns, ThirtyAutopilotRunsStayFiniteBoundedAndLeaveNothingBehind) {
         const size_t heap = HeapInUse();
         if (i == 0) heapAfterFirst = heap;
         heapAfterLast = heap;
+        // Back at its level after every run's reload, not only at the end.
+        if (!kSanitized) EXPECT_EQ(heap, heapAfterFirst) << "heap in use grew in run " << i << " (seed " << seed << ")";
         if (r.peakObjects > peakObjects) {
             peakObjects = r.peakObjects;
             peakSeed = seed;
@@ -250,8 +271,8 @@ TEST(SystemRuns, ThirtyAutopilotRunsStayFiniteBoundedAndLeaveNothingBehind) {
         }
         for (size_t p = 0; p < 5; ++p) poolPeak[p] = std::max(poolPeak[p], r.poolPeak[p]);
         if (!sturdy && r.distance >= 450) ++pastFirstGate;
-        std::printf("run %2d seed %llu %s: %5.0f m in %5.0f s, peak %zu objects, heap %zu\n", i,
-                    static_cast<unsigned long long>(seed), sturdy ? "sturdy" : "plain ", r.distance,
+        std::printf("run %2d seed %llu %s %-7s: %5.0f m in %5.0f s, peak %zu objects, heap %zu\n", i,
+                    static_cast<unsigned long long>(seed), sturdy ? "sturdy" : "plain ", SkillFor(i), r.distance,
                     r.simulatedSeconds, r.peakObjects, heap);
     }
     std::printf("peak %zu live objects (seed %llu, frame %llu); pools at most coin %zu, bullet %zu, shell %zu, "

@@ -94,11 +94,22 @@ InputRouter::Action InputRouter::Handle(const SDL_Event& e, engine::World& world
             action = Action::ToggleFullscreen;
         } else if (k == SDLK_F12) {
             action = Action::Screenshot;
-        } else if (k == SDLK_SPACE || k == SDLK_UP || k == SDLK_w) {
-            keys_.insert(k);
+        } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
+            world.input().confirmDown = true;
+        } else if (k == SDLK_TAB) {
+            world.input().shopDown = true;
         }
+        if (k == SDLK_SPACE || k == SDLK_UP || k == SDLK_w) keys_.insert(k);
+        // The arrows also move through menus; Up still rises during a run.
+        if (k == SDLK_UP || k == SDLK_PAGEUP) world.input().navigateY = 1;
+        if (k == SDLK_DOWN || k == SDLK_PAGEDOWN) world.input().navigateY = -1;
+        if (k == SDLK_LEFT) world.input().navigateX = -1;
+        if (k == SDLK_RIGHT) world.input().navigateX = 1;
         break;
     }
+    case SDL_MOUSEWHEEL:
+        world.input().wheel += e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+        break;
     case SDL_KEYUP:
         keys_.erase(e.key.keysym.sym);
         break;
@@ -146,8 +157,20 @@ InputRouter::Action InputRouter::Handle(const SDL_Event& e, engine::World& world
         break;
     }
     case SDL_CONTROLLERBUTTONDOWN:
-        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) padsHolding_.insert(e.cbutton.which);
-        else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
+            padsHolding_.insert(e.cbutton.which);
+            world.input().confirmDown = true;
+        } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_Y) {
+            world.input().shopDown = true;
+        } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_UP) {
+            world.input().navigateY = 1;
+        } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) {
+            world.input().navigateY = -1;
+        } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT || e.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER) {
+            world.input().navigateX = -1;
+        } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT || e.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) {
+            world.input().navigateX = 1;
+        } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
             world.input().backDown = true;
         break;
     case SDL_CONTROLLERBUTTONUP:

@@ -27,6 +27,7 @@
 //   renderer then draws its placeholder. Names are plain file names: anything with a path
 //   separator or "..", or an empty name, is never looked up on disk.
 #include "engine/math.h"
+#include "engine/svg_size.h"
 
 #include <filesystem>
 #include <memory>
@@ -60,9 +61,7 @@ struct SvgSource {
     float width = 0, height = 0;  // authored size in px
 };
 
-// The authored size of an SVG document from the root element's width and height, else its
-// viewBox; zero when neither can be read.
-engine::Vec2 SvgAuthoredSize(std::string_view svg);
+using engine::SvgAuthoredSize;
 
 // Rasterises SVG bytes so that the larger side is `maxSide` pixels; null on failure or when
 // the result has no visible pixel.

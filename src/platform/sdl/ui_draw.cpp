@@ -302,6 +302,16 @@ void SdlRenderer::DrawText(const engine::Text& text) {
     }
     engine::Vec2 pc = map_.CanvasToPixel(center);
     float w = static_cast<float>(e->w) * sx, h = static_cast<float>(e->h) * sy, pad = static_cast<float>(e->pad) * sx;
+    // A line longer than its box (a long translation) shrinks to fit rather than spill.
+    if (half.x > 0) {
+        const float room = 2 * half.x * ppc + 2 * pad;
+        if (w > room) {
+            const float k = room / w;
+            w *= k;
+            h *= k;
+            pad *= k;
+        }
+    }
     float left = pc.x - half.x * ppc, right = pc.x + half.x * ppc;
     float x = text.align == engine::TextAlign::Left    ? left - pad
               : text.align == engine::TextAlign::Right ? right - w + pad

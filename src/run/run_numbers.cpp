@@ -1,4 +1,4 @@
-#include "core/run_numbers.h"
+#include "run/run_numbers.h"
 
 #include "content/load.h"
 

@@ -1,6 +1,6 @@
-#include "shop/iap_manager.h"
+#include "rewards/iap_manager.h"
 
-#include "core/game_manager.h"
+#include "run/run_context.h"
 #include "data/data_manager.h"
 #include "rewards/boxcard_manager.h"
 #include "shop/shop_manager.h"
@@ -27,7 +27,7 @@ Task IAPManager::Countdown() {
         float& left = DataManager::instance->supplyAdsLeftTime;
         left -= 1;
         if (left < 0) left = 0;
-        if (!GameManager::gameStart) ChangeSupplyAdsText();
+        if (!RunContext::gameStart) ChangeSupplyAdsText();
     }
 }
 

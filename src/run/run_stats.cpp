@@ -1,4 +1,4 @@
-#include "core/run_stats.h"
+#include "run/run_stats.h"
 
 RunStats& RunStats::Current() {
     static RunStats s;

@@ -1,0 +1,3 @@
+#pragma once
+// An engine header that reaches up into the game.
+#include "core/run.h"
