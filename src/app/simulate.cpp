@@ -389,9 +389,28 @@ Json Summarise(const Options& o, const scene::Content& content, const std::vecto
                          {"still_playing", players.empty() ? 0 : Round(static_cast<double>(here.size()) / static_cast<double>(players.size()), 3)}});
     }
     s["progression"] = {{"players", players.size()}, {"sessions", o.sessions}, {"curve", curve}};
-    // Runs a new player needs to afford each upgrade's first level, from the gold banked:
-    // filled once the shop's table has prices.
-    s["upgrades"] = Json::array();
+    // Runs a new player needs to afford each upgrade's first level: the first session whose
+    // gold earned so far reaches the row's first price (the median over the players who
+    // get there within the sessions played; the share who do stands beside it).
+    Json upgrades = Json::array();
+    for (const shop::UpgradeRow& row : content.upgrades.upgrades) {
+        std::vector<double> needed;
+        for (const std::vector<double>& gold : byPlayerGold) {
+            double sum = 0;
+            for (size_t i = 0; i < gold.size(); ++i) {
+                sum += gold[i];
+                if (sum >= row.basicPrice) {
+                    needed.push_back(static_cast<double>(i + 1));
+                    break;
+                }
+            }
+        }
+        upgrades.push_back({{"name", row.name.eng},
+                            {"price", row.basicPrice},
+                            {"runs_needed", needed.empty() ? Json(nullptr) : Json(Round(Median(needed)))},
+                            {"players_reaching", byPlayerGold.empty() ? 0 : Round(static_cast<double>(needed.size()) / static_cast<double>(byPlayerGold.size()), 3)}});
+    }
+    s["upgrades"] = upgrades;
     return s;
 }
 
