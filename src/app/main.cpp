@@ -10,6 +10,7 @@
 #include "audio/clip_cache.h"
 #include "content/registry.h"
 #include "core/game_manager.h"
+#include "core/player.h"
 #include "core/run_stats.h"
 #include "data/gpgs_manager.h"
 #include "data/record_json.h"
@@ -128,6 +129,8 @@ int RunHeadless(const app::Options& o, const app::Paths& paths, engine::World& w
         std::this_thread::sleep_until(nextDue);
     };
     scene::Autopilot pilot(refs, app::PilotSettingsFor(o));
+    // No one taps here: the pilot or a replay holds, whatever the player chose for rising.
+    Player::pilotDriven = true;
     scene::CardPick::random = o.randomCards;
     std::unique_ptr<platform::ReplayRecorder> recorder;
     if (!o.record.empty()) {
@@ -274,6 +277,7 @@ int RunWindow(const app::Options& o, const app::Paths& paths, const std::string&
     // can be watched and measured); it thinks between frames.
     std::unique_ptr<scene::Autopilot> pilot;
     if (o.autopilot) pilot = std::make_unique<scene::Autopilot>(refs, app::PilotSettingsFor(o));
+    Player::pilotDriven = o.autopilot;
     // Closing the window, SIGTERM or SIGINT (SDL's quit event) and the time limit all end
     // here; the quit button's own save has already run when the world asked to quit.
     app.Run(world, o.maxSeconds, [&](engine::World& w) {

@@ -4,6 +4,7 @@
 #include "app/pilot_settings.h"
 #include "app/replay_files.h"
 #include "core/game_manager.h"
+#include "core/player.h"
 #include "core/run_stats.h"
 #include "data/data_manager.h"
 #include "mutations/card_list.h"
@@ -79,6 +80,7 @@ std::string PlayJob(const Job& job, const Options& o, const scene::Content& cont
     scene::CardPick::random = o.randomCards;
     scene::Autopilot::Settings settings = PilotSettingsFor(forRun);
     scene::Autopilot pilot(refs, settings);
+    Player::pilotDriven = true;
     loop.script = [&](uint64_t, engine::InputState&) { pilot.Think(world); };
     world.BuildScene();
 

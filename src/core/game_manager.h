@@ -198,6 +198,7 @@ private:
     engine::Task FadeTitlePanel();
     bool BackKeyIgnored() const;
     void SetSoundButton();
+    void UpdateCursor();
 
     engine::Vec3 originalPos_{};
     int level_ = 0;
@@ -209,5 +210,6 @@ private:
     bool cantOpenSetting_ = false;
     float sumOfStartBoostDistance_ = 0;
     bool isShaking_ = false, isColorChanged_ = false;
+    bool cursorShown_ = true;  // what the platform was last told
     engine::SpriteRenderer* bodySpriteR_ = nullptr;
 };

@@ -20,16 +20,33 @@ bool GameManager::BackKeyIgnored() const {
            (shopPanel && shopPanel->IsOpen());
 }
 
+void GameManager::UpdateCursor() {
+    // The pointer is the rise control during play, where a cursor only covers the field; every
+    // panel, including each that pauses the run, wants it back.
+    bool visible = !(gameStart && !gameOver && world().timeScale() != 0);
+    if (visible == cursorShown_ || !world().host) return;
+    cursorShown_ = visible;
+    world().host->SetCursorVisible(visible);
+}
+
 void GameManager::Update() {
+    UpdateCursor();
     if (BackKeyIgnored() || !world().input().backDown) return;
     if (!gameStart) {
         if (auto* s = Sound()) s->ClickSound();
+        // Escape answers the quit question with "no", as a desktop dialog does.
+        if (Shown(quitPanel)) {
+            quitPanel->SetActive(false);
+            return;
+        }
         if (quitPanel) quitPanel->SetActive(true);
     } else if (!Shown(settingPanel) && !Shown(resultPanel)) {
         SaveAndLoad::instance->TimeScaleStopController();
         if (auto* s = Sound()) s->ClickSound();
         if (settingPanel) settingPanel->SetActive(true);
         if (giveUpButtonGB) giveUpButtonGB->SetActive(true);
+        // The switches' pictures may be stale from a flip made on another page or a load.
+        SetSoundButton();
     }
 }
 
@@ -40,6 +57,7 @@ void GameManager::OnApplicationPause(bool paused) {
     SaveAndLoad::instance->TimeScaleStopController();
     if (settingPanel) settingPanel->SetActive(true);
     if (giveUpButtonGB) giveUpButtonGB->SetActive(true);
+    SetSoundButton();
 }
 
 void GameManager::CloseTitlePanel() {
@@ -118,7 +136,7 @@ void GameManager::ChangeSoundState(bool bgm) {
     SoundManager* s = Sound();
     bool& off = bgm ? d.bgmOff : d.sfxOff;
     AudioSource* src = s ? (bgm ? s->BGMSource : s->SFXSource) : nullptr;
-    float scale = bgm ? SoundManager::bgmVolumeScale : SoundManager::sfxVolumeScale;
+    float scale = bgm ? SoundManager::MusicLevel() : SoundManager::EffectsLevel();
     Image* img = bgm ? bgmImage : sfxImage;
     off = !off;
     if (src) src->SetVolume(off ? 0 : scale);

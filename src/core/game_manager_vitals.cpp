@@ -3,6 +3,7 @@
 #include "core/game_manager.h"
 
 #include "data/data_manager.h"
+#include "data/settings.h"
 #include "mutations/card_manager.h"
 #include "rewards/tutorial_manager.h"
 #include "sound/sound_manager.h"
@@ -16,7 +17,7 @@ void GameManager::TakeDamage(float damage) {
     if ((cardManager_ && cardManager_->rottenMaggotInvincibile) || invincibleState) return;
     if (!gameOver) {
         if (auto* s = Sound()) s->EnemyAttackedSound();
-        StartTask(ShakeCamera());
+        if (Settings().screenShake) StartTask(ShakeCamera());
         StartTask(DamagedColorAnimation());
     }
     if (player) ActiveBleedEffect(player->transform().position());
@@ -58,6 +59,8 @@ Task GameManager::DamagedColorAnimation() {
     float t = 0;
     while (t <= 1) {
         float c = Clamp(t, 0, 1);
+        // Reduced: a pale pink instead of a saturated red, for players sensitive to flashes.
+        if (Settings().reducedFlash) c = 0.65f + 0.35f * c;
         if (bodySpriteR_) bodySpriteR_->color = {1, c, c, 1};
         t += world().deltaTime() * 5;
         co_await NextFrame();

@@ -3,6 +3,7 @@
 #include "core/game_manager.h"
 #include "core/run_stats.h"
 #include "data/data_manager.h"
+#include "data/settings.h"
 #include "enemies/enemy.h"
 #include "sound/sound_manager.h"
 #include "world/edible.h"
@@ -15,11 +16,35 @@ void Player::Awake() {
     if (GameObject* g = world().Find("GameManager")) gameManager_ = g->GetComponent<GameManager>();
 }
 
+bool Player::pilotDriven = false;
+
+bool Player::Rising() {
+    bool held = world().input().pointerHeld;
+    if (!Settings().riseToggle || pilotDriven) {
+        toggledRise_ = false;
+        heldBefore_ = held;
+        return held;
+    }
+    // Only a press made during play counts: the one that closes a panel or resumes the run
+    // went down while the game stood still.
+    bool playing = GameManager::gameStart && gameManager_ && !gameManager_->gameOver && world().timeScale() != 0;
+    if (held && !heldBefore_ && playing) toggledRise_ = !toggledRise_;
+    if (gameManager_ && gameManager_->gameOver) toggledRise_ = false;
+    heldBefore_ = held;
+    return toggledRise_;
+}
+
+void Player::OnApplicationPause(bool paused) {
+    // Coming back to a maggot still flying up on its own would be a nasty surprise.
+    if (paused) toggledRise_ = false;
+}
+
 void Player::Update() {
+    bool rising = Rising();
     if (!GameManager::gameStart || !gameManager_ || gameManager_->gameOver) return;
     float step = upDownSpeed * world().deltaTime();
     Vec3 p = transform().position();
-    p.y += world().input().pointerHeld ? step : -step;
+    p.y += rising ? step : -step;
     p.y = Clamp(p.y, minY, maxY);
     transform().SetPosition(p);
 }

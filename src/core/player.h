@@ -23,8 +23,11 @@ public:
     std::string face_eat, face_idle;
     engine::Prefab hedgehogProjectile, scarabProjectile, thirdEyeProjectile;
 
+    // The pilot and a replay play by holding; the toggle setting is the player's alone.
+    static bool pilotDriven;
     void Awake() override;
     void Update() override;
+    void OnApplicationPause(bool paused) override;
     void OnTriggerEnter(engine::Collider& other) override;
 
     void Eat(Edible& edible) override;
@@ -41,9 +44,11 @@ private:
     engine::Task ScarabLoop(int number);
     engine::Task ThirdEyeLoop(float coolTime);
     bool AnyBoost() const;
+    bool Rising();
 
     GameManager* gameManager_ = nullptr;
     float eatMotionTime_ = 0;
+    bool heldBefore_ = false, toggledRise_ = false;
     bool eattingState_ = false;
     engine::TaskHandle hedgehogCor_, scarabCor_, thirdEyeCor_;
 };

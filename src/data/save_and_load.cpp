@@ -3,6 +3,7 @@
 #include "data/data_manager.h"
 #include "data/record_store.h"
 #include "data/save_string.h"
+#include "data/settings.h"
 
 #include <charconv>
 #include <cstdint>
@@ -41,6 +42,7 @@ void SaveAndLoad::Awake() {
     }
     if (isNotFirst) return;
     LoadData();
+    if (PreferenceStore* s = world().prefs) Settings().Load(*s);
     SetLanguage();
     isNotFirst = true;
     ReduceSupplyTimer();

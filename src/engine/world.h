@@ -76,6 +76,8 @@ public:
     virtual bool OpenURL(std::string_view url) = 0;
     // The device's language as a locale name such as "ko_KR" or "zh-Hans"; "" if unknown.
     virtual std::string SystemLanguage() = 0;
+    // Shows or hides the mouse cursor over the window; a platform without one ignores it.
+    virtual void SetCursorVisible(bool visible) { (void)visible; }
 };
 
 class World {

@@ -18,6 +18,7 @@ class StartAnimation;
 class BGMove;
 class ShopPanel;
 class CardManager;
+class SettingsPage;
 
 namespace scene {
 
@@ -39,6 +40,12 @@ struct SceneRefs {
     engine::Button* unlockCloseButton = nullptr;
     engine::Button* reviewNoButton = nullptr;
     engine::Button* settingButton = nullptr;
+    // The settings' second page and its controls.
+    SettingsPage* settingsPage = nullptr;
+    engine::Button *settingsMoreButton = nullptr, *settingsBackButton = nullptr;
+    engine::Button *musicDownButton = nullptr, *musicUpButton = nullptr;
+    engine::Button *effectsDownButton = nullptr, *effectsUpButton = nullptr;
+    engine::Button *shakeButton = nullptr, *flashButton = nullptr, *riseModeButton = nullptr;
     engine::Button* resumeButton = nullptr;
     engine::Button* giveUpButton = nullptr;
     engine::Button* quitYesButton = nullptr;

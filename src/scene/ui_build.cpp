@@ -1,6 +1,7 @@
 #include "scene/ui_build.h"
 
 #include "core/game_manager.h"
+#include "core/settings_page.h"
 #include "core/start_animation.h"
 #include "data/gpgs_manager.h"
 #include "scene/shop_build.h"
@@ -172,6 +173,73 @@ void BuildMenu(World& w, GameObject* canvas, const Content& content, GameManager
     }
 }
 
+namespace {
+
+void Localize(Text* t, const char* eng, const char* kor, const char* rom, const char* chs) {
+    auto* l = t->gameObject().AddComponent<LocalizedText>();
+    l->eng = eng;
+    l->kor = kor;
+    l->rom = rom;
+    l->chs = chs;
+}
+
+// Volume, shake, flash and the rise control; the first page's "More" button leads here and
+// "Back" returns. Resume and give up stay below both pages.
+void BuildSettingsSecondPage(World& w, GameObject* card, GameObject* first, GameManager* gm, SceneRefs& refs) {
+    GameObject* second = u::Node(w, "SecondPage", card, {0, 0}, {900, 800}, false);
+    auto* page = card->AddComponent<SettingsPage>();
+    page->gameManager = gm;
+    page->firstPage = first;
+    page->secondPage = second;
+    refs.settingsPage = page;
+
+    Text* more = nullptr;
+    refs.settingsMoreButton = u::Button(w, "More", first, {0, -90}, {420, 80}, false, [page] { page->ShowPage(1); }, &more);
+    more->fontSize = 36;
+    Localize(more, "More settings", "더 많은 설정", "Mai multe setări", "更多设置");
+    Text* back = nullptr;
+    refs.settingsBackButton = u::Button(w, "Back", second, {-340, 310}, {170, 80}, false, [page] { page->ShowPage(0); }, &back);
+    back->fontSize = 34;
+    Localize(back, "Back", "뒤로", "Înapoi", "返回");
+
+    // A volume row: icon, name, "-", the bar, "+", the figure.
+    auto volumeRow = [&](const char* name, float y, const char* icon, Image*& bar, Text*& value, auto step,
+                         engine::Button*& minusOut, engine::Button*& plusOut, std::array<const char*, 4> words) {
+        GameObject* row = u::Node(w, name, second, {0, y}, {860, 80});
+        u::Image(w, "Icon", row, {-390, 0}, {64, 64}, icon);
+        Text* label = u::Label(w, "Name", row, {-250, 0}, {200, 60}, 34, "", TextAlign::Left);
+        Localize(label, words[0], words[1], words[2], words[3]);
+        Text* minus = nullptr;
+        Text* plus = nullptr;
+        minusOut = u::Button(w, "Minus", row, {-90, 0}, {76, 76}, true, [step] { step(-1); }, &minus);
+        minus->text = "-";
+        minus->fontSize = 48;
+        u::Image(w, "Frame", row, {90, 0}, {260, 44}, "ui_bar_frame");
+        bar = u::Image(w, "Fill", row, {90, 0}, {244, 26}, "ui_bar_fill_exp");
+        bar->type = Image::Type::Filled;
+        plusOut = u::Button(w, "Plus", row, {270, 0}, {76, 76}, true, [step] { step(1); }, &plus);
+        plus->text = "+";
+        plus->fontSize = 48;
+        value = u::Label(w, "Value", row, {380, 0}, {120, 60}, 34, "", TextAlign::Right);
+    };
+    volumeRow("MusicVolume", 210, "icon_music_on", page->musicBar, page->musicValue,
+              [page](int s) { page->StepMusic(s); }, refs.musicDownButton, refs.musicUpButton,
+              {"Music", "음악", "Muzică", "音乐"});
+    volumeRow("EffectsVolume", 125, "icon_sound_on", page->effectsBar, page->effectsValue,
+              [page](int s) { page->StepEffects(s); }, refs.effectsDownButton, refs.effectsUpButton,
+              {"Effects", "효과음", "Efecte", "音效"});
+    // Each switch says its state in words, so no one has to guess what a picture means.
+    refs.shakeButton = u::Button(w, "Shake", second, {-215, 40}, {420, 76}, false, [page] { page->ToggleScreenShake(); },
+                                 &page->shakeText);
+    refs.flashButton = u::Button(w, "Flash", second, {215, 40}, {420, 76}, false, [page] { page->ToggleReducedFlash(); },
+                                 &page->flashText);
+    refs.riseModeButton = u::Button(w, "RiseMode", second, {0, -50}, {860, 76}, false, [page] { page->ToggleRiseMode(); },
+                                    &page->riseText);
+    for (Text* t : {page->shakeText, page->flashText, page->riseText}) t->fontSize = 32;
+}
+
+} // namespace
+
 void BuildPanels(World& w, GameObject* canvas, GameManager* gm, Translate* tr, SceneRefs& refs) {
     GameObject* card = nullptr;
 
@@ -195,19 +263,21 @@ void BuildPanels(World& w, GameObject* canvas, GameManager* gm, Translate* tr, S
     }
 
     // Settings, and the pause panel during a run.
-    gm->settingPanel = u::Panel(w, "SettingPanel", canvas, {900, 700}, false, &card);
-    tr->settingTitleText = u::Label(w, "Title", card, {0, 260}, {700, 100}, 72);
-    u::Image(w, "MusicIcon", card, {-330, 110}, {90, 90}, "icon_music_on");
-    gm->bgmImage = u::Image(w, "MusicSwitch", card, {-130, 110}, {200, 100}, "icon_music_on");
-    u::Image(w, "SoundIcon", card, {-330, -20}, {90, 90}, "icon_sound_on");
-    gm->sfxImage = u::Image(w, "SoundSwitch", card, {-130, -20}, {200, 100}, "icon_sound_on");
+    gm->settingPanel = u::Panel(w, "SettingPanel", canvas, {900, 800}, false, &card);
+    tr->settingTitleText = u::Label(w, "Title", card, {0, 310}, {700, 100}, 72);
+    GameObject* first = u::Node(w, "FirstPage", card, {0, 0}, {900, 800});
+    u::Image(w, "MusicIcon", first, {-330, 150}, {90, 90}, "icon_music_on");
+    gm->bgmImage = u::Image(w, "MusicSwitch", first, {-130, 150}, {200, 100}, "icon_music_on");
+    u::Image(w, "SoundIcon", first, {-330, 30}, {90, 90}, "icon_sound_on");
+    gm->sfxImage = u::Image(w, "SoundSwitch", first, {-130, 30}, {200, 100}, "icon_sound_on");
     // The cloud slot: save to it, or pick it to load from.
     Text* cloudSave = nullptr;
     Text* cloudLoad = nullptr;
-    u::Button(w, "CloudSave", card, {220, 110}, {300, 100}, false,
+    u::Button(w, "CloudSave", first, {220, 150}, {300, 100}, false,
               [] { if (GPGSManager::instance) GPGSManager::instance->SaveCloud(); }, &cloudSave);
-    u::Button(w, "CloudLoad", card, {220, -20}, {300, 100}, false,
+    u::Button(w, "CloudLoad", first, {220, 30}, {300, 100}, false,
               [] { if (GPGSManager::instance) GPGSManager::instance->ShowSelectUI(); }, &cloudLoad);
+    BuildSettingsSecondPage(w, card, first, gm, refs);
     for (auto [t, eng, kor, rom, chs] : {std::tuple{cloudSave, "Cloud save", "클라우드 저장", "Salvează în cloud", "云存档"},
                                          std::tuple{cloudLoad, "Cloud load", "클라우드 불러오기", "Încarcă din cloud", "读取云存档"}}) {
         t->fontSize = 34;
@@ -220,9 +290,9 @@ void BuildPanels(World& w, GameObject* canvas, GameManager* gm, Translate* tr, S
     gm->musicOnOFFSprite = {"icon_music_off", "icon_music_on"};
     gm->bgmImage->gameObject().AddComponent<engine::Button>()->onClick = [gm] { gm->ChangeSoundState(true); };
     gm->sfxImage->gameObject().AddComponent<engine::Button>()->onClick = [gm] { gm->ChangeSoundState(false); };
-    refs.resumeButton = u::Button(w, "Resume", card, {0, -170}, {420, 110}, false, [gm] { gm->ClickResumeButton(); },
+    refs.resumeButton = u::Button(w, "Resume", card, {0, -220}, {420, 110}, false, [gm] { gm->ClickResumeButton(); },
                                   &tr->resumeText);
-    refs.giveUpButton = u::Button(w, "GiveUp", card, {0, -290}, {420, 100}, false, [gm] { gm->ClickGiveUpButton(); },
+    refs.giveUpButton = u::Button(w, "GiveUp", card, {0, -330}, {420, 100}, false, [gm] { gm->ClickGiveUpButton(); },
                                   &tr->giveUpText);
     gm->giveUpButtonGB = &refs.giveUpButton->gameObject();
 

@@ -1,5 +1,7 @@
 #include "sound/sound_manager.h"
 
+#include "data/settings.h"
+
 #include "data/data_manager.h"
 
 using namespace engine;
@@ -23,11 +25,14 @@ void SoundManager::Start() {
     PlayMainBGM();
 }
 
+float SoundManager::MusicLevel() { return bgmVolumeScale * Settings().musicVolume; }
+float SoundManager::EffectsLevel() { return sfxVolumeScale * Settings().effectsVolume; }
+
 void SoundManager::ApplySwitches() {
     const DataManager* d = DataManager::instance;
     bool bgmOff = d && d->bgmOff, sfxOff = d && d->sfxOff;
-    BGMSource->SetVolume(bgmOff ? 0 : bgmVolumeScale);
-    SFXSource->SetVolume(sfxOff ? 0 : sfxVolumeScale);
+    BGMSource->SetVolume(bgmOff ? 0 : MusicLevel());
+    SFXSource->SetVolume(sfxOff ? 0 : EffectsLevel());
 }
 
 void SoundManager::PlayMainBGM() {
@@ -51,7 +56,7 @@ Task SoundManager::FadeOut(bool main) {
     }
     BGMSource->Stop();
     const DataManager* d = DataManager::instance;
-    BGMSource->SetVolume(d && d->bgmOff ? 0 : bgmVolumeScale);
+    BGMSource->SetVolume(d && d->bgmOff ? 0 : MusicLevel());
     if (main) PlayMainBGM();
     else PlayIngameBGM();
 }

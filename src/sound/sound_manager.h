@@ -71,7 +71,10 @@ public:
     void PickGoldSound() { Play(pickGoldClip, 0.4f); }
     void AirSupportSound() { Play(airSupportClip); }
 
-    // Applies the two switches of the player record to the sources' volumes.
+    // Each source's level when switched on: its scale times the player's volume setting.
+    static float MusicLevel();
+    static float EffectsLevel();
+    // Applies the two switches of the player record and the volume settings to the sources.
     void ApplySwitches();
 
 private:

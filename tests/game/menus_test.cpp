@@ -133,3 +133,52 @@ TEST(Menus, LosingFocusDuringARunPausesItAndComingBackDoesNotResume) {
     g.refs.resumeButton->Click();
     EXPECT_EQ(Time::timeScale(), 1);
 }
+
+TEST(Menus, ThePausePanelShowsEachSwitchAsItIsWhicheverWayItOpens) {
+    // A save loaded with the music off and the effects on; the pictures start out wrong.
+    for (bool byFocusLoss : {false, true}) {
+        SCOPED_TRACE(byFocusLoss ? "focus loss" : "back key");
+        GameFixture g;
+        g.record().bgmOff = true;
+        g.gm().bgmImage->sprite = "icon_music_on";
+        g.gm().sfxImage->sprite = "icon_music_off";
+        g.StartRun();
+        if (byFocusLoss)
+            g.hw.world.ReportApplicationPause(true);
+        else
+            Back(g);
+        ASSERT_TRUE(g.gm().settingPanel->activeSelf());
+        EXPECT_EQ(g.gm().bgmImage->sprite, "icon_music_off");
+        EXPECT_EQ(g.gm().sfxImage->sprite, "icon_music_on");
+    }
+}
+
+TEST(Menus, EscapeOnTheQuitQuestionClosesItWithoutQuitting) {
+    GameFixture g;
+    Back(g);
+    ASSERT_TRUE(g.gm().quitPanel->activeSelf());
+    Back(g);
+    EXPECT_FALSE(g.gm().quitPanel->activeSelf());
+    EXPECT_FALSE(g.hw.world.quitRequested());
+    Back(g);  // and the next press asks again
+    EXPECT_TRUE(g.gm().quitPanel->activeSelf());
+}
+
+TEST(Menus, TheCursorHidesDuringPlayAndComesBackOnEveryPanel) {
+    GameFixture g;
+    bool& cursor = g.hw.loop.host.cursorVisible;
+    EXPECT_TRUE(cursor);
+    g.StartRun();
+    g.frames(1);
+    EXPECT_FALSE(cursor);
+    Back(g);  // the pause panel
+    g.frames(1);
+    EXPECT_TRUE(cursor);
+    g.refs.resumeButton->Click();
+    g.frames(1);
+    EXPECT_FALSE(cursor);
+    g.refs.settingButton->Click();
+    g.refs.giveUpButton->Click();  // the result
+    g.frames(1);
+    EXPECT_TRUE(cursor);
+}

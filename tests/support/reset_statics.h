@@ -7,6 +7,8 @@
 #include "data/data_manager.h"
 #include "data/gpgs_manager.h"
 #include "data/save_and_load.h"
+#include "data/settings.h"
+#include "core/player.h"
 #include "engine/log.h"
 #include "rewards/tutorial_manager.h"
 #include "sound/sound_manager.h"
@@ -23,6 +25,8 @@ inline void ResetGameStatics() {
     SaveAndLoad::runInProgress = nullptr;
     SaveAndLoad::environment = ProcessEnvironment();
     SaveAndLoad::languageOverride.reset();
+    Settings() = GameSettings{};
+    Player::pilotDriven = false;
     GPGSManager::instance = nullptr;
     // The run, its pools and the tutorial flag.
     GameManager::ResetStatics();

@@ -22,6 +22,8 @@ public:
     std::vector<std::string> opened;
     bool OpenURL(std::string_view url) override { opened.emplace_back(url); return true; }
     std::string SystemLanguage() override { return language; }
+    bool cursorVisible = true;
+    void SetCursorVisible(bool visible) override { cursorVisible = visible; }
 };
 
 class HeadlessLoop {

@@ -87,4 +87,6 @@ std::string SdlHost::SystemLanguage() {
     return out;
 }
 
+void SdlHost::SetCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
 } // namespace platform

@@ -27,6 +27,7 @@ class SdlHost : public engine::Host {
 public:
     bool OpenURL(std::string_view url) override;
     std::string SystemLanguage() override;
+    void SetCursorVisible(bool visible) override;
 };
 
 } // namespace platform
