@@ -26,10 +26,12 @@ struct SizeClass {
     FreeNode* tail = nullptr;  // only kept where reuse waits its turn (sanitizer builds)
     uint64_t fromHeap = 0, reused = 0, free = 0;
 };
-SizeClass g_classes[kClasses];
-uint64_t g_oversize = 0;
-int g_users = 0;
-std::size_t g_largestOversize = 0;
+// One pool per thread: a world lives on one thread (the engine allows one per thread), so its
+// blocks come and go there without a lock, and the last world of a thread hands them back.
+thread_local SizeClass g_classes[kClasses];
+thread_local uint64_t g_oversize = 0;
+thread_local int g_users = 0;
+thread_local std::size_t g_largestOversize = 0;
 
 std::size_t ClassIndex(std::size_t size) {
     if (size == 0) size = 1;

@@ -8,10 +8,11 @@
 //   steady game that destroys as much as it creates never reaches the heap.
 // - Bigger requests go to the heap each time; the stats count them, so a bench can say
 //   which sizes fall outside the classes.
-// - The lists grow to the most blocks a world ever held at once and belong to the process,
-//   not to a world: one engine thread creates and destroys objects and tasks. When the
-//   last world of the process goes, the free blocks go back to the heap (Users below), so
-//   a tool or a test that plays many worlds one after another does not keep the peak.
+// - The lists grow to the most blocks a world ever held at once and belong to the thread,
+//   not to a world: a world creates and destroys its objects and tasks on its own thread
+//   (worlds on several threads each use their own lists, with no lock). When the last
+//   world of a thread goes, its free blocks go back to the heap (Users below), so a tool or
+//   a test that plays many worlds one after another does not keep the peak.
 // - Sanitizer builds keep the recycling (so it is tested there too), but a free block is
 //   poisoned and waits at the back of its list, so a use after free is still caught.
 #include <cstddef>
