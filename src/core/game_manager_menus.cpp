@@ -31,6 +31,8 @@ void GameManager::UpdateCursor() {
 
 void GameManager::Update() {
     UpdateCursor();
+    // The puff key does what a tap on the puff button does, only while the run's time goes.
+    if (world().input().puffDown && world().timeScale() != 0) ClickPuffButton();
     if (BackKeyIgnored() || !world().input().backDown) return;
     if (!gameStart) {
         if (auto* s = Sound()) s->ClickSound();

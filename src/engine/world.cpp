@@ -276,7 +276,7 @@ void World::Frame(float realDt) {
     if (reloadRequested_) Reload();
     input_.backDown = false;
     input_.navigateX = input_.navigateY = 0;
-    input_.confirmDown = input_.shopDown = false;
+    input_.confirmDown = input_.shopDown = input_.puffDown = false;
     input_.wheel = 0;
 }
 

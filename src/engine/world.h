@@ -65,6 +65,9 @@ struct InputState {
     int navigateX = 0, navigateY = 0;
     bool confirmDown = false;
     bool shopDown = false;
+    // X, Shift or a pad's X went down this frame: the puff, for players whose pointer is the
+    // rise control (the cursor is hidden during a run).
+    bool puffDown = false;
     float wheel = 0;
 };
 

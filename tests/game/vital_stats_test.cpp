@@ -178,3 +178,23 @@ TEST(VitalStats, TheMotherMaggotBoostRunsAtThirtyInvincibleAndSoundsTwoHundredth
     EXPECT_FALSE(g.gm().invincibleState);
     EXPECT_FALSE(g.gm().boosterEffect->activeSelf());
 }
+
+// The cursor is hidden during a run, so a mouse or pad player puffs with a key; the key does
+// what a tap on the button does, and nothing while the run's time stands still.
+TEST(VitalStats, ThePuffKeyPuffsAsTheButtonDoesButNotWhileTimeStandsStill) {
+    GameFixture g;
+    g.NoSpawns();
+    g.StartRun();
+    ASSERT_EQ(g.gm().currentPuffNumber, 1);
+    SaveAndLoad::instance->TimeScaleStopController();
+    g.hw.world.input().puffDown = true;
+    g.frames(1);
+    EXPECT_FALSE(g.gm().puffState) << "paused: the key waits";
+    SaveAndLoad::instance->TimeScaleRestoreController();
+    g.frames(1);
+    EXPECT_FALSE(g.gm().puffState) << "the key went down once, in the pause";
+    g.hw.world.input().puffDown = true;
+    g.frames(1);
+    EXPECT_TRUE(g.gm().puffState);
+    EXPECT_EQ(GameManager::playerMoveSpeed, 50);
+}

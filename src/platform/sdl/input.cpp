@@ -98,6 +98,8 @@ InputRouter::Action InputRouter::Handle(const SDL_Event& e, engine::World& world
             world.input().confirmDown = true;
         } else if (k == SDLK_TAB) {
             world.input().shopDown = true;
+        } else if (k == SDLK_x || k == SDLK_LSHIFT || k == SDLK_RSHIFT) {
+            world.input().puffDown = true;
         }
         if (k == SDLK_SPACE || k == SDLK_UP || k == SDLK_w) keys_.insert(k);
         // The arrows also move through menus; Up still rises during a run.
@@ -162,6 +164,8 @@ InputRouter::Action InputRouter::Handle(const SDL_Event& e, engine::World& world
             world.input().confirmDown = true;
         } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_Y) {
             world.input().shopDown = true;
+        } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_X) {
+            world.input().puffDown = true;
         } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_UP) {
             world.input().navigateY = 1;
         } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) {
