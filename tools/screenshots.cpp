@@ -12,11 +12,13 @@
 #include "platform/common/local_game_services.h"
 #include "data/data_manager.h"
 #include "data/save_and_load.h"
+#include "data/settings.h"
 #include "sound/sound_manager.h"
 #include "world/object_pooler.h"
 #include "platform/headless/headless_loop.h"
 #include "platform/sdl/offscreen.h"
 #include "scene/autopilot.h"
+#include "core/settings_page.h"
 #include "scene/scene.h"
 #include "shop/shop_panel.h"
 
@@ -124,6 +126,23 @@ int main(int argc, char** argv) {
         s.refs.shopCloseButton->Click();
         s.loop.RunFrames(30);
         ok &= Shot(s.world, out + "/menu_hat" + suffix + ".png");
+        ForgetSession();
+    }
+    // The settings' second page, with a player's choices on it rather than the defaults.
+    for (auto [code, name] : {std::pair{"en", "settings_more"}, {"zh", "settings_more_zh"}}) {
+        SaveAndLoad::SetLanguageOverride(code);
+        Session s(content, 1);
+        MarkGuidedRunDone();
+        s.loop.RunFrames(2);
+        s.refs.gameManager->gameTitlePanel->SetActive(false);
+        s.refs.settingButton->Click();
+        s.refs.settingsMoreButton->Click();
+        for (int i = 0; i < 3; ++i) s.refs.effectsDownButton->Click();
+        s.refs.shakeButton->Click();
+        s.refs.riseModeButton->Click();
+        s.loop.RunFrames(10);
+        ok &= Shot(s.world, out + "/" + name + ".png");
+        Settings() = GameSettings{};
         ForgetSession();
     }
     SaveAndLoad::SetLanguageOverride("en");

@@ -211,16 +211,16 @@ void BuildSettingsSecondPage(World& w, GameObject* card, GameObject* first, Game
         Localize(label, words[0], words[1], words[2], words[3]);
         Text* minus = nullptr;
         Text* plus = nullptr;
-        minusOut = u::Button(w, "Minus", row, {-90, 0}, {76, 76}, true, [step] { step(-1); }, &minus);
+        minusOut = u::Button(w, "Minus", row, {-110, 0}, {76, 76}, true, [step] { step(-1); }, &minus);
         minus->text = "-";
         minus->fontSize = 48;
-        u::Image(w, "Frame", row, {90, 0}, {260, 44}, "ui_bar_frame");
-        bar = u::Image(w, "Fill", row, {90, 0}, {244, 26}, "ui_bar_fill_exp");
+        u::Image(w, "Frame", row, {70, 0}, {260, 44}, "ui_bar_frame");
+        bar = u::Image(w, "Fill", row, {70, 0}, {244, 26}, "ui_bar_fill_exp");
         bar->type = Image::Type::Filled;
-        plusOut = u::Button(w, "Plus", row, {270, 0}, {76, 76}, true, [step] { step(1); }, &plus);
+        plusOut = u::Button(w, "Plus", row, {250, 0}, {76, 76}, true, [step] { step(1); }, &plus);
         plus->text = "+";
         plus->fontSize = 48;
-        value = u::Label(w, "Value", row, {380, 0}, {120, 60}, 34, "", TextAlign::Right);
+        value = u::Label(w, "Value", row, {370, 0}, {120, 60}, 34, "", TextAlign::Right);
     };
     volumeRow("MusicVolume", 210, "icon_music_on", page->musicBar, page->musicValue,
               [page](int s) { page->StepMusic(s); }, refs.musicDownButton, refs.musicUpButton,

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace testing_support {
 
 inline const scene::Content& ShippedContent() {
@@ -29,8 +31,13 @@ inline const scene::Content& ShippedContent() {
 
 struct GameFixture {
     // `firstRunDone`: the guided first run is over (tutorial[0]), as for most players.
-    explicit GameFixture(uint64_t seed = 1, bool firstRunDone = true) : hw(seed) {
+    // `beforeBuild` runs before the scene exists, as the start of a process would find things
+    // (a store left by an earlier process, say).
+    explicit GameFixture(uint64_t seed = 1, bool firstRunDone = true,
+                         const std::function<void(HeadlessWorld&)>& beforeBuild = nullptr)
+        : hw(seed) {
         ResetGameStatics();
+        if (beforeBuild) beforeBuild(hw);
         content = ShippedContent();
         hw.world.SetSceneBuilder(scene::MakeSceneBuilder(content, refs));
         hw.world.BuildScene();
