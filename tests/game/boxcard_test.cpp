@@ -80,7 +80,9 @@ TEST_P(HatRanges, FollowTheBoundsOfTheGateLevel) {
     }
     EXPECT_EQ(lowest, 0);
     EXPECT_EQ(highestNormal, c.normalBound - 1);
-    if (c.goldBound > 38) EXPECT_EQ(highestGold, c.goldBound - 1);
+    if (c.goldBound > 38) {
+        EXPECT_EQ(highestGold, c.goldBound - 1);
+    }
     EXPECT_NEAR(gold / double(draws), c.goldShare, 0.03);
 }
 INSTANTIATE_TEST_SUITE_P(Gates, HatRanges,

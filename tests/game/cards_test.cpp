@@ -69,7 +69,9 @@ TEST_P(Draw, OffersOnlyCardsThatCanStillBeTakenAndNeverHangs) {
         EXPECT_EQ(distinct.size(), shown.size());
         for (int n : shown) {
             EXPECT_TRUE(c.open.count(n)) << "card " << n << " is at its maximum";
-            if (c.pending > 0) EXPECT_NE(n, 17) << "the mother maggot with choices pending";
+            if (c.pending > 0) {
+                EXPECT_NE(n, 17) << "the mother maggot with choices pending";
+            }
             EXPECT_TRUE(g.cm().cardList[static_cast<size_t>(n)].cardGameObject->activeSelf());
         }
         if (!c.panel) return;
@@ -423,7 +425,9 @@ TEST(Cards, TheWornGoldHatDealsThreeCardsBelowTheMotherMaggotAtTheStart) {
     for (int i = 0; i < 21; ++i) {
         const int level = g.refs.cardManager->cardProperty[static_cast<size_t>(i)].currentCardLevel;
         levels += level;
-        if (i >= 17) EXPECT_EQ(level, 0) << "card " << i;
+        if (i >= 17) {
+            EXPECT_EQ(level, 0) << "card " << i;
+        }
     }
     EXPECT_EQ(levels, 3);
     EXPECT_TRUE(RunStats::Current().cards.empty()) << "the report lists the picks of the panel only";

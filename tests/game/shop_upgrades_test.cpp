@@ -309,8 +309,9 @@ TEST(ShoppingPolicy, BuysTheCheapestOpenLevelsUntilNoneIsAffordable) {
     EXPECT_EQ(bought.goldSpent, 5000 - g.record().currentGold);
     for (int n = 3; n <= 9; ++n) EXPECT_EQ(g.record().upgradeLevel[static_cast<size_t>(n)], 0) << n;
     for (int n : {0, 1, 2, 10, 11, 12, 13, 14})
-        if (g.record().upgradeLevel[static_cast<size_t>(n)] < shop.upgradePro[static_cast<size_t>(n)].maxLevel)
+        if (g.record().upgradeLevel[static_cast<size_t>(n)] < shop.upgradePro[static_cast<size_t>(n)].maxLevel) {
             EXPECT_GT(shop.upgradePro[static_cast<size_t>(n)].currentPrice, g.record().currentGold) << n;
+        }
 }
 
 } // namespace

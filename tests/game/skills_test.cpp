@@ -455,7 +455,9 @@ TEST(Skills, ARainPieceFallsFasterWithAFasterScrollOntoItsDropPoint) {
                 landed = f;
                 EXPECT_NEAR(piece->transform().position().x, 2, 1e-4f);
             }
-            if (f == fallFrames / 2) EXPECT_NEAR(piece->transform().position().y, 3, 0.4f) << "half way at speed " << speed;
+            if (f == fallFrames / 2) {
+                EXPECT_NEAR(piece->transform().position().y, 3, 0.4f) << "half way at speed " << speed;
+            }
         }
         EXPECT_NEAR(landed, fallFrames, 2) << "speed " << speed;
     }

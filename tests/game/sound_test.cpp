@@ -42,7 +42,9 @@ TEST(Sound, EffectsOffPlayAtVolumeZeroAndGoldAtFourTenths) {
     s->ExplosionSound();
     s->StartSound();
     for (auto& e : g.hw.loop.audio.events())
-        if (e.kind == Kind::OneShot && e.clip != "pickGold") EXPECT_EQ(e.volume, 0) << e.clip;
+        if (e.kind == Kind::OneShot && e.clip != "pickGold") {
+            EXPECT_EQ(e.volume, 0) << e.clip;
+        }
 }
 
 TEST(Sound, MusicOffStillSwitchesTrackSilentlyAndOnRestoresAtOnce) {

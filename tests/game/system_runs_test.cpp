@@ -263,7 +263,9 @@ TEST(SystemRuns, AutopilotRunsOfEverySkillStayFiniteBoundedAndLeaveNothingBehind
         if (i == 0) heapAfterFirst = heap;
         heapAfterLast = heap;
         // Back at its level after every run's reload, not only at the end.
-        if (!kSanitized) EXPECT_EQ(heap, heapAfterFirst) << "heap in use grew in run " << i << " (seed " << seed << ")";
+        if (!kSanitized) {
+            EXPECT_EQ(heap, heapAfterFirst) << "heap in use grew in run " << i << " (seed " << seed << ")";
+        }
         if (r.peakObjects > peakObjects) {
             peakObjects = r.peakObjects;
             peakSeed = seed;
@@ -279,5 +281,7 @@ TEST(SystemRuns, AutopilotRunsOfEverySkillStayFiniteBoundedAndLeaveNothingBehind
                 "small meat %zu, big meat %zu; %d of %d plain runs past the first gate\n",
                 peakObjects, static_cast<unsigned long long>(peakSeed), static_cast<unsigned long long>(peakFrame),
                 poolPeak[0], poolPeak[1], poolPeak[2], poolPeak[3], poolPeak[4], pastFirstGate, kRuns - kRuns / 3);
-    if (!kSanitized) EXPECT_EQ(heapAfterLast, heapAfterFirst) << "heap in use grew between the first and the last run";
+    if (!kSanitized) {
+        EXPECT_EQ(heapAfterLast, heapAfterFirst) << "heap in use grew between the first and the last run";
+    }
 }

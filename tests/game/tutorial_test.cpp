@@ -44,14 +44,18 @@ TEST(Tutorial, TheRunShowsItsStepsInGameTimeAndUnlocksThePuffAtStepThree) {
     EXPECT_TRUE(TutorialManager::puffTutorial);
     for (int step = 1; step <= 3; ++step) {
         GameSeconds(g, 2.8);
-        if (step == 1) EXPECT_FALSE(PuffWorks(g)) << "locked from the start of the tutorial run";
+        if (step == 1) {
+            EXPECT_FALSE(PuffWorks(g)) << "locked from the start of the tutorial run";
+        }
         EXPECT_EQ(t.ShownStep(), -1) << "step " << step << " comes 3 s after the one before";
         GameSeconds(g, 0.3);
         ASSERT_EQ(t.ShownStep(), step);
         EXPECT_EQ(Time::timeScale(), 0) << "a step pauses the run";
         g.seconds(5);  // real time passes; the next delay does not start before the tap
         EXPECT_EQ(t.ShownStep(), step);
-        if (step < 3) EXPECT_FALSE(PuffWorks(g));
+        if (step < 3) {
+            EXPECT_FALSE(PuffWorks(g));
+        }
         t.tutorialList[static_cast<size_t>(step)].button->Click();
         EXPECT_EQ(Time::timeScale(), 1);
     }
