@@ -106,6 +106,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
         if (o.seedGiven) o.seed = ParseSeed(seed);
         if (cli.count("--max-seconds") > 0) o.maxSeconds = ParseSeconds(maxSeconds);
         if (o.runsGiven) o.runs = ParseRuns(runs);
+        // Only the pilot presses restart, so without it the runs after the first would never come.
+        if (o.runsGiven && !o.autopilot) throw BadValue{"--runs: counts the autopilot's runs; add --autopilot"};
         if (o.saveDirGiven && o.saveDir.empty()) throw BadValue{"--save-dir: the folder name is empty"};
         if (cli.count("--simulate") > 0) o.simulate = ParseCount("--simulate", simulate, 1, kMaxRuns);
         if (cli.count("--workers") > 0) o.workers = ParseCount("--workers", workers, 1, 256);

@@ -293,6 +293,7 @@ TEST(Session, BadValuesOnTheCommandLineGetOneClearLineAndStatusTwo) {
         {"--seed", "-1"},          {"--seed", "99999999999999999999999"}, {"--seed", "12abc"},
         {"--max-seconds", "-1"},   {"--max-seconds", "nan"},              {"--max-seconds", "inf"},
         {"--max-seconds", "1e999"}, {"--save-dir", ""},                   {"--runs", "0"},
+        {"--runs", "3"},  // without --autopilot nobody would press restart
     };
     TempFolder scratch;
     for (const auto& args : cases) {
