@@ -1,4 +1,5 @@
 #include "app/simulate.h"
+#include "app/report_stats.h"
 
 #include "app/chartjs_source.h"
 #include "app/pilot_settings.h"
@@ -250,12 +251,6 @@ bool RunJobs(const std::vector<Job>& jobs, int workers, const Options& o, const 
     return ok;
 }
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
 double Quantile(std::vector<double> v, double q) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -391,26 +386,13 @@ Json Summarise(const Options& o, const scene::Content& content, const std::vecto
                          {"still_playing", players.empty() ? 0 : Round(static_cast<double>(here.size()) / static_cast<double>(players.size()), 3)}});
     }
     s["progression"] = {{"players", players.size()}, {"sessions", o.sessions}, {"curve", curve}};
-    // Runs a new player needs to afford each upgrade's first level: the first session whose
-    // gold earned so far reaches the row's first price (the median over the players who
-    // get there within the sessions played; the share who do stands beside it).
     Json upgrades = Json::array();
     for (const shop::UpgradeRow& row : content.upgrades.upgrades) {
-        std::vector<double> needed;
-        for (const std::vector<double>& gold : byPlayerGold) {
-            double sum = 0;
-            for (size_t i = 0; i < gold.size(); ++i) {
-                sum += gold[i];
-                if (sum >= row.basicPrice) {
-                    needed.push_back(static_cast<double>(i + 1));
-                    break;
-                }
-            }
-        }
+        const Affordability a = RunsToAfford(row.basicPrice, byPlayerGold);
         upgrades.push_back({{"name", row.name.eng},
                             {"price", row.basicPrice},
-                            {"runs_needed", needed.empty() ? Json(nullptr) : Json(Round(Median(needed)))},
-                            {"players_reaching", byPlayerGold.empty() ? 0 : Round(static_cast<double>(needed.size()) / static_cast<double>(byPlayerGold.size()), 3)}});
+                            {"runs_needed", a.runsNeeded ? Json(Round(*a.runsNeeded)) : Json(nullptr)},
+                            {"players_reaching", Round(a.playersReaching, 3)}});
     }
     s["upgrades"] = upgrades;
     return s;

@@ -2,6 +2,7 @@
 // back exactly, replays of other content or damaged files refused, a replay that goes its own
 // way stopped at its first differing frame, and the balance report alike on any number of
 // workers. Each process gets an argument list, never a shell.
+#include "app/report_stats.h"
 #include "persistence/temp_folder.h"
 #include "platform/headless/replay.h"
 
@@ -15,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -304,4 +306,25 @@ TEST(Ghost, TheSaveKeepsItsFarthestRunAndShowingItChangesNothingOfTheRun) {
     ASSERT_EQ(Game(scratch, {"--headless", "--autopilot", "--runs", "2", "--seed", "8", "--save-dir", (scratch.path / "copy").string(),
                              "--ghost", "--report", shown.string()}).status, 0);
     EXPECT_EQ(Comparable(plain), Comparable(shown));
+}
+
+TEST(BalanceReport, RunsToAffordAnUpgradeCountTheSessionWhoseBankedGoldFirstReachesItsPrice) {
+    struct Case {
+        const char* what;
+        double price;
+        std::vector<std::vector<double>> gold;  // per player, per session
+        std::optional<double> runsNeeded;
+        double reaching;
+    };
+    const std::vector<Case> cases = {
+        {"gold adds up over sessions; exactly the price is enough", 100, {{50, 50}, {100}, {99}}, 1.5, 2.0 / 3.0},
+        {"the median of an odd count is the middle one", 30, {{10, 10, 10}, {30}, {5, 5, 5, 5, 10}}, 3, 1},
+        {"nobody gets there", 1000, {{10, 10}, {20}}, std::nullopt, 0},
+        {"no players", 10, {}, std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        const app::Affordability a = app::RunsToAfford(c.price, c.gold);
+        EXPECT_EQ(a.runsNeeded, c.runsNeeded) << c.what;
+        EXPECT_DOUBLE_EQ(a.playersReaching, c.reaching) << c.what;
+    }
 }
