@@ -211,7 +211,7 @@ TEST(MenuKeys, AStickHeldOverStepsOnceAndAgainOnlyAfterComingBack) {
         }
         return steps;
     };
-    EXPECT_EQ(stepsAfter({17000, 25000, 32767, 20000, 12000}), 1) << "held over: one step";
+    EXPECT_EQ(stepsAfter({17000, 25000, 32767, 12000, 20000}), 1) << "held over, wavering about half way: one step";
     EXPECT_EQ(stepsAfter({5000, 17000}), 1) << "back near the middle, then over again";
     EXPECT_EQ(stepsAfter({-20000}), -1) << "straight across to the other side";
 }
