@@ -207,7 +207,7 @@ void BuildSettingsSecondPage(World& w, GameObject* card, GameObject* first, Game
     // A volume row: icon, name, "-", the bar, "+", the figure.
     auto volumeRow = [&](const char* name, float y, const char* icon, Image*& bar, Text*& value, auto step,
                          engine::Button*& minusOut, engine::Button*& plusOut, std::array<const char*, 4> words) {
-        GameObject* row = u::Node(w, name, second, {0, y}, {860, 80});
+        GameObject* row = u::Node(w, name, second, {0, y}, {830, 80});  // the focus ring stays inside the card
         // The row is the slider the keys and pads move: left and right step it, so its - and
         // + (for a pointer) need no focus of their own.
         row->AddComponent<engine::Button>();
