@@ -146,6 +146,23 @@ int main(int argc, char** argv) {
         ForgetSession();
     }
     SaveAndLoad::SetLanguageOverride("en");
+    // The keyboard focus on the menu: the first key shows the ring on the start button, an
+    // arrow up takes it to the shop's door.
+    {
+        Session s(content, 1);
+        MarkGuidedRunDone();
+        s.world.LoadScene();
+        s.loop.RunFrames(2);
+        s.refs.gameManager->gameTitlePanel->SetActive(false);
+        s.loop.RunFrames(20);
+        for (int i = 0; i < 2; ++i) {
+            s.world.input().navigateY = 1;
+            s.loop.RunFrames(1);
+        }
+        s.loop.RunFrames(20);
+        ok &= Shot(s.world, out + "/menu_focus.png");
+        ForgetSession();
+    }
 
     {
         // The settings panel of the menu, and the leaderboard of the local services.

@@ -45,6 +45,7 @@ inline constexpr ClipRequirement kGameClips[] = {
     {"click", 1, false},         {"error", 1, false},          {"buy", 1, false},
     {"success", 1, false},       {"playerDeath", 1, false},    {"booster", 2, false},
     {"boxOpen", 1, false},       {"menuChange", 1, false},     {"start", 1, false},
+    {"focusMove", 1, false},
     {"pistol", 1, false},        {"launcher", 1, false},       {"rocketStart", 1, false},
     {"barricadePass", 1, false}, {"enemyAttacked", 1, false},  {"reborn", 1, false},
     {"tongue", 1, false},        {"flipCard", 1, false},       {"itemUse", 1, false},

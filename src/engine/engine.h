@@ -12,5 +12,6 @@
 #include "engine/random.h"
 #include "engine/render.h"
 #include "engine/task.h"
+#include "engine/focus.h"
 #include "engine/ui.h"
 #include "engine/world.h"

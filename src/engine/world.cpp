@@ -275,7 +275,8 @@ void World::Frame(float realDt) {
     RunDestruction();
     if (reloadRequested_) Reload();
     input_.backDown = false;
-    input_.navigateX = input_.navigateY = 0;
+    input_.navigateX = input_.navigateY = input_.tabStep = 0;
+    input_.pointerMoved = false;
     input_.confirmDown = input_.shopDown = input_.puffDown = false;
     input_.wheel = 0;
 }

@@ -65,6 +65,10 @@ struct InputState {
     int navigateX = 0, navigateY = 0;
     bool confirmDown = false;
     bool shopDown = false;
+    // Tab (Shift+Tab backwards) or a pad's shoulder buttons: the next or previous tab (-1, 0, 1).
+    int tabStep = 0;
+    // A mouse or finger moved or pressed this frame: the keyboard focus steps aside for it.
+    bool pointerMoved = false;
     // X, Shift or a pad's X went down this frame: the puff, for players whose pointer is the
     // rise control (the cursor is hidden during a run).
     bool puffDown = false;

@@ -54,6 +54,7 @@ struct SceneRefs {
     engine::Button* shopButton = nullptr;
     engine::Button* shopCloseButton = nullptr;
     std::array<engine::Button*, 3> shopTabButtons{};
+    engine::FocusNavigator* focus = nullptr;
 };
 
 // What later parts of the cast add to the scene (soldiers, hazards, vehicles...): called

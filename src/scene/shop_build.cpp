@@ -198,8 +198,9 @@ void BuildShop(World& w, GameObject* canvas, const Content& content, GameManager
     for (auto& f : control->focusables)
         if (f.tab >= 0) f.pos.y -= 70;
 
-    engine::Image* focus = u::Image(w, "Focus", card, {0, 0}, {100, 100}, "ui_focus_frame", false);
+    engine::Image* focus = u::Image(w, "Focus", card, {0, 0}, {100, 100}, "ui_focus_ring", false);
     focus->type = engine::Image::Type::Sliced;
+    focus->sliceBorder = 40;
     focus->raycastTarget = false;
     control->focusFrame = &focus->gameObject();
 

@@ -6,6 +6,8 @@
 #include "data/gpgs_manager.h"
 #include "scene/shop_build.h"
 #include "scene/ui_kit.h"
+#include "shop/shop_panel.h"
+#include "sound/sound_manager.h"
 #include "text/translate.h"
 
 #include <tuple>
@@ -205,7 +207,11 @@ void BuildSettingsSecondPage(World& w, GameObject* card, GameObject* first, Game
     // A volume row: icon, name, "-", the bar, "+", the figure.
     auto volumeRow = [&](const char* name, float y, const char* icon, Image*& bar, Text*& value, auto step,
                          engine::Button*& minusOut, engine::Button*& plusOut, std::array<const char*, 4> words) {
-        GameObject* row = u::Node(w, name, second, {0, y}, {860, 80});
+        GameObject* row = u::Node(w, name, second, {0, y}, {830, 80});  // the focus ring stays inside the card
+        // The row is the slider the keys and pads move: left and right step it, so its - and
+        // + (for a pointer) need no focus of their own.
+        row->AddComponent<engine::Button>();
+        row->AddComponent<FocusHint>()->step = step;
         u::Image(w, "Icon", row, {-390, 0}, {64, 64}, icon);
         Text* label = u::Label(w, "Name", row, {-250, 0}, {200, 60}, 34, "", TextAlign::Left);
         Localize(label, words[0], words[1], words[2], words[3]);
@@ -220,6 +226,8 @@ void BuildSettingsSecondPage(World& w, GameObject* card, GameObject* first, Game
         plusOut = u::Button(w, "Plus", row, {250, 0}, {76, 76}, true, [step] { step(1); }, &plus);
         plus->text = "+";
         plus->fontSize = 48;
+        minusOut->gameObject().AddComponent<FocusHint>()->skip = true;
+        plusOut->gameObject().AddComponent<FocusHint>()->skip = true;
         value = u::Label(w, "Value", row, {370, 0}, {120, 60}, 34, "", TextAlign::Right);
     };
     volumeRow("MusicVolume", 210, "icon_music_on", page->musicBar, page->musicValue,
@@ -351,6 +359,37 @@ void BuildPanels(World& w, GameObject* canvas, GameManager* gm, Translate* tr, S
 }
 } // namespace
 
+// The keyboard and pad focus over every panel, on a canvas above all the others.
+void BuildFocus(World& w, GameManager* gm, SceneRefs& refs) {
+    GameObject* canvas = w.CreateObject("FocusCanvas");
+    canvas->AddComponent<Canvas>()->sortingOrder = 100;
+    canvas->AddComponent<UIRect>()->size = {kCanvasWidth, kCanvasHeight};
+    auto* nav = canvas->AddComponent<FocusNavigator>();
+    nav->ring = u::Image(w, "FocusRing", canvas, {0, 0}, {100, 100}, "ui_focus_ring", false);
+    nav->ring->type = Image::Type::Sliced;
+    nav->ring->sliceBorder = 40;
+    nav->ring->raycastTarget = false;
+    ShopPanel* shop = refs.shopPanel;
+    // During play the keys steer the maggot; the shop moves its own frame over its rows.
+    nav->enabled = [gm, shop] {
+        return !(GameManager::gameStart && gm->world().timeScale() != 0) && !(shop && shop->IsOpen());
+    };
+    Button* puff = refs.puffButton;
+    Button* pause = refs.settingButton;
+    // In a run, the puff and pause buttons have their own keys (X, Escape) and a panel
+    // over a paused run is what the focus is for.
+    nav->excluded = [puff, pause](const Button& b) { return GameManager::gameStart && (&b == puff || &b == pause); };
+    nav->onMove = [] {
+        if (auto* s = SoundManager::instance) s->FocusMoveSound();
+    };
+    refs.focus = nav;
+    // Where each panel's focus starts: the action a player most likely came for.
+    if (refs.titleCloseButton) refs.titleCloseButton->gameObject().AddComponent<FocusHint>()->wholeScreen = true;
+    if (refs.startButton) refs.startButton->gameObject().AddComponent<FocusHint>()->preferred = true;
+    if (refs.restartButton) refs.restartButton->gameObject().AddComponent<FocusHint>()->preferred = true;
+    if (refs.quitNoButton) refs.quitNoButton->gameObject().AddComponent<FocusHint>()->preferred = true;
+}
+
 void BuildInterface(World& w, const Content& content, GameManager* gm, StartAnimation* start, SceneRefs& refs) {
     GameObject* canvas = w.CreateObject("Canvas");
     canvas->AddComponent<Canvas>();
@@ -361,6 +400,7 @@ void BuildInterface(World& w, const Content& content, GameManager* gm, StartAnim
     BuildMenu(w, canvas, content, gm, tr, refs);
     BuildPanels(w, canvas, gm, tr, refs);
     BuildShop(w, canvas, content, gm, tr, refs);
+    BuildFocus(w, gm, refs);
 }
 
 } // namespace scene

@@ -36,7 +36,24 @@ void ShopPanel::Close() {
     if (tween) tween->PlayClose();
     else panel->SetActive(false);
     focused_ = -1;
-    if (focusFrame) focusFrame->SetActive(false);
+    HideFocus();
+}
+
+void ShopPanel::HideFocus() {
+    focusShown_ = false;
+    if (focusFrame && focusFrame->activeSelf()) focusFrame->SetActive(false);
+}
+
+void ShopPanel::StepTab(int step) {
+    if (!shopManager) return;
+    const int n = static_cast<int>(tabButtons.size());
+    const int next = ((CurrentTab() + step) % n + n) % n;
+    if (tabButtons[static_cast<size_t>(next)]) tabButtons[static_cast<size_t>(next)]->Click();
+    MarkCurrentTab();
+    if (!focusShown_) return;
+    // The focus follows onto the new tab's first entry, as the first arrow there would put it.
+    focused_ = -1;
+    MoveFocus(0, 0);
 }
 
 void ShopPanel::RefreshGold() {
@@ -79,6 +96,11 @@ bool ShopPanel::Usable(const Focusable& f) const {
 }
 
 void ShopPanel::MoveFocus(int dx, int dy) {
+    if (!focusShown_ && focused_ >= 0 && Usable(focusables[static_cast<size_t>(focused_)])) {
+        // Hidden by the mouse: the first key shows it where it was.
+        ShowFocus();
+        return;
+    }
     if (focused_ < 0 || !Usable(focusables[static_cast<size_t>(focused_)])) {
         // The first press shows the focus on the tab's first entry.
         for (size_t k = 0; k < focusables.size(); ++k)
@@ -105,12 +127,16 @@ void ShopPanel::MoveFocus(int dx, int dy) {
             best = static_cast<int>(k);
         }
     }
-    if (best >= 0) focused_ = best;
+    if (best >= 0 && best != focused_) {
+        focused_ = best;
+        if (auto* s = Sound()) s->FocusMoveSound();
+    }
     ShowFocus();
 }
 
 void ShopPanel::ShowFocus() {
     if (focused_ < 0) return;
+    focusShown_ = true;
     const Focusable& f = focusables[static_cast<size_t>(focused_)];
     if (f.gridRow >= 0 && grid) {
         // Bring the focused row wholly into view.
@@ -119,16 +145,15 @@ void ShopPanel::ShowFocus() {
         if (top < scroll_) ScrollBy(top - scroll_);
         else if (top + rowHeight > scroll_ + view) ScrollBy(top + rowHeight - view - scroll_);
     }
-    if (!focusFrame) return;
-    auto* rect = focusFrame->GetComponent<UIRect>();
-    auto* target = f.button->gameObject().GetComponent<UIRect>();
-    focusFrame->SetActive(true);
-    if (rect && target) {
-        const Vec2 c = target->CanvasCenter();
-        const Vec3 parent = focusFrame->transform().parent() ? focusFrame->transform().parent()->position() : Vec3{};
-        focusFrame->transform().localPosition = {c.x - parent.x, c.y - parent.y, 0};
-        rect->size = {target->size.x + 24, target->size.y + 24};
-    }
+    PlaceFrame();
+}
+
+void ShopPanel::PlaceFrame() {
+    if (!focusFrame || !focusShown_ || focused_ < 0) return;
+    auto* ring = focusFrame->GetComponent<Image>();
+    auto* target = focusables[static_cast<size_t>(focused_)].button->gameObject().GetComponent<UIRect>();
+    if (!focusFrame->activeSelf()) focusFrame->SetActive(true);
+    if (ring && target) PlaceFocusRing(*ring, *target, world().unscaledTime());
 }
 
 void ShopPanel::Update() {
@@ -139,18 +164,34 @@ void ShopPanel::Update() {
     }
     RefreshGold();
     MarkCurrentTab();
+    if (in.pointerMoved) HideFocus();
+    if (in.tabStep != 0) {
+        // Tab and the shoulder buttons walk the tabs; the pad's Y and the back key close.
+        StepTab(in.tabStep);
+        in.tabStep = 0;
+        in.shopDown = false;
+    }
     if (in.backDown || in.shopDown) {
         Close();
         in.backDown = false;  // the key closed the shop; it does not also ask to quit
+        in.shopDown = false;
+        in.confirmDown = false;
+        in.navigateX = in.navigateY = 0;
         return;
     }
     if (in.navigateX != 0 || in.navigateY != 0) MoveFocus(in.navigateX, in.navigateY);
-    if (in.confirmDown && focused_ >= 0 && Usable(focusables[static_cast<size_t>(focused_)])) {
+    if (in.confirmDown && !focusShown_) {
+        MoveFocus(0, 0);  // the first press only shows where the focus is
+    } else if (in.confirmDown && focused_ >= 0 && Usable(focusables[static_cast<size_t>(focused_)])) {
         const Focusable& f = focusables[static_cast<size_t>(focused_)];
         if (f.lock && f.lock->gameObject().activeSelf()) f.lock->Click();
         else f.button->Click();
         ShowFocus();
     }
+    // Taken here: the menu's focus under the shop must not answer the same keys.
+    in.navigateX = in.navigateY = 0;
+    in.confirmDown = false;
+    PlaceFrame();
     if (CurrentTab() != 1 || !grid) return;
     if (in.wheel != 0) ScrollBy(-in.wheel * rowHeight / 2);
     auto* view = grid->GetComponent<UIRect>();

@@ -1,8 +1,10 @@
 #pragma once
 // The shop panel of the menu: opens with its tween from the menu's shop button (or Tab, or
-// a pad's Y), closes back to the menu with its close button or the back key. Inside it, the
-// arrows or a pad's d-pad move a focus frame over the buttons (Enter or A presses the
-// focused one), and the equipment grid scrolls by drag, wheel and focus.
+// a pad's Y), closes back to the menu with its close button, the back key or a pad's Y.
+// Inside it, the arrows or a pad's d-pad move a focus frame over the buttons (Enter, Space
+// or A presses the focused one; the first key only shows the frame; a mouse or finger hides
+// it), Tab or the shoulder buttons walk the tabs, and the equipment grid scrolls by drag,
+// wheel and focus.
 //
 // - Nothing opens while a run or the start sequence is under way, or while another panel
 //   of the menu is shown.
@@ -61,12 +63,16 @@ private:
     bool Usable(const Focusable& f) const;
     void MoveFocus(int dx, int dy);
     void ShowFocus();
+    void HideFocus();
+    void PlaceFrame();
+    void StepTab(int step);
     void LayoutGrid();
     void RefreshGold();
     void MarkCurrentTab();
 
     float scroll_ = 0;
     int focused_ = -1;
+    bool focusShown_ = false;  // a mouse or finger hides the frame until the next key
     bool dragging_ = false;
     engine::Vec2 lastPointer_{};
 };

@@ -27,6 +27,7 @@ public:
                 motherMaggotClip = "motherMaggot", playerShootClip = "playerShoot", explosionClip = "explosion",
                 eatMeatClip = "eatMeat", rottenMaggotClip = "rottenMaggot", syringeClip = "syringe",
                 laserClip = "laser", chargeClip = "charge", pickGoldClip = "pickGold", airSupportClip = "airSupport";
+    std::string focusMoveClip = "focusMove";
     std::vector<std::string> boosterClip{"booster_0", "booster_1"};
     std::vector<std::string> startClip{"start_0", "start_1"};
     std::vector<std::string> pistolClip{"pistol_0", "pistol_1", "pistol_2"};
@@ -49,6 +50,7 @@ public:
     void BoosterSound(int boostNum) { PlayAt(boosterClip, boostNum); }
     void BoxOpenSound() { Play(boxOpenClip); }
     void MenuChangeSound() { Play(menuChangeClip); }
+    void FocusMoveSound() { Play(focusMoveClip); }
     void StartSound() { PlayRandom(startClip); }
     void PistolSound() { PlayRandom(pistolClip); }
     void LauncherSound() { Play(launcherClip); }

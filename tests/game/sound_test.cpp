@@ -124,6 +124,7 @@ TEST(Sound, EveryEffectPlaysItsOwnClipOnceOnTheEffectsSource) {
         {"Booster(1), the start boost", [&] { s.BoosterSound(1); }, {"booster_1"}},
         {"BoxOpen", [&] { s.BoxOpenSound(); }, {"boxOpen"}},
         {"MenuChange", [&] { s.MenuChangeSound(); }, {"menuChange"}},
+        {"FocusMove", [&] { s.FocusMoveSound(); }, {"focusMove"}},
         {"Start", [&] { s.StartSound(); }, {"start_0", "start_1"}},
         {"Pistol", [&] { s.PistolSound(); }, {"pistol_0", "pistol_1", "pistol_2"}},
         {"Launcher", [&] { s.LauncherSound(); }, {"launcher"}},

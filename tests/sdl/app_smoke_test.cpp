@@ -90,6 +90,45 @@ TEST(SdlApp, StartsFramesClicksAndTakesAScreenshot) {
     std::filesystem::remove_all(shot.parent_path());
 }
 
+TEST(SdlApp, KeysFromTheEventQueueMoveTheFocusAndPressTheRingedButtonAndTheMouseHidesIt) {
+    platform::SdlApp app(Options());
+    ASSERT_TRUE(app.ok()) << app.error();
+    engine::World world;
+    app.Attach(world);
+    AddCamera(world);
+    engine::GameObject* canvas = AddCanvas(world);
+    int clicks[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        engine::Image* img = AddImage(world, canvas, {0, 150 - 300.0f * static_cast<float>(i)}, {400, 200}, "white_square");
+        img->gameObject().AddComponent<engine::Button>()->onClick = [&clicks, i] { ++clicks[i]; };
+    }
+    engine::GameObject* ringCanvas = AddCanvas(world, 100);
+    auto* nav = ringCanvas->AddComponent<engine::FocusNavigator>();
+    nav->ring = AddImage(world, ringCanvas, {0, 0}, {10, 10}, "white_square");
+    nav->ring->raycastTarget = false;
+    auto key = [&](SDL_Keycode k) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = k;
+        Push(e);
+        app.Step(world, 1.0f / 60);
+        e.type = SDL_KEYUP;
+        Push(e);
+        app.Step(world, 1.0f / 60);
+    };
+    key(SDLK_s);  // shows the ring on the upper button
+    ASSERT_TRUE(nav->shown());
+    key(SDLK_s);  // down to the lower one
+    key(SDLK_SPACE);
+    EXPECT_EQ(clicks[0], 0);
+    EXPECT_EQ(clicks[1], 1);
+    EXPECT_TRUE(nav->ring->gameObject().activeInHierarchy());
+    Push(Click(SDL_MOUSEMOTION, 10, 10));
+    app.Step(world, 1.0f / 60);
+    EXPECT_FALSE(nav->shown());
+    EXPECT_FALSE(nav->ring->gameObject().activeInHierarchy());
+}
+
 TEST(SdlApp, F12KeyWritesIntoTheScreenshotFolder) {
     platform::SdlApp app(Options());
     ASSERT_TRUE(app.ok()) << app.error();

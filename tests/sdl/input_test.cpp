@@ -135,6 +135,87 @@ INSTANTIATE_TEST_SUITE_P(Cases, BackKey, ::testing::Values(
     BackCase{"pad_a", Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A), false}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
+// What the menus read: navigation, confirm, tabs, and the pointer that hides the key focus.
+struct MenuCase {
+    const char* name;
+    std::vector<SDL_Event> events;
+    int x = 0, y = 0;
+    bool confirm = false;
+    int tab = 0;
+    bool shop = false;
+    bool pointerMoved = false;
+};
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
+class MenuKeys : public ::testing::TestWithParam<MenuCase> {};
+
+SDL_Event Stick(Uint8 axis, Sint16 value, SDL_JoystickID which = 3) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = axis;
+    e.caxis.value = value;
+    e.caxis.which = which;
+    return e;
+}
+
+TEST_P(MenuKeys, EachSourceGivesItsStepForOneFrame) {
+    Fixture f;
+    const MenuCase& c = GetParam();
+    for (const SDL_Event& e : c.events) f.router.Handle(e, f.world);
+    const engine::InputState& in = f.world.input();
+    EXPECT_EQ(in.navigateX, c.x);
+    EXPECT_EQ(in.navigateY, c.y);
+    EXPECT_EQ(in.confirmDown, c.confirm);
+    EXPECT_EQ(in.tabStep, c.tab);
+    EXPECT_EQ(in.shopDown, c.shop);
+    EXPECT_EQ(in.pointerMoved, c.pointerMoved);
+    f.world.Frame(1.0f / 60);
+    EXPECT_EQ(in.navigateX | in.navigateY | in.tabStep, 0);
+    EXPECT_FALSE(in.confirmDown || in.pointerMoved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MenuKeys, ::testing::Values(
+    MenuCase{"w", {Key(SDL_KEYDOWN, SDLK_w)}, 0, 1},
+    MenuCase{"a", {Key(SDL_KEYDOWN, SDLK_a)}, -1, 0},
+    MenuCase{"s", {Key(SDL_KEYDOWN, SDLK_s)}, 0, -1},
+    MenuCase{"d", {Key(SDL_KEYDOWN, SDLK_d)}, 1, 0},
+    MenuCase{"down_arrow", {Key(SDL_KEYDOWN, SDLK_DOWN)}, 0, -1},
+    MenuCase{"space", {Key(SDL_KEYDOWN, SDLK_SPACE)}, 0, 0, true},
+    MenuCase{"enter", {Key(SDL_KEYDOWN, SDLK_RETURN)}, 0, 0, true},
+    MenuCase{"space_repeat", {Key(SDL_KEYDOWN, SDLK_SPACE, true)}},
+    MenuCase{"tab", {Key(SDL_KEYDOWN, SDLK_TAB)}, 0, 0, false, 1, true},
+    MenuCase{"shift_tab", {Key(SDL_KEYDOWN, SDLK_TAB, false, KMOD_LSHIFT)}, 0, 0, false, -1, true},
+    MenuCase{"pad_a", {Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A)}, 0, 0, true},
+    MenuCase{"pad_y", {Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_Y)}, 0, 0, false, 0, true},
+    MenuCase{"left_shoulder", {Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_LEFTSHOULDER)}, 0, 0, false, -1},
+    MenuCase{"right_shoulder", {Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)}, 0, 0, false, 1},
+    MenuCase{"dpad_left", {Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT)}, -1, 0},
+    // The left stick: a push past half way is one step, y down is down.
+    MenuCase{"stick_down", {Stick(SDL_CONTROLLER_AXIS_LEFTY, 30000)}, 0, -1},
+    MenuCase{"stick_right", {Stick(SDL_CONTROLLER_AXIS_LEFTX, 20000)}, 1, 0},
+    MenuCase{"stick_drift", {Stick(SDL_CONTROLLER_AXIS_LEFTX, 9000), Stick(SDL_CONTROLLER_AXIS_LEFTX, -9000)}},
+    MenuCase{"right_stick", {Stick(SDL_CONTROLLER_AXIS_RIGHTX, 30000)}},
+    MenuCase{"mouse_motion", {Mouse(SDL_MOUSEMOTION, 10, 10)}, 0, 0, false, 0, false, true},
+    MenuCase{"mouse_press", {Mouse(SDL_MOUSEBUTTONDOWN, 10, 10)}, 0, 0, false, 0, false, true},
+    MenuCase{"finger", {Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f)}, 0, 0, false, 0, false, true},
+    MenuCase{"touch_as_mouse", {Mouse(SDL_MOUSEMOTION, 10, 10, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)}}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST(MenuKeys, AStickHeldOverStepsOnceAndAgainOnlyAfterComingBack) {
+    Fixture f;
+    auto stepsAfter = [&](std::initializer_list<Sint16> values) {
+        int steps = 0;
+        for (Sint16 v : values) {
+            f.router.Handle(Stick(SDL_CONTROLLER_AXIS_LEFTX, v), f.world);
+            steps += f.world.input().navigateX;
+            f.world.Frame(1.0f / 60);
+        }
+        return steps;
+    };
+    EXPECT_EQ(stepsAfter({17000, 25000, 32767, 12000, 20000}), 1) << "held over, wavering about half way: one step";
+    EXPECT_EQ(stepsAfter({5000, 17000}), 1) << "back near the middle, then over again";
+    EXPECT_EQ(stepsAfter({-20000}), -1) << "straight across to the other side";
+}
+
 struct ClickCase { const char* name; std::vector<SDL_Event> events; bool pressedAfter; int clicks; };
 // Test names read as the case, not its bytes.
 void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }

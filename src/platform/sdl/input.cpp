@@ -13,6 +13,7 @@ void InputRouter::CloseControllers() {
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
     pads_.clear();
     padsHolding_.clear();
+    sticks_.clear();
 }
 
 void InputRouter::SetGeometry(int windowW, int windowH, int pixelW, int pixelH) {
@@ -69,6 +70,20 @@ void InputRouter::ClearHeld(engine::World& world) {
     Publish(world);
 }
 
+void InputRouter::StickMoved(int32_t pad, uint8_t axis, int16_t value, engine::World& world) {
+    if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) return;
+    // One step per push past half way; the stick must come back near the middle before the
+    // next, so a resting stick's drift never walks the focus.
+    int& side = sticks_[pad][axis == SDL_CONTROLLER_AXIS_LEFTX ? 0 : 1];
+    const int v = value;
+    const int now = v > 16384 ? 1 : v < -16384 ? -1 : (v > -9830 && v < 9830) ? 0 : side;
+    if (now == side) return;
+    side = now;
+    if (now == 0) return;
+    if (axis == SDL_CONTROLLER_AXIS_LEFTX) world.input().navigateX = now;
+    else world.input().navigateY = -now;  // the stick's y grows downwards
+}
+
 InputRouter::Action InputRouter::Handle(const SDL_Event& e, engine::World& world) {
     Action action = Action::None;
     auto fingerCanvas = [&](float nx, float ny) {
@@ -97,16 +112,20 @@ InputRouter::Action InputRouter::Handle(const SDL_Event& e, engine::World& world
         } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
             world.input().confirmDown = true;
         } else if (k == SDLK_TAB) {
+            // Opens the shop from the menu; inside it, the next tab (Shift: the previous).
             world.input().shopDown = true;
+            world.input().tabStep = (e.key.keysym.mod & KMOD_SHIFT) ? -1 : 1;
         } else if (k == SDLK_x || k == SDLK_LSHIFT || k == SDLK_RSHIFT) {
             world.input().puffDown = true;
         }
         if (k == SDLK_SPACE || k == SDLK_UP || k == SDLK_w) keys_.insert(k);
-        // The arrows also move through menus; Up still rises during a run.
-        if (k == SDLK_UP || k == SDLK_PAGEUP) world.input().navigateY = 1;
-        if (k == SDLK_DOWN || k == SDLK_PAGEDOWN) world.input().navigateY = -1;
-        if (k == SDLK_LEFT) world.input().navigateX = -1;
-        if (k == SDLK_RIGHT) world.input().navigateX = 1;
+        // Space also presses the focused button on a panel, as Enter does; it still rises.
+        if (k == SDLK_SPACE) world.input().confirmDown = true;
+        // The arrows and WASD also move through menus; Up and W still rise during a run.
+        if (k == SDLK_UP || k == SDLK_PAGEUP || k == SDLK_w) world.input().navigateY = 1;
+        if (k == SDLK_DOWN || k == SDLK_PAGEDOWN || k == SDLK_s) world.input().navigateY = -1;
+        if (k == SDLK_LEFT || k == SDLK_a) world.input().navigateX = -1;
+        if (k == SDLK_RIGHT || k == SDLK_d) world.input().navigateX = 1;
         break;
     }
     case SDL_MOUSEWHEEL:
@@ -118,6 +137,7 @@ InputRouter::Action InputRouter::Handle(const SDL_Event& e, engine::World& world
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
         mouse_ = true;
+        world.input().pointerMoved = true;
         Press({0, 0}, PointToCanvas({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}), world);
         break;
     case SDL_MOUSEBUTTONUP:
@@ -127,10 +147,12 @@ InputRouter::Action InputRouter::Handle(const SDL_Event& e, engine::World& world
         break;
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        world.input().pointerMoved = true;
         Move({0, 0}, PointToCanvas({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}), world);
         break;
     case SDL_FINGERDOWN:
         fingers_.insert(e.tfinger.fingerId);
+        world.input().pointerMoved = true;
         Press({1, e.tfinger.fingerId}, fingerCanvas(e.tfinger.x, e.tfinger.y), world);
         break;
     case SDL_FINGERUP:
@@ -156,6 +178,7 @@ InputRouter::Action InputRouter::Handle(const SDL_Event& e, engine::World& world
             pads_.erase(it);
         }
         padsHolding_.erase(e.cdevice.which);
+        sticks_.erase(e.cdevice.which);
         break;
     }
     case SDL_CONTROLLERBUTTONDOWN:
@@ -170,12 +193,19 @@ InputRouter::Action InputRouter::Handle(const SDL_Event& e, engine::World& world
             world.input().navigateY = 1;
         } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) {
             world.input().navigateY = -1;
-        } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT || e.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER) {
+        } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) {
             world.input().navigateX = -1;
-        } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT || e.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) {
+        } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) {
             world.input().navigateX = 1;
+        } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER) {
+            world.input().tabStep = -1;
+        } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) {
+            world.input().tabStep = 1;
         } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
             world.input().backDown = true;
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        StickMoved(e.caxis.which, e.caxis.axis, e.caxis.value, world);
         break;
     case SDL_CONTROLLERBUTTONUP:
         if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) padsHolding_.erase(e.cbutton.which);

@@ -6,6 +6,9 @@
 //   SDL (touch-to-mouse and mouse-to-touch hints off); mouse events SDL still synthesises
 //   from touches are ignored, so a tap never counts twice.
 // - backDown: Escape, the Android back key, or a controller's B or Back went down.
+// - Menus: the arrows, WASD, a pad's d-pad and its left stick (one step per push) navigate;
+//   Enter, Space or A confirm; Tab (Shift+Tab) or the shoulder buttons step through tabs.
+//   A mouse or finger that moves or presses marks pointerMoved, which hides the key focus.
 // - Buttons: a mouse or finger press over a button sets Button::pressed while that pointer
 //   stays over it; releasing over the same button calls Button::Click(). Releasing
 //   elsewhere clicks nothing.
@@ -17,6 +20,7 @@
 #include "engine/math.h"
 #include "platform/sdl/view.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -60,6 +64,7 @@ private:
     void Move(PointerKey key, engine::Vec2 canvas, engine::World& world);
     void Release(PointerKey key, engine::Vec2 canvas, engine::World& world);
     void Publish(engine::World& world) const;
+    void StickMoved(int32_t pad, uint8_t axis, int16_t value, engine::World& world);
 
     int winW_ = 0, winH_ = 0, pixW_ = 0, pixH_ = 0;
     ViewMapping canvas_;
@@ -68,6 +73,7 @@ private:
     std::set<int32_t> keys_;
     std::set<int32_t> padsHolding_;
     std::map<int32_t, _SDL_GameController*> pads_;
+    std::map<int32_t, std::array<int, 2>> sticks_;  // each pad's left stick side: x, y
     std::map<PointerKey, engine::Ref<engine::Button>> presses_;
 };
 
