@@ -17,6 +17,8 @@ namespace {
 constexpr float kNumberLife = 0.9f;
 constexpr float kNumberRise = 110;  // canvas units over the whole flight
 constexpr float kNumberFadeFrom = 0.55f;
+// Two numbers closer than a line (and about a number's width) would cover each other.
+constexpr float kNumberLine = 48, kNumberClearX = 110;
 // Health below this share of the maximum warns.
 constexpr float kWarningShare = 0.3f;
 // One beat of the warning, and how far it goes; reduced flash: slower and fainter. Both stay
@@ -75,6 +77,21 @@ void RunFeedback::Launch(float value, Color color, Vec2 canvasFrom) {
     if (!slot)
         slot = &*std::min_element(numbers_.begin(), numbers_.end(),
                                   [](const Number& a, const Number& b) { return a.order < b.order; });
+    slot->live = false;
+    // Bites come in quick runs: a number that would start on top of one still near its start
+    // goes above it instead, so each stays readable.
+    for (size_t pass = 0; pass < numbers_.size(); ++pass) {
+        bool moved = false;
+        for (const Number& n : numbers_) {
+            if (!n.live || !n.text) continue;
+            const Vec3 at = n.text->transform().localPosition;
+            if (std::abs(at.x - canvasFrom.x) < kNumberClearX && std::abs(at.y - canvasFrom.y) < kNumberLine) {
+                canvasFrom.y = at.y + kNumberLine;
+                moved = true;
+            }
+        }
+        if (!moved) break;
+    }
     slot->live = true;
     slot->age = 0;
     slot->from = canvasFrom;

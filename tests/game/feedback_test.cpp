@@ -8,6 +8,7 @@
 #include "world/edible.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,23 @@ TEST(RisingNumbers, OnlyWhatWasGainedShows) {
     gm.currentHealth = gm.maxHealth;
     q.g.player().Eat(Bite(12, 0.2));  // at full health, and under half a coin
     EXPECT_TRUE(q.Flying().empty());
+}
+
+TEST(RisingNumbers, BitesInQuickSuccessionStackInsteadOfCoveringEachOther) {
+    Quiet q;
+    for (int i = 1; i <= 3; ++i) {
+        q.g.player().Eat(Bite(0, i));
+        q.g.frames(2);
+    }
+    auto flying = q.Flying();
+    ASSERT_EQ(flying.size(), 3u);
+    // No two cover each other: a line apart (the text is 50 high) or side by side.
+    for (size_t a = 0; a < flying.size(); ++a)
+        for (size_t b = a + 1; b < flying.size(); ++b) {
+            const Vec3 pa = flying[a]->transform().localPosition, pb = flying[b]->transform().localPosition;
+            EXPECT_TRUE(std::abs(pa.y - pb.y) >= 40 || std::abs(pa.x - pb.x) >= 100)
+                << flying[a]->text << " at " << pa.y << ", " << flying[b]->text << " at " << pb.y;
+        }
 }
 
 TEST(RisingNumbers, APoolThatIsAllInFlightReusesTheOldestAndNeverGrows) {
