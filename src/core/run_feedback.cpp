@@ -27,7 +27,7 @@ constexpr float kWarningPeriod = 0.8f, kWarningPeriodReduced = 1.6f;
 constexpr float kWarningAlpha = 0.9f, kWarningAlphaReduced = 0.35f;
 constexpr float kHeartBeat = 0.18f, kHeartBeatReduced = 0.06f;
 // The glint sweeps over the charged puff button once per cycle.
-constexpr float kGlintCycle = 1.6f, kGlintSweep = 0.45f;
+constexpr float kGlintCycle = 1.6f, kGlintSweep = 0.45f, kGlintSizeSteps = 8;
 // The banner slides down from above the top edge, stays, and slides back.
 constexpr float kBannerSlide = 0.3f, kBannerStay = 1.6f, kBannerShownY = 300, kBannerHiddenY = 700;
 
@@ -184,11 +184,14 @@ void RunFeedback::UpdateGlint(float dt) {
     glintTime_ += dt;
     const float t = std::fmod(glintTime_, kGlintCycle);
     const float k = t < kGlintSweep ? t / kGlintSweep : 1;
-    // A star that flares and shrinks again as it turns, on the button's upper right.
-    const float size = k < 1 ? std::sin(std::numbers::pi_v<float> * k) : 0;
+    // A star that flares and shrinks again, on the button's upper right. Its size moves in
+    // eighths: a drawn size is kept once made, so a steady run draws the glint from a few
+    // kept sizes instead of making a new one every frame. It does not turn: a turned picture
+    // is a fresh copy at every draw on the software renderer.
+    const float flare = k < 1 ? std::sin(std::numbers::pi_v<float> * k) : 0;
+    const float size = std::ceil(flare * kGlintSizeSteps) / kGlintSizeSteps;
     puffGlint->transform().localScale = {size, size, 1};
-    puffGlint->transform().localRotation = 90 * k;
-    puffGlint->color.a = size;
+    puffGlint->color.a = flare;
 }
 
 void RunFeedback::Update() {
