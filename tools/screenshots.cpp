@@ -1,6 +1,6 @@
 // Draws the README's screenshots off-screen: the menu in three languages, a run with meat
 // and coins on screen, the card panel in English and Korean, a run with many skills, the
-// death zoom and the result panel.
+// death zoom, the result panel counting up and with a best record, and a passed gate's banner.
 //   quorvelle_screenshots OUT_DIR
 #include "app/services_panels.h"
 #include "core/game_manager.h"
@@ -18,6 +18,8 @@
 #include "platform/headless/headless_loop.h"
 #include "platform/sdl/offscreen.h"
 #include "scene/autopilot.h"
+#include "core/player.h"
+#include "core/run_feedback.h"
 #include "core/settings_page.h"
 #include "scene/scene.h"
 #include "shop/shop_panel.h"
@@ -194,6 +196,48 @@ int main(int argc, char** argv) {
         ok &= Shot(world, out + "/leaderboard.png");
         ForgetSession();
     }
+
+    // A gate passed, its banner slid in; the words differ most in length between languages.
+    for (auto [code, name] : {std::pair{"en", "gate"}, {"ko", "gate_ko"}}) {
+        SaveAndLoad::SetLanguageOverride(code);
+        Session s(content, 2);
+        MarkGuidedRunDone();
+        s.loop.RunFrames(2);
+        s.refs.gameManager->gameTitlePanel->SetActive(false);
+        s.refs.startButton->Click();
+        s.loop.RunUntil([] { return GameManager::gameStart; }, 600);
+        s.loop.RunRealSeconds(3);
+        GameManager* gm = s.refs.gameManager;
+        gm->invincibleState = true;  // nothing should end the run before the flag
+        gm->distance = gm->nextGateDistance[0] - 16;
+        s.loop.RunUntil([&] { return s.refs.feedback->bannerShown(); }, 60 * 6);
+        s.loop.RunRealSeconds(0.6);
+        ok &= Shot(s.world, out + "/" + name + ".png");
+        ForgetSession();
+    }
+    // The result counting up, and a moment later with a new best record popped in.
+    for (auto [code, suffix] : {std::pair{"en", ""}, {"ro", "_ro"}}) {
+        SaveAndLoad::SetLanguageOverride(code);
+        Session s(content, 2);
+        MarkGuidedRunDone();
+        DataManager::instance->farthestDistance = 180;
+        s.loop.RunFrames(2);
+        s.refs.gameManager->gameTitlePanel->SetActive(false);
+        s.refs.startButton->Click();
+        s.loop.RunUntil([] { return GameManager::gameStart; }, 600);
+        s.loop.RunRealSeconds(2);
+        GameManager* gm = s.refs.gameManager;
+        gm->distance = 427.6f;
+        s.refs.player->sumOfGoldThisRound = 86;
+        gm->getBoxNumber = 0;
+        gm->ClickGiveUpButton();
+        s.loop.RunRealSeconds(0.45);
+        if (suffix[0] == '\0') ok &= Shot(s.world, out + "/result_count.png");
+        s.loop.RunRealSeconds(0.75);
+        ok &= Shot(s.world, out + "/result_best" + suffix + ".png");
+        ForgetSession();
+    }
+    SaveAndLoad::SetLanguageOverride("en");
 
     // The level-up panel, a few seconds into a run.
     for (auto [code, name] : {std::pair{"en", "cards"}, {"ko", "cards_ko"}}) {

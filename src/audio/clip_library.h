@@ -53,6 +53,8 @@ inline constexpr ClipRequirement kGameClips[] = {
     {"eatMeat", 1, false},       {"result", 2, false},         {"rottenMaggot", 1, false},
     {"syringe", 1, false},       {"laser", 1, false},          {"charge", 1, false},
     {"pickGold", 1, false},      {"airSupport", 1, false},
+    {"crunch", 1, false},        {"lowHealth", 1, false},      {"puffReady", 1, false},
+    {"gateBanner", 1, false},    {"countTick", 1, false},      {"bestRecord", 1, false},
 };
 
 class ClipLibrary {

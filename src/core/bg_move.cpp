@@ -1,6 +1,7 @@
 #include "core/bg_move.h"
 
 #include "core/game_manager.h"
+#include "core/run_feedback.h"
 #include "sound/sound_manager.h"
 
 using namespace engine;
@@ -42,6 +43,8 @@ void LevelFlag::Update() { transform().Translate({-GameManager::playerMoveSpeed 
 void LevelFlag::OnTriggerEnter(Collider& other) {
     if (other.gameObject().CompareTag("Player")) {
         if (auto* s = Sound()) s->BarricadePassSound();
+        if (GameObject* g = world().Find("GameManager"))
+            if (auto* gm = g->GetComponent<GameManager>(); gm && gm->feedback && gate > 0) gm->feedback->GatePassed(gate);
     } else if (other.gameObject().CompareTag("EndLine")) {
         world().Destroy(&gameObject());
     }

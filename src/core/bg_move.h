@@ -27,6 +27,7 @@ private:
 // The gate flag: scrolls with the world and sounds as the maggot passes it.
 class LevelFlag : public engine::Component {
 public:
+    int gate = 0;  // which gate of the table it marks, from 1; named by the banner
     void Update() override;
     void OnTriggerEnter(engine::Collider& other) override;
 };

@@ -26,6 +26,7 @@ class ShopPanel;
 class Spawner;
 class BoxcardManager;
 class Player;
+class RunFeedback;
 
 // The tuning numbers of run.json are its RunNumbers base (run/run_numbers.h); what the
 // game folders below it share of the run is its RunContext base (run/run_context.h).
@@ -98,6 +99,8 @@ public:
     engine::Text* noReviewText = nullptr;
     engine::GameObject* unlockPanel = nullptr;
     engine::Text* unlockText = nullptr;
+    // Rising numbers, the crunch, the health warning, the puff glint and the gate banner.
+    RunFeedback* feedback = nullptr;
     // Configuration: the game's own store page, opened by the review request.
     std::string storePageUrl;
 

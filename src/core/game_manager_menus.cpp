@@ -63,6 +63,9 @@ void GameManager::OnApplicationPause(bool paused) {
 }
 
 void GameManager::CloseTitlePanel() {
+    // A second close while the title fades (a click's release after its press, or Space
+    // closed it) would click again and start the fade over.
+    if (gameTitleText && !gameTitleText->enabled()) return;
     if (auto* s = Sound()) s->ClickSound();
     if (gameTitleText) gameTitleText->SetEnabled(false);
     StartTask(FadeTitlePanel());

@@ -2,6 +2,7 @@
 // restart and the HUD texts.
 #include "core/game_manager.h"
 
+#include "core/bg_move.h"
 #include "core/run_stats.h"
 #include "data/data_manager.h"
 #include "data/save_and_load.h"
@@ -134,7 +135,8 @@ Task GameManager::IncreaseDistance() {
         // Past the last gate there is nothing more to mark.
         if (tempGateLevel_ >= 0 && static_cast<size_t>(tempGateLevel_) < nextGateDistance.size() &&
             distance >= nextGateDistance[static_cast<size_t>(tempGateLevel_)] - 15) {
-            if (levelFlag) world().Instantiate(levelFlag, {11, -1.4f, 0});
+            if (GameObject* f = levelFlag ? world().Instantiate(levelFlag, {11, -1.4f, 0}) : nullptr)
+                if (auto* flag = f->GetComponent<LevelFlag>()) flag->gate = tempGateLevel_ + 1;
             ++tempGateLevel_;
         }
         co_await Wait(0.2f);

@@ -1,6 +1,7 @@
 #include "core/player.h"
 
 #include "core/game_manager.h"
+#include "core/run_feedback.h"
 #include "core/run_stats.h"
 #include "data/data_manager.h"
 #include "data/settings.h"
@@ -89,6 +90,7 @@ void Player::Eat(const EdibleBite& edible) {
     GameManager& g = *gameManager_;
     RunStats::Current().eaten[edible.statKind.empty() ? "other" : edible.statKind] += 1;
     if (!edible.notEatable) StartTask(EatingFace());
+    const float healthBefore = g.currentHealth;
     g.currentHealth += edible.recoverHealthAmount * (1 + g.increaseAdditionalHp) * (1 + g.multipleIncreaseAdditionalHp);
     g.currentExp += edible.increaseExpAmount * (1 + g.increaseAdditionalExp) * (1 + g.multipleIncreaseAdditionalExp);
     float factor = 1 + g.sumOfGetGoldAmount;  // summed in single precision first
@@ -97,6 +99,7 @@ void Player::Eat(const EdibleBite& edible) {
     sumOfGoldThisRound += gold;
     if (g.activateVoodoo && edible.recoverHealthAmount > 0) g.maxHealth += g.consumableEternityIncreaseHp;
     if (g.currentHealth >= g.maxHealth) g.currentHealth = g.maxHealth;
+    if (g.feedback) g.feedback->Gained(g.currentHealth - healthBefore, gold, transform().position());
     g.SetHealthText();
     g.SetGoldText();
     g.SetExp();
@@ -113,6 +116,7 @@ Task Player::SwallowEnemy(Ref<Enemy> enemy) {
         } else if (bitten) {
             Eat(bite);
         }
+        if (bitten && gameManager_->feedback) gameManager_->feedback->Swallowed(transform().position());
         co_return;
     }
     if (auto* s = Sound()) s->EatMeatSound();
@@ -136,6 +140,7 @@ Task Player::SwallowEnemy(Ref<Enemy> enemy) {
     } else if (bitten) {
         Eat(bite);
     }
+    if (bitten && gameManager_->feedback) gameManager_->feedback->Swallowed(transform().position());
 }
 
 Task Player::EatingFace() {

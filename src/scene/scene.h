@@ -19,6 +19,8 @@ class BGMove;
 class ShopPanel;
 class CardManager;
 class SettingsPage;
+class RunFeedback;
+class ResultCount;
 
 namespace scene {
 
@@ -55,6 +57,8 @@ struct SceneRefs {
     engine::Button* shopCloseButton = nullptr;
     std::array<engine::Button*, 3> shopTabButtons{};
     engine::FocusNavigator* focus = nullptr;
+    RunFeedback* feedback = nullptr;
+    ResultCount* resultCount = nullptr;
 };
 
 // What later parts of the cast add to the scene (soldiers, hazards, vehicles...): called

@@ -4,6 +4,7 @@
 #include "core/settings_page.h"
 #include "core/start_animation.h"
 #include "data/gpgs_manager.h"
+#include "scene/feedback_build.h"
 #include "scene/shop_build.h"
 #include "scene/ui_kit.h"
 #include "shop/shop_panel.h"
@@ -144,6 +145,7 @@ void BuildHud(World& w, GameObject* canvas, GameManager* gm, StartAnimation* sta
         a->transitions.push_back({"", "Use", "use", "", true});
         gm->consumableItemImage[static_cast<size_t>(i)] = o;
     }
+    BuildFeedbackHud(w, canvas, gm, refs);
 }
 
 void BuildMenu(World& w, GameObject* canvas, const Content& content, GameManager* gm, Translate* tr, SceneRefs& refs) {
@@ -329,9 +331,9 @@ void BuildPanels(World& w, GameObject* canvas, GameManager* gm, Translate* tr, S
     gm->x2goldLine = &u::Label(w, "X2", card, {0, -170}, {300, 60}, 50, "x2", TextAlign::Center, {0.88f, 0.19f, 0.23f, 1})->gameObject();
     gm->x2goldLine->SetActive(false);
     gm->x2goldButton = &u::Button(w, "X2Button", card, {300, -170}, {200, 80}, false, nullptr)->gameObject();
-    refs.restartButton = u::Button(w, "Restart", card, {150, -320}, {420, 120}, false, [gm] { gm->RestartGame(); }, nullptr,
+    refs.restartButton = u::Button(w, "Restart", card, {170, -320}, {400, 120}, false, [gm] { gm->RestartGame(); }, nullptr,
                                    "icon_restart");
-    u::Button(w, "Rank", card, {-250, -320}, {260, 110}, false, [gm] { gm->PostRank(); }, nullptr, "icon_trophy");
+    u::Button(w, "Rank", card, {-230, -320}, {320, 110}, false, [gm] { gm->PostRank(); }, nullptr, "icon_trophy");
     gm->confettiParticle = ConfettiBurst(w);
 
     // Found boxes.
@@ -400,6 +402,7 @@ void BuildInterface(World& w, const Content& content, GameManager* gm, StartAnim
     BuildMenu(w, canvas, content, gm, tr, refs);
     BuildPanels(w, canvas, gm, tr, refs);
     BuildShop(w, canvas, content, gm, tr, refs);
+    BuildFeedbackPanels(w, gm, refs);
     BuildFocus(w, gm, refs);
 }
 

@@ -28,6 +28,10 @@ public:
                 eatMeatClip = "eatMeat", rottenMaggotClip = "rottenMaggot", syringeClip = "syringe",
                 laserClip = "laser", chargeClip = "charge", pickGoldClip = "pickGold", airSupportClip = "airSupport";
     std::string focusMoveClip = "focusMove";
+    // The run's feedback: a swallow's crunch, the low-health beat, a charged puff, a passed
+    // gate, the result's counting and a best record.
+    std::string crunchClip = "crunch", lowHealthClip = "lowHealth", puffReadyClip = "puffReady",
+                gateBannerClip = "gateBanner", countTickClip = "countTick", bestRecordClip = "bestRecord";
     std::vector<std::string> boosterClip{"booster_0", "booster_1"};
     std::vector<std::string> startClip{"start_0", "start_1"};
     std::vector<std::string> pistolClip{"pistol_0", "pistol_1", "pistol_2"};
@@ -72,6 +76,12 @@ public:
     void ChargeSound() { Play(chargeClip); }
     void PickGoldSound() { Play(pickGoldClip, 0.4f); }
     void AirSupportSound() { Play(airSupportClip); }
+    void CrunchSound() { Play(crunchClip); }
+    void LowHealthSound() { Play(lowHealthClip); }
+    void PuffReadySound() { Play(puffReadyClip, 0.6f); }
+    void GateBannerSound() { Play(gateBannerClip); }
+    void CountTickSound() { Play(countTickClip, 0.5f); }
+    void BestRecordSound() { Play(bestRecordClip); }
 
     // Each source's level when switched on: its scale times the player's volume setting.
     static float MusicLevel();

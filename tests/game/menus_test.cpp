@@ -69,6 +69,7 @@ TEST(Menus, GiveUpShowsTheResultAtOnceWithTheDistanceSoFar) {
     EXPECT_TRUE(g.gm().gameOver);
     EXPECT_EQ(RunStats::Current().cause, "give_up");
     EXPECT_TRUE(g.gm().resultPanel->activeSelf());
+    g.seconds(1.1);  // the figures count up
     EXPECT_EQ(g.gm().result_currentDistance->text, FormatWhole(g.gm().distance) + "m");
     EXPECT_EQ(Time::timeScale(), 0) << "the result holds its own stop";
     EXPECT_EQ(SaveAndLoad::instance->timeScaleZeroNumber, 1);

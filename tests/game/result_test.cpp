@@ -49,6 +49,7 @@ TEST(Result, GoldOfTheRunIsPaidTwiceAndShownDoubled) {
     g.gm().ClickGiveUpButton();
     EXPECT_DOUBLE_EQ(g.record().currentGold, 1000.3 + 120.1 + 120.1);
     EXPECT_DOUBLE_EQ(g.player().sumOfGoldThisRound, 240.2);
+    g.seconds(1.1);  // once the count has arrived
     EXPECT_EQ(g.gm().result_GoldText->text, "240");
     EXPECT_TRUE(g.gm().x2goldLine->activeSelf());
     EXPECT_FALSE(g.gm().x2goldButton->activeSelf());

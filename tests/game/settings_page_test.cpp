@@ -3,6 +3,8 @@
 // that no comfort option changes a seeded run.
 #include "support/game_fixture.h"
 
+#include "core/result_count.h"
+#include "core/run_feedback.h"
 #include "core/settings_page.h"
 #include "data/settings.h"
 #include "platform/headless/memory_store.h"
@@ -229,9 +231,15 @@ TEST(SettingsPage, AStoredValueOfTheWrongKindOrOutOfRangeReadsAsTheDefaultAndSta
 }
 
 namespace {
-// One whole run by the pilot, as the binary plays it, with the comfort options given.
-std::string PilotReport(uint64_t seed, bool changed) {
+// One whole run by the pilot, as the binary plays it, with the comfort options given, or
+// with none of the run's feedback (numbers, crunch, warning, glint, banner, the result's count).
+std::string PilotReport(uint64_t seed, bool changed, bool feedback = true) {
     GameFixture g(seed, true);
+    if (!feedback) {
+        g.gm().feedback = nullptr;
+        g.refs.feedback->gameObject().SetActive(false);
+        g.refs.resultCount->SetEnabled(false);
+    }
     if (changed) {
         Settings().screenShake = false;
         Settings().reducedFlash = true;
@@ -251,4 +259,8 @@ std::string PilotReport(uint64_t seed, bool changed) {
 
 TEST(SettingsPage, ASeededPilotRunReportsTheSameWithShakeOffReducedFlashAndToggleRising) {
     EXPECT_EQ(PilotReport(11, false), PilotReport(11, true));
+}
+
+TEST(SettingsPage, ASeededPilotRunReportsTheSameWithoutAnyOfTheRunsFeedback) {
+    EXPECT_EQ(PilotReport(11, false), PilotReport(11, false, false));
 }

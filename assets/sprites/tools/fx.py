@@ -68,3 +68,14 @@ def revive():
         s.path(sparkle_path(math.cos(a) * 56, math.sin(a) * 56, 9 if i % 2 == 0 else 6), fill=WHITE,
                stroke=GOLD[1], stroke_width=1.5)
     return s
+
+
+@sprite("particle_crunch")
+def crunch():
+    """A chip of bone and gristle from a swallowed soldier; tinted between cream and red."""
+    s = Svg(40, 40)
+    d = pts_d([(-14, -6), (-4, -15), (6, -10), (15, -13), (12, 2), (16, 11), (2, 14), (-8, 9), (-15, 12)])
+    s.path(d, fill=BONE[0], stroke=INK, stroke_width=2.5, stroke_linejoin="round")
+    s.path(pts_d([(-9, -5), (-3, -10), (4, -6), (-2, -2)]), fill=BONE[2])
+    s.path(pts_d([(4, 6), (11, 4), (10, 10), (3, 11)]), fill=BONE[1])
+    return s

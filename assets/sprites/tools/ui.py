@@ -379,3 +379,42 @@ def gauge_fill():
     s.circle(-3, -4, 50, fill=UI_BLUE[0])
     s.ellipse(-18, -26, 18, 9, fill=UI_BLUE[2], transform="rotate(-30 -18 -26)")
     return s
+
+
+@sprite("ui_bar_warning")
+def bar_warning():
+    """Low health: a red glow around the health bar's frame (drawn over it, hollow inside),
+    pulsed in alpha by the HUD."""
+    s = Svg(700, 124)
+    for i, (pad, op) in enumerate(((0, 0.18), (8, 0.3), (16, 0.45))):
+        s.path(rrect_d(-350 + pad, -62 + pad, 700 - 2 * pad, 124 - 2 * pad, 50 - pad), fill="none",
+               stroke=HEART[1], stroke_width=14, stroke_opacity=op)
+    s.path(rrect_d(-320, -34, 640, 68, 28), fill="none", stroke=HEART[2], stroke_width=5, stroke_opacity=0.9)
+    return s
+
+
+@sprite("ui_glint")
+def glint():
+    """The charged puff's glint: a four-point star with a soft halo, turned and scaled by the HUD."""
+    s = Svg(120, 120)
+    halo = s.radial([(0, (WHITE, 0.85)), (40, (UI_BLUE[2], 0.35)), (100, (UI_BLUE[2], 0.0))])
+    s.circle(0, 0, 58, fill=halo)
+    s.path(sparkle_path(0, 0, 56, 0.16), fill=WHITE, stroke=UI_BLUE[1], stroke_width=2.5, stroke_linejoin="round")
+    s.path(sparkle_path(0, 0, 26, 0.2), fill=GOLD[2], transform="rotate(45)")
+    return s
+
+
+@sprite("ui_gate_banner")
+def gate_banner():
+    """A passed gate's ribbon, 1000 x 150 on the canvas: a purple band with folded ends."""
+    s = Svg(1000, 150)
+    for side in (-1, 1):
+        tail = [(side * 400, -40), (side * 496, -40), (side * 456, 0), (side * 496, 52), (side * 400, 52)]
+        s.poly(tail, fill=PURPLE[1], stroke=INK, stroke_width=UI_LINE, stroke_linejoin="round")
+    d = rrect_d(-440, -62, 880, 112, 22)
+    s.path(d, fill=PURPLE[0])
+    s.path(rrect_d(-440, 20, 880, 30, 14), fill=PURPLE[1])
+    s.path(rrect_d(-420, -52, 840, 16, 8), fill=PURPLE[2], fill_opacity=0.8)
+    s.path(rrect_d(-426, -48, 852, 90, 16), fill="none", stroke=GOLD[0], stroke_width=4)
+    s.path(d, **outline_kw(UI_LINE))
+    return s
