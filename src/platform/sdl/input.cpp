@@ -5,6 +5,10 @@
 
 #include <SDL.h>
 
+#include <iterator>
+#include <string>
+#include <string_view>
+
 namespace platform {
 
 InputRouter::~InputRouter() { CloseControllers(); }
@@ -87,6 +91,14 @@ InputRouter::Action InputRouter::Handle(const SDL_Event& e, engine::World& world
     case SDL_KEYDOWN: {
         if (e.key.repeat) break;
         SDL_Keycode k = e.key.keysym.sym;
+        engine::InputBindings& bound = world.bindings;
+        const char* keyName = SDL_GetKeyName(k);
+        const std::string_view name = keyName ? keyName : "";
+        if (bound.capturing) {
+            // The key is the player's answer to "press a key": it does nothing else.
+            bound.capturedKey = std::string(name);
+            break;
+        }
         if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
             world.input().backDown = true;
         } else if (k == SDLK_F11 ||
@@ -98,10 +110,11 @@ InputRouter::Action InputRouter::Handle(const SDL_Event& e, engine::World& world
             world.input().confirmDown = true;
         } else if (k == SDLK_TAB) {
             world.input().shopDown = true;
-        } else if (k == SDLK_x || k == SDLK_LSHIFT || k == SDLK_RSHIFT) {
-            world.input().puffDown = true;
+        } else if (auto act = bound.ActionOfKey(name)) {
+            if (*act == engine::BoundAction::Rise) keys_.insert(k);
+            if (*act == engine::BoundAction::Puff) world.input().puffDown = true;
+            if (*act == engine::BoundAction::Pause) world.input().backDown = true;
         }
-        if (k == SDLK_SPACE || k == SDLK_UP || k == SDLK_w) keys_.insert(k);
         // The arrows also move through menus; Up still rises during a run.
         if (k == SDLK_UP || k == SDLK_PAGEUP) world.input().navigateY = 1;
         if (k == SDLK_DOWN || k == SDLK_PAGEDOWN) world.input().navigateY = -1;
@@ -155,30 +168,39 @@ InputRouter::Action InputRouter::Handle(const SDL_Event& e, engine::World& world
             SDL_GameControllerClose(it->second);
             pads_.erase(it);
         }
-        padsHolding_.erase(e.cdevice.which);
+        // Whatever that controller held is let go.
+        for (auto it = padsHolding_.begin(); it != padsHolding_.end();)
+            it = (*it >> 8) == e.cdevice.which ? padsHolding_.erase(it) : std::next(it);
         break;
     }
-    case SDL_CONTROLLERBUTTONDOWN:
-        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
-            padsHolding_.insert(e.cbutton.which);
-            world.input().confirmDown = true;
-        } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_Y) {
-            world.input().shopDown = true;
-        } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_X) {
-            world.input().puffDown = true;
-        } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_UP) {
-            world.input().navigateY = 1;
-        } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) {
-            world.input().navigateY = -1;
-        } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT || e.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER) {
+    case SDL_CONTROLLERBUTTONDOWN: {
+        const auto button = static_cast<SDL_GameControllerButton>(e.cbutton.button);
+        engine::InputBindings& bound = world.bindings;
+        const char* buttonName = SDL_GameControllerGetStringForButton(button);
+        const std::string_view name = buttonName ? buttonName : "";
+        if (bound.capturing) {
+            bound.capturedButton = std::string(name);
+            break;
+        }
+        // A, Y, the d-pad, the shoulders and Back keep their menu jobs whatever is bound.
+        if (button == SDL_CONTROLLER_BUTTON_A) world.input().confirmDown = true;
+        if (button == SDL_CONTROLLER_BUTTON_Y) world.input().shopDown = true;
+        if (button == SDL_CONTROLLER_BUTTON_BACK) world.input().backDown = true;
+        if (button == SDL_CONTROLLER_BUTTON_DPAD_UP) world.input().navigateY = 1;
+        if (button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) world.input().navigateY = -1;
+        if (button == SDL_CONTROLLER_BUTTON_DPAD_LEFT || button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER)
             world.input().navigateX = -1;
-        } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT || e.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) {
+        if (button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT || button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)
             world.input().navigateX = 1;
-        } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
-            world.input().backDown = true;
+        if (auto act = bound.ActionOfButton(name)) {
+            if (*act == engine::BoundAction::Rise) padsHolding_.insert(PadButton(e.cbutton.which, e.cbutton.button));
+            if (*act == engine::BoundAction::Puff) world.input().puffDown = true;
+            if (*act == engine::BoundAction::Pause) world.input().backDown = true;
+        }
         break;
+    }
     case SDL_CONTROLLERBUTTONUP:
-        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) padsHolding_.erase(e.cbutton.which);
+        padsHolding_.erase(PadButton(e.cbutton.which, e.cbutton.button));
         break;
     default:
         break;
