@@ -219,7 +219,7 @@ void SettingsPage::Refresh() {
     else
         SetLocalized(largeTextText, "HUD text: normal", "HUD 글자: 보통", "Text HUD: normal", "界面文字：正常");
     if (speedText) {
-        SetLocalized(speedText, "Speed: ", "게임 속도: ", "Viteză: ", "游戏速度：");
+        SetLocalized(speedText, "Speed: ", "게임 속도: ", "Viteză: ", "速度：");
         speedText->text += percent(g.gameSpeed);
         // A slower run is kept off the leaderboard: say so where the choice is made.
         if (g.gameSpeed != 1)
@@ -231,7 +231,7 @@ void SettingsPage::Refresh() {
         else if (g.language == "ko") languageText->text += "한국어";
         else if (g.language == "ro") languageText->text += "Română";
         else if (g.language == "zh") languageText->text += "中文";
-        else languageText->text += ByLanguage("as the system", "시스템 설정", "ca sistemul", "跟随系统");
+        else languageText->text += ByLanguage("system", "시스템 설정", "ca sistemul", "跟随系统");
     }
     if (g.fullscreen)
         SetLocalized(fullscreenText, "Fullscreen: on", "전체 화면: 켜짐", "Ecran complet: pornit", "全屏：开");

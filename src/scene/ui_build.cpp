@@ -246,7 +246,8 @@ void BuildSettingsSecondPage(World& w, GameObject* card, GameObject* first, Game
     // Each switch says its state in words, so no one has to guess what a picture means.
     auto row = [&](GameObject* on, const char* name, Vec2 at, float width, auto click, Text*& text) {
         engine::Button* b = u::Button(w, name, on, at, {width, 72}, false, click, &text);
-        text->fontSize = 30;
+        // Half rows carry the longest words of the Romanian texts.
+        text->fontSize = width < 500 ? 28 : 30;
         return b;
     };
     refs.shakeButton = row(second, "Shake", {-217, 58}, 426, [page] { page->ToggleScreenShake(); }, page->shakeText);

@@ -366,7 +366,7 @@ TEST(SettingsPage, PickingALanguageRelabelsThePanelsAtOnceAndIsKept) {
         {"ko", "재개", "뒤로", "언어: 한국어", FontFace::Default},
         {"ro", "Continuare", "Înapoi", "Limba: Română", FontFace::Default},
         {"zh", "继续", "返回", "语言：中文", FontFace::Chinese},
-        {"", "Resume", "Back", "Language: as the system", FontFace::Default},
+        {"", "Resume", "Back", "Language: system", FontFace::Default},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.stored);
