@@ -130,20 +130,35 @@ int main(int argc, char** argv) {
         ok &= Shot(s.world, out + "/menu_hat" + suffix + ".png");
         ForgetSession();
     }
-    // The settings' second page, with a player's choices on it rather than the defaults.
-    for (auto [code, name] : {std::pair{"en", "settings_more"}, {"zh", "settings_more_zh"}}) {
-        SaveAndLoad::SetLanguageOverride(code);
+    // The settings' second and third pages, with a player's choices on them rather than the
+    // defaults; Romanian for its long words.
+    struct Page { const char* code; const char* name; int page; };
+    for (Page p : {Page{"en", "settings_more", 1}, Page{"zh", "settings_more_zh", 1}, Page{"ro", "settings_more_ro", 1},
+                   Page{"en", "settings_controls", 2}, Page{"ko", "settings_controls_ko", 2},
+                   Page{"ro", "settings_controls_ro", 2}}) {
+        SaveAndLoad::SetLanguageOverride(p.code);
         Session s(content, 1);
         MarkGuidedRunDone();
         s.loop.RunFrames(2);
         s.refs.gameManager->gameTitlePanel->SetActive(false);
         s.refs.settingButton->Click();
         s.refs.settingsMoreButton->Click();
-        for (int i = 0; i < 3; ++i) s.refs.effectsDownButton->Click();
-        s.refs.shakeButton->Click();
-        s.refs.riseModeButton->Click();
+        if (p.page == 1) {
+            for (int i = 0; i < 3; ++i) s.refs.effectsDownButton->Click();
+            s.refs.shakeButton->Click();
+            s.refs.riseModeButton->Click();
+            s.refs.gameSpeedButton->Click();
+        } else {
+            s.refs.settingsControlsButton->Click();
+            // Rise moved to R, then an attempt to give puff the same key, which is refused.
+            s.refs.rebindButtons[0]->Click();
+            s.world.bindings.capturedKey = "R";
+            s.loop.RunFrames(1);
+            s.refs.rebindButtons[1]->Click();
+            s.world.bindings.capturedKey = "R";
+        }
         s.loop.RunFrames(10);
-        ok &= Shot(s.world, out + "/" + name + ".png");
+        ok &= Shot(s.world, out + "/" + p.name + ".png");
         Settings() = GameSettings{};
         ForgetSession();
     }

@@ -17,6 +17,7 @@
 #include "data/record_store.h"
 #include "data/save_string.h"
 #include "data/save_and_load.h"
+#include "data/settings.h"
 #include "engine/engine.h"
 #include "engine/game_services.h"
 #include "platform/common/local_game_services.h"
@@ -94,9 +95,12 @@ int WriteScreenshot(const app::Options& o, const app::Paths& paths, engine::Worl
 }
 
 // What a session's replay keeps of the flags and the clock besides the inputs.
-std::string SessionNote(const app::Options& o, int64_t now, const std::string& stamp) {
-    return "runs=" + std::to_string(o.runs) + " runsGiven=" + (o.runsGiven ? "1" : "0") + " now=" + std::to_string(now) +
-           " stamp=" + stamp;
+// A slower game speed is part of how the session played; the game's own leaves no word.
+std::string SessionNote(const app::Options& o, int64_t now, const std::string& stamp, float gameSpeed) {
+    std::string note = "runs=" + std::to_string(o.runs) + " runsGiven=" + (o.runsGiven ? "1" : "0") +
+                       " now=" + std::to_string(now) + " stamp=" + stamp;
+    if (gameSpeed != 1) note += " speed=" + std::to_string(gameSpeed);
+    return note;
 }
 
 std::string NoteValue(const std::string& note, const std::string& key) {
@@ -140,7 +144,9 @@ int RunHeadless(const app::Options& o, const app::Paths& paths, engine::World& w
         header.seed = o.seed;
         if (world.prefs && world.prefs->HasKey(kSaveStringKey)) header.startRecord = world.prefs->GetString(kSaveStringKey);
         const std::string stamp = world.prefs && world.prefs->HasKey(kTimeStampKey) ? world.prefs->GetString(kTimeStampKey) : "";
-        header.session = SessionNote(o, world.clock ? world.clock->Now() : 0, stamp);
+        GameSettings stored;
+        if (world.prefs) stored.Load(*world.prefs);
+        header.session = SessionNote(o, world.clock ? world.clock->Now() : 0, stamp, stored.gameSpeed);
         recorder = std::make_unique<platform::ReplayRecorder>(std::move(header));
     }
     // The loop's frame number (the frame about to run), the one the finger is recorded by.
@@ -346,6 +352,8 @@ int PlayReplay(const app::Options& given, const app::Paths& paths, const scene::
     }
     const std::string stamp = NoteValue(replay->session, "stamp");
     if (!stamp.empty()) store.SetString(kTimeStampKey, stamp);
+    const std::string speed = NoteValue(replay->session, "speed");
+    if (!speed.empty()) store.SetFloat(kSettingsGameSpeedKey, std::strtof(speed.c_str(), nullptr));
     platform::ManualClock clock(std::atoll(NoteValue(replay->session, "now").c_str()));
     if (!o.lang.empty()) SaveAndLoad::SetLanguageOverride(o.lang);
     engine::World world(o.seed);

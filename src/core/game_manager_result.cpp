@@ -6,6 +6,8 @@
 #include "data/data_manager.h"
 #include "data/gpgs_manager.h"
 #include "data/save_and_load.h"
+#include "data/settings.h"
+#include "core/run_stats.h"
 #include "rewards/boxcard_manager.h"
 #include "shop/shop_manager.h"
 #include "sound/sound_manager.h"
@@ -34,6 +36,8 @@ void GameManager::ShowResult() {
 void GameManager::SetResultText() {
     DataManager& d = *DataManager::instance;
     if (result_currentDistance) result_currentDistance->text = FormatWhole(distance) + "m";
+    // The leaderboard only ever gets runs played at the game's own speed.
+    CreditRankedRun(world().prefs, d.farthestDistance, distance, RunStats::Current().gameSpeed);
     if (distance > d.farthestDistance) {
         d.farthestDistance = distance;
         if (result_bestRecordText) result_bestRecordText->SetEnabled(true);

@@ -36,6 +36,8 @@ public:
     void StartShootScarabProjectile(int number) override;
     void StartShootThirdEyeProjectile(float coolTime) override;
     GameManager* gameManager() const { return gameManager_; }
+    // Toggle mode: whether the last tap started rising.
+    bool toggledRise() const { return toggledRise_; }
 
 private:
     engine::Task SwallowEnemy(engine::Ref<Enemy> enemy);

@@ -4,6 +4,7 @@
 #include "data/record_store.h"
 #include "data/save_and_load.h"
 #include "data/save_string.h"
+#include "data/settings.h"
 
 #include <cmath>
 #include <cstdio>
@@ -130,7 +131,7 @@ void GPGSManager::SavedGameLoaded(ServiceStatus status, const std::vector<uint8_
     } else if (DataManager::instance) {
         LoadRecordFromText(*text, *DataManager::instance);
     }
-    if (world().timeScale() == 0) world().SetTimeScale(1);
+    if (world().timeScale() == 0) world().SetTimeScale(Settings().gameSpeed);
     world().LoadScene();
     Invoke("ExitGameByCloudLoad", 2.0f);
 }
@@ -172,7 +173,8 @@ void GPGSManager::PostRankScoreToLeaderBoard() {
     GameServices* s = Services();
     if (!d || !s) return;
     if (d->sumOfPlayTime < kRankPlayTimeSeconds && d->farthestDistance > kRankFreeDistance) return;
-    const float best = d->farthestDistance;
+    // A best set by a slower run stays off the board; the best at the game's own speed goes.
+    const float best = RankedBest(world().prefs, d->farthestDistance);
     // A NaN or a negative best (a damaged record) is no score; a float beyond int64 cannot be
     // converted without undefined behaviour.
     if (!(best >= 0) || !std::isfinite(best)) {

@@ -173,11 +173,14 @@ void SaveAndLoad::TimeScaleStopController() {
 
 void SaveAndLoad::TimeScaleRestoreController() {
     --timeScaleZeroNumber;
-    world().SetTimeScale(timeScaleZeroNumber > 0 ? 0.0f : 1.0f);
+    // Back to the player's game speed, which is the game's own unless they chose a slower one.
+    world().SetTimeScale(timeScaleZeroNumber > 0 ? 0.0f : Settings().gameSpeed);
 }
 
 // --- Language -----------------------------------------------------------------------------
 
 void SaveAndLoad::SetLanguage() {
-    languageNum = languageOverride ? *languageOverride : DeviceLanguageNumber(environment, world().host);
+    if (languageOverride) languageNum = *languageOverride;
+    else if (auto stored = LanguageNumberOfCode(Settings().language)) languageNum = *stored;
+    else languageNum = DeviceLanguageNumber(environment, world().host);
 }

@@ -88,10 +88,12 @@ public:
 
     static constexpr double kQuietSeconds = 10;
 
+    // --lang, else the player's stored choice, else the device's language.
+    void SetLanguage();
+
 private:
     bool exitSaved_ = false;
     bool exitStored_ = false;
-    void SetLanguage();
     bool RunInProgress() const { return runInProgress && runInProgress(); }
     void ReduceSupplyTimer();
     engine::PreferenceStore* Store() const;

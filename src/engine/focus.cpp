@@ -13,11 +13,15 @@ constexpr float kPi = 3.14159265f;
 // How far `to` lies from `from` going `dir`, by their edges: the gap ahead counts once, a
 // gap sideways (none when the two overlap across the way) twice, so a row that spans the
 // way ahead wins over a nearer button off to the side, as the eye reads a panel. The
-// centres' distance only breaks ties. Negative: not ahead at all.
+// centres' distance only breaks ties. Negative: not ahead at all, which takes the whole of
+// `to` past the middle of `from`: a wide row that reaches back under a button lies below
+// it, not beside it, so Left from a button goes to its neighbour in the row.
 float Score(const UIRect& from, const UIRect& to, Vec2 dir) {
     const Vec2 d = to.CanvasCenter() - from.CanvasCenter();
-    if (d.x * dir.x + d.y * dir.y <= 1) return -1;
-    const Vec2 span = from.CanvasHalfSize() + to.CanvasHalfSize();
+    const Vec2 toHalf = to.CanvasHalfSize();
+    const float reachBack = std::fabs(dir.x) * toHalf.x + std::fabs(dir.y) * toHalf.y;
+    if (d.x * dir.x + d.y * dir.y <= 1 || d.x * dir.x + d.y * dir.y < reachBack) return -1;
+    const Vec2 span = from.CanvasHalfSize() + toHalf;
     const float gapX = std::max(0.0f, std::fabs(d.x) - span.x), gapY = std::max(0.0f, std::fabs(d.y) - span.y);
     const bool across = dir.x != 0;
     return (across ? gapX : gapY) + 2 * (across ? gapY : gapX) + 0.01f * std::sqrt(d.x * d.x + d.y * d.y);

@@ -19,6 +19,7 @@
 #include "engine/delayed_calls.h"
 #include "engine/frame_time.h"
 #include "engine/handle.h"
+#include "engine/input_bindings.h"
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/random.h"
@@ -85,6 +86,10 @@ public:
     virtual std::string SystemLanguage() = 0;
     // Shows or hides the mouse cursor over the window; a platform without one ignores it.
     virtual void SetCursorVisible(bool visible) { (void)visible; }
+    // Fills the screen with the window or gives it back its size; a platform without windows
+    // ignores it. Fullscreen() tells the window's state now (a key may have changed it).
+    virtual void SetFullscreen(bool on) { (void)on; }
+    virtual bool Fullscreen() const { return false; }
 };
 
 class World {
@@ -161,6 +166,8 @@ public:
     RandomSource& cosmeticRandom() { return cosmeticRandom_; }
     InputState& input() { return input_; }
     const InputState& input() const { return input_; }
+    // The keys and buttons of rise, puff and pause, which the platform reads.
+    InputBindings bindings = InputBindings::Defaults();
 
     // --- Application ----------------------------------------------------------------
     void Quit() { quitRequested_ = true; }

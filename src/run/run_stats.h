@@ -10,6 +10,7 @@ struct RunStats {
     std::vector<int> cards;  // card numbers in the order taken
     int revivesUsed = 0;
     std::string cause;  // how the run ended: "death" or "give_up"; "" while it goes on
+    float gameSpeed = 1;  // the slowest game speed any part of the run was played at
     static RunStats& Current();
     void Reset() { *this = RunStats{}; }
 };

@@ -43,6 +43,7 @@ std::string RunsToJson(uint64_t seed, const std::vector<RunReport>& runs) {
         total.goldGained += r.goldGained;
         total.level = std::max(total.level, r.level);
         total.revivesUsed += r.revivesUsed;
+        total.gameSpeed = std::min(total.gameSpeed, r.gameSpeed);
         total.frames += r.frames;
         total.wallSeconds += r.wallSeconds;
         for (const auto& [k, v] : r.spawned) total.spawned[k] += v;
@@ -66,7 +67,9 @@ std::string RunsToJson(uint64_t seed, const std::vector<RunReport>& runs) {
       << ",\n  \"gold_gained\": " << ShortestText(total.goldGained) << ",\n  \"level\": " << total.level
       << ",\n  \"revives_used\": " << total.revivesUsed << ",\n  \"cause\": \"" << total.cause
       << "\",\n  \"frames\": " << total.frames << ",\n  \"wall_seconds\": " << ShortestText(total.wallSeconds)
-      << ",\n  \"spawned\": " << JsonMap(total.spawned) << ",\n  \"eaten\": " << JsonMap(total.eaten) << "\n}\n";
+      << ",\n  \"spawned\": " << JsonMap(total.spawned) << ",\n  \"eaten\": " << JsonMap(total.eaten);
+    if (total.gameSpeed != 1) o << ",\n  \"game_speed\": " << ShortestText(total.gameSpeed);
+    o << "\n}\n";
     return o.str();
 }
 
@@ -78,7 +81,9 @@ std::string RunReport::ToJson() const {
     o << "],\n  \"revives_used\": " << revivesUsed << ",\n  \"cause\": \"" << cause << "\",\n  \"frames\": " << frames
       << ",\n  \"wall_seconds\": " << ShortestText(wallSeconds) << ",\n  \"spawned\": " << JsonMap(spawned)
       << ",\n  \"eaten\": " << JsonMap(eaten) << ",\n  \"gold_gained\": " << ShortestText(goldGained)
-      << ",\n  \"hits\": " << JsonMap(hits) << ",\n  \"killed_by\": \"" << killedBy << "\"\n}\n";
+      << ",\n  \"hits\": " << JsonMap(hits) << ",\n  \"killed_by\": \"" << killedBy << "\"";
+    if (gameSpeed != 1) o << ",\n  \"game_speed\": " << ShortestText(gameSpeed);
+    o << "\n}\n";
     return o.str();
 }
 
@@ -110,6 +115,7 @@ void Autopilot::Snapshot(World& w, const char* cause) {
     const RunStats& s = RunStats::Current();
     report_.cards = s.cards;
     report_.revivesUsed = s.revivesUsed;
+    report_.gameSpeed = s.gameSpeed;
     report_.spawned = s.spawned;
     report_.eaten = s.eaten;
     report_.cause = cause;

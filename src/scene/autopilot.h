@@ -41,6 +41,9 @@ struct RunReport {
     // last before it died ("drain" when nothing hit it in its last 3 seconds).
     std::map<std::string, int> hits;
     std::string killedBy;
+    // The slowest game speed the run was played at; written as "game_speed" only when it is
+    // not the game's own, so a report at the defaults reads as it always did.
+    float gameSpeed = 1;
     std::string ToJson() const;
 };
 

@@ -48,6 +48,11 @@ struct SceneRefs {
     engine::Button *musicDownButton = nullptr, *musicUpButton = nullptr;
     engine::Button *effectsDownButton = nullptr, *effectsUpButton = nullptr;
     engine::Button *shakeButton = nullptr, *flashButton = nullptr, *riseModeButton = nullptr;
+    engine::Button *largeTextButton = nullptr, *gameSpeedButton = nullptr;
+    // The third page: language, fullscreen and the rebinding rows (rise, puff, pause).
+    engine::Button *settingsControlsButton = nullptr, *settingsControlsBackButton = nullptr;
+    engine::Button *languageButton = nullptr, *fullscreenButton = nullptr;
+    std::array<engine::Button*, 3> rebindButtons{};
     engine::Button* resumeButton = nullptr;
     engine::Button* giveUpButton = nullptr;
     engine::Button* quitYesButton = nullptr;

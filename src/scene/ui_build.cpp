@@ -187,14 +187,19 @@ void Localize(Text* t, const char* eng, const char* kor, const char* rom, const 
     l->chs = chs;
 }
 
-// Volume, shake, flash and the rise control; the first page's "More" button leads here and
-// "Back" returns. Resume and give up stay below both pages.
-void BuildSettingsSecondPage(World& w, GameObject* card, GameObject* first, GameManager* gm, SceneRefs& refs) {
+// Volume, shake, flash, HUD text, speed and the rise control; the first page's "More" button
+// leads here and "Back" returns. "Controls" leads on to the third page: the language,
+// fullscreen and the rebinding rows. Resume and give up stay below every page.
+void BuildSettingsSecondPage(World& w, GameObject* card, GameObject* first, GameManager* gm, SceneRefs& refs,
+                             SettingsKeeper* keeper) {
     GameObject* second = u::Node(w, "SecondPage", card, {0, 0}, {900, 800}, false);
+    GameObject* third = u::Node(w, "ThirdPage", card, {0, 0}, {900, 800}, false);
     auto* page = card->AddComponent<SettingsPage>();
     page->gameManager = gm;
+    page->keeper = keeper;
     page->firstPage = first;
     page->secondPage = second;
+    page->thirdPage = third;
     refs.settingsPage = page;
 
     Text* more = nullptr;
@@ -205,6 +210,16 @@ void BuildSettingsSecondPage(World& w, GameObject* card, GameObject* first, Game
     refs.settingsBackButton = u::Button(w, "Back", second, {-340, 310}, {170, 80}, false, [page] { page->ShowPage(0); }, &back);
     back->fontSize = 34;
     Localize(back, "Back", "뒤로", "Înapoi", "返回");
+    Text* controls = nullptr;
+    refs.settingsControlsButton = u::Button(w, "Controls", second, {320, 310}, {210, 80}, false,
+                                            [page] { page->ShowPage(2); }, &controls);
+    controls->fontSize = 30;
+    Localize(controls, "Controls", "조작", "Comenzi", "操作");
+    Text* back2 = nullptr;
+    refs.settingsControlsBackButton = u::Button(w, "Back", third, {-340, 310}, {170, 80}, false,
+                                                [page] { page->ShowPage(1); }, &back2);
+    back2->fontSize = 34;
+    Localize(back2, "Back", "뒤로", "Înapoi", "返回");
 
     // A volume row: icon, name, "-", the bar, "+", the figure.
     auto volumeRow = [&](const char* name, float y, const char* icon, Image*& bar, Text*& value, auto step,
@@ -232,25 +247,41 @@ void BuildSettingsSecondPage(World& w, GameObject* card, GameObject* first, Game
         plusOut->gameObject().AddComponent<FocusHint>()->skip = true;
         value = u::Label(w, "Value", row, {370, 0}, {120, 60}, 34, "", TextAlign::Right);
     };
-    volumeRow("MusicVolume", 210, "icon_music_on", page->musicBar, page->musicValue,
+    volumeRow("MusicVolume", 220, "icon_music_on", page->musicBar, page->musicValue,
               [page](int s) { page->StepMusic(s); }, refs.musicDownButton, refs.musicUpButton,
               {"Music", "음악", "Muzică", "音乐"});
-    volumeRow("EffectsVolume", 125, "icon_sound_on", page->effectsBar, page->effectsValue,
+    volumeRow("EffectsVolume", 140, "icon_sound_on", page->effectsBar, page->effectsValue,
               [page](int s) { page->StepEffects(s); }, refs.effectsDownButton, refs.effectsUpButton,
               {"Effects", "효과음", "Efecte", "音效"});
     // Each switch says its state in words, so no one has to guess what a picture means.
-    refs.shakeButton = u::Button(w, "Shake", second, {-215, 40}, {420, 76}, false, [page] { page->ToggleScreenShake(); },
-                                 &page->shakeText);
-    refs.flashButton = u::Button(w, "Flash", second, {215, 40}, {420, 76}, false, [page] { page->ToggleReducedFlash(); },
-                                 &page->flashText);
-    refs.riseModeButton = u::Button(w, "RiseMode", second, {0, -50}, {860, 76}, false, [page] { page->ToggleRiseMode(); },
-                                    &page->riseText);
-    for (Text* t : {page->shakeText, page->flashText, page->riseText}) t->fontSize = 32;
+    auto row = [&](GameObject* on, const char* name, Vec2 at, float width, auto click, Text*& text) {
+        engine::Button* b = u::Button(w, name, on, at, {width, 72}, false, click, &text);
+        // Half rows carry the longest words of the Romanian texts.
+        text->fontSize = width < 500 ? 28 : 30;
+        return b;
+    };
+    refs.shakeButton = row(second, "Shake", {-217, 58}, 426, [page] { page->ToggleScreenShake(); }, page->shakeText);
+    refs.flashButton = row(second, "Flash", {217, 58}, 426, [page] { page->ToggleReducedFlash(); }, page->flashText);
+    refs.largeTextButton = row(second, "LargeText", {-217, -22}, 426, [page] { page->ToggleLargeHudText(); },
+                               page->largeTextText);
+    refs.gameSpeedButton = row(second, "GameSpeed", {217, -22}, 426, [page] { page->NextGameSpeed(); }, page->speedText);
+    refs.riseModeButton = row(second, "RiseMode", {0, -102}, 860, [page] { page->ToggleRiseMode(); }, page->riseText);
+
+    refs.languageButton = row(third, "Language", {-217, 220}, 426, [page] { page->NextLanguage(); }, page->languageText);
+    refs.fullscreenButton = row(third, "Fullscreen", {217, 220}, 426, [page] { page->ToggleFullscreen(); },
+                                page->fullscreenText);
+    Text* hint = u::Label(w, "RebindHint", third, {0, 150}, {860, 50}, 26, "", TextAlign::Center);
+    Localize(hint, "Press a row, then the key or button it should use.", "줄을 누른 뒤 쓸 키나 버튼을 누르세요.",
+             "Apasă un rând, apoi tasta sau butonul dorit.", "点一行，再按要用的键或按钮。");
+    for (int i = 0; i < 3; ++i)
+        refs.rebindButtons[static_cast<size_t>(i)] =
+            row(third, "Rebind", {0, 80 - 80.0f * static_cast<float>(i)}, 860, [page, i] { page->StartRebind(i); },
+                page->bindingText[static_cast<size_t>(i)]);
 }
 
 } // namespace
 
-void BuildPanels(World& w, GameObject* canvas, GameManager* gm, Translate* tr, SceneRefs& refs) {
+void BuildPanels(World& w, GameObject* canvas, GameManager* gm, Translate* tr, SceneRefs& refs, SettingsKeeper* keeper) {
     GameObject* card = nullptr;
 
     // Title, once per process: the whole screen is its close button.
@@ -287,7 +318,7 @@ void BuildPanels(World& w, GameObject* canvas, GameManager* gm, Translate* tr, S
               [] { if (GPGSManager::instance) GPGSManager::instance->SaveCloud(); }, &cloudSave);
     u::Button(w, "CloudLoad", first, {220, 30}, {300, 100}, false,
               [] { if (GPGSManager::instance) GPGSManager::instance->ShowSelectUI(); }, &cloudLoad);
-    BuildSettingsSecondPage(w, card, first, gm, refs);
+    BuildSettingsSecondPage(w, card, first, gm, refs, keeper);
     for (auto [t, eng, kor, rom, chs] : {std::tuple{cloudSave, "Cloud save", "클라우드 저장", "Salvează în cloud", "云存档"},
                                          std::tuple{cloudLoad, "Cloud load", "클라우드 불러오기", "Încarcă din cloud", "读取云存档"}}) {
         t->fontSize = 34;
@@ -397,10 +428,12 @@ void BuildInterface(World& w, const Content& content, GameManager* gm, StartAnim
     canvas->AddComponent<Canvas>();
     canvas->AddComponent<UIRect>()->size = {kCanvasWidth, kCanvasHeight};
     auto* tr = w.CreateObject("Translate")->AddComponent<Translate>();
+    auto* keeper = tr->gameObject().AddComponent<SettingsKeeper>();
+    keeper->gameManager = gm;
     BuildJail(w, canvas, content, start);
     BuildHud(w, canvas, gm, start, refs);
     BuildMenu(w, canvas, content, gm, tr, refs);
-    BuildPanels(w, canvas, gm, tr, refs);
+    BuildPanels(w, canvas, gm, tr, refs, keeper);
     BuildShop(w, canvas, content, gm, tr, refs);
     BuildFeedbackPanels(w, gm, refs);
     BuildFocus(w, gm, refs);

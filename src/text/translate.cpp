@@ -2,6 +2,8 @@
 
 #include "data/save_and_load.h"
 
+#include <vector>
+
 using namespace engine;
 
 const std::string& ByLanguage(const std::string& eng, const std::string& kor, const std::string& rom,
@@ -25,7 +27,9 @@ const char* ByLanguage(const char* eng, const char* kor, const char* rom, const 
 
 void SetLocalized(Text* t, const char* eng, const char* kor, const char* rom, const char* chs, FontFace chineseFont) {
     if (!t) return;
+    // A switch away from Chinese gives the text its own face back.
     if (SaveAndLoad::languageNum == 3) t->font = chineseFont;
+    else if (t->font == chineseFont) t->font = FontFace::Default;
     t->text = ByLanguage(eng, kor, rom, chs);
 }
 
@@ -58,4 +62,17 @@ void Translate::Start() {
         {noQuit, "Nope", "아니오", "Nup", "不是"},
     };
     for (const Row& r : rows) SetLocalized(r.field, r.eng, r.kor, r.rom, r.chs, arialFont);
+}
+
+void RelabelScene(World& w) {
+    std::vector<LocalizedText*> localized;
+    std::vector<Translate*> fixed;
+    for (GameObject* root : w.Roots()) {
+        localized.clear();
+        fixed.clear();
+        root->GetComponentsInChildren(localized, true);
+        for (LocalizedText* l : localized) l->Start();
+        root->GetComponentsInChildren(fixed, true);
+        for (Translate* t : fixed) t->Start();
+    }
 }

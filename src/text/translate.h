@@ -35,3 +35,6 @@ public:
 
     void Start() override;
 };
+
+// Writes every localized text of the scene again, shown or not: the language has changed.
+void RelabelScene(engine::World& w);

@@ -4,6 +4,7 @@
 // workers. Each process gets an argument list, never a shell.
 #include "app/report_stats.h"
 #include "persistence/temp_folder.h"
+#include "platform/common/sqlite_store.h"
 #include "platform/headless/replay.h"
 
 #include <fcntl.h>
@@ -113,6 +114,27 @@ TEST(Replays, ARecordedSessionPlaysBackToTheSameReportInUnderAKilobyteAMinute) {
     // The replay played on a record of its own: the save folder still holds two runs.
     Result dump = Game(rec.scratch, {"--dump-record", "--save-dir", (rec.scratch.path / "saves").string()});
     EXPECT_EQ(json::parse(dump.out)["playNumber"], 2);
+}
+
+TEST(Replays, ASessionAtASlowerGameSpeedPlaysBackAtThatSpeed) {
+    TempFolder scratch;
+    const fs::path saves = scratch.path / "saves", replay = scratch.path / "slow.qvr", report = scratch.path / "slow.json";
+    fs::create_directories(saves);
+    {
+        auto opened = platform::SqliteStore::Open(saves);
+        ASSERT_TRUE(opened.store);
+        opened.store->SetFloat("settings.gameSpeed", 0.5f);
+    }
+    ASSERT_EQ(Game(scratch, {"--headless", "--autopilot", "--seed", "9", "--save-dir", saves.string(), "--record",
+                             replay.string(), "--report", report.string()})
+                  .status,
+              0);
+    const fs::path again = scratch.path / "again.json";
+    Result r = Game(scratch, {"--replay", replay.string(), "--headless", "--report", again.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json a = Comparable(report);
+    EXPECT_EQ(a["game_speed"], 0.5);
+    EXPECT_EQ(a, Comparable(again));
 }
 
 TEST(Replays, OtherContentOrABuildOrADamagedFileIsRefusedAtOnce) {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -367,3 +368,86 @@ TEST(Session, AWindowEndedBySigtermKeepsItsStampAndRecord) {
 }
 
 } // namespace
+
+namespace {
+
+// Writes rows into a save folder's preference file as another version of the game would have
+// left them: (key, kind, value as SQL text).
+void Plant(const fs::path& saves, const std::vector<std::array<std::string, 3>>& rows) {
+    fs::create_directories(saves);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((saves / "prefs.sqlite").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    for (const auto& [key, kind, value] : rows) {
+        sqlite3_stmt* s = nullptr;
+        // The value goes in with the type its kind declares, as the game stores it.
+        const std::string sql = "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, " +
+                                std::string(kind == "string" ? "?3" : kind == "float" ? "CAST(?3 AS REAL)" : "CAST(?3 AS INTEGER)") + ")";
+        ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_bind_text(s, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 2, kind.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 3, value.c_str(), -1, SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(s), SQLITE_DONE) << sqlite3_errmsg(db);
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+}
+
+// The picture a seeded headless session ends on (the menu after its run), in a system set to
+// English.
+std::string EndPicture(const TempFolder& scratch, const fs::path& saves, const std::vector<std::string>& extra) {
+    static int n = 0;
+    const fs::path shot = scratch.path / ("shot-" + std::to_string(++n) + ".png");
+    std::vector<std::string> args{"--headless", "--autopilot", "--seed", "3", "--save-dir", saves.string(),
+                                  "--screenshot", shot.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    Result r = Play(scratch, args, {"LANG=en_US.UTF-8", "LANGUAGE=", "LC_ALL=", "LC_MESSAGES="});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string png = Slurp(shot);
+    EXPECT_FALSE(png.empty());
+    return png;
+}
+
+} // namespace
+
+TEST(Session, TheStoredLanguageBeatsTheSystemsAndLangBeatsTheStored) {
+    TempFolder scratch;
+    const std::string korean = EndPicture(scratch, scratch.path / "b", {"--lang", "ko"});
+    const std::string romanian = EndPicture(scratch, scratch.path / "c", {"--lang", "ro"});
+    ASSERT_NE(korean, romanian) << "the picture shows the language";
+
+    const fs::path stored = scratch.path / "stored", overridden = scratch.path / "overridden";
+    Plant(stored, {{"settings.language", "string", "ko"}});
+    Plant(overridden, {{"settings.language", "string", "ko"}});
+    EXPECT_EQ(EndPicture(scratch, stored, {}), korean) << "the stored Korean over the system's English";
+    EXPECT_EQ(EndPicture(scratch, overridden, {"--lang", "ro"}), romanian) << "--lang over the stored choice";
+    EXPECT_EQ(Stored(overridden, "settings.language"), "ko") << "--lang is for this session only";
+}
+
+TEST(Session, SettingsRowsSurviveTheRecordsSavesAndASlowerRunIsMarked) {
+    TempFolder scratch;
+    const fs::path saves = scratch.path / "saves", report = scratch.path / "report.json";
+    const std::vector<std::array<std::string, 3>> rows{
+        {"settings.musicVolume", "float", "0.3"},     {"settings.screenShake", "bool", "0"},
+        {"settings.language", "string", "ro"},        {"settings.largeHudText", "bool", "1"},
+        {"settings.gameSpeed", "float", "0.75"},      {"settings.fullscreen", "bool", "1"},
+        {"settings.key.rise", "string", "R"},         {"settings.button.puff", "string", "leftshoulder"},
+    };
+    Plant(saves, rows);
+    std::vector<std::optional<std::string>> before;
+    for (const auto& row : rows) before.push_back(Stored(saves, row[0].c_str()));
+    Result r = Play(scratch, {"--headless", "--autopilot", "--runs", "1", "--seed", "5", "--save-dir", saves.string(),
+                             "--report", report.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(Stored(saves, "9").has_value()) << "the record was saved";
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(Stored(saves, rows[i][0].c_str()), before[i]) << rows[i][0];
+
+    const json rep = json::parse(Slurp(report));
+    EXPECT_EQ(rep["game_speed"], 0.75);
+    for (const json& run : rep["runs"]) EXPECT_EQ(run["game_speed"], 0.75);
+    // The record's best is the slow run's, but the leaderboard's stays where full speed left it.
+    EXPECT_GT(Dump(scratch, saves)["farthestDistance"].get<double>(), 0);
+    EXPECT_EQ(Stored(saves, "rank.fullSpeedBest"), "0.0");
+}

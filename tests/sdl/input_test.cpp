@@ -291,4 +291,62 @@ TEST(InputActions, FullscreenAndScreenshotKeys) {
     EXPECT_EQ(f.router.Handle(quit, f.world), A::Quit);
 }
 
+// The player moved rise to R and the right shoulder, puff to P, pause to the Start button.
+struct Rebound : Fixture {
+    Rebound() {
+        world.bindings.keys[0] = {"R"};
+        world.bindings.buttons[0] = {"rightshoulder"};
+        world.bindings.keys[1] = {"P"};
+        world.bindings.buttons[2] = {"start"};
+    }
+    engine::InputState& in() { return world.input(); }
+    void NextFrame() { world.Frame(1.0f / 60); }
+};
+
+TEST(InputActions, ARemappedKeyOrButtonDoesTheJobAndTheOldOneNoLonger) {
+    Rebound f;
+    f.Feed({Key(SDL_KEYDOWN, SDLK_r)});
+    EXPECT_TRUE(f.in().pointerHeld) << "R rises";
+    f.Feed({Key(SDL_KEYUP, SDLK_r), Key(SDL_KEYDOWN, SDLK_SPACE), Key(SDL_KEYDOWN, SDLK_w)});
+    EXPECT_FALSE(f.in().pointerHeld) << "Space and W no longer do";
+    f.Feed({Key(SDL_KEYUP, SDLK_SPACE), Key(SDL_KEYUP, SDLK_w), Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A)});
+    EXPECT_FALSE(f.in().pointerHeld) << "nor the pad's A";
+    EXPECT_TRUE(f.in().confirmDown) << "which still confirms on a panel";
+    f.Feed({Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)});
+    EXPECT_TRUE(f.in().pointerHeld);
+    f.Feed({Pad(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)});
+    EXPECT_FALSE(f.in().pointerHeld);
+    f.NextFrame();
+
+    f.Feed({Key(SDL_KEYDOWN, SDLK_x)});
+    EXPECT_FALSE(f.in().puffDown) << "X no longer puffs";
+    f.Feed({Key(SDL_KEYDOWN, SDLK_p)});
+    EXPECT_TRUE(f.in().puffDown);
+    f.NextFrame();
+    f.Feed({Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B)});
+    EXPECT_FALSE(f.in().backDown) << "B no longer pauses";
+    f.Feed({Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START)});
+    EXPECT_TRUE(f.in().backDown);
+    f.NextFrame();
+    f.Feed({Key(SDL_KEYDOWN, SDLK_ESCAPE)});
+    EXPECT_TRUE(f.in().backDown) << "Escape always backs out";
+}
+
+TEST(InputActions, WhileTheGameWaitsForABindingTheKeyOnlyAnswersIt) {
+    Fixture f;
+    f.world.bindings.capturing = true;
+    f.Feed({Key(SDL_KEYDOWN, SDLK_ESCAPE)});
+    EXPECT_EQ(f.world.bindings.capturedKey, "Escape");
+    EXPECT_FALSE(f.world.input().backDown) << "the cancel closes no panel";
+    f.Feed({Key(SDL_KEYDOWN, SDLK_SPACE)});
+    EXPECT_EQ(f.world.bindings.capturedKey, "Space");
+    EXPECT_FALSE(f.world.input().pointerHeld);
+    f.Feed({Key(SDL_KEYDOWN, SDLK_LSHIFT)});
+    EXPECT_EQ(f.world.bindings.capturedKey, "Left Shift");
+    EXPECT_FALSE(f.world.input().puffDown);
+    f.Feed({Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_LEFTSHOULDER)});
+    EXPECT_EQ(f.world.bindings.capturedButton, "leftshoulder");
+    EXPECT_EQ(f.world.input().navigateX, 0);
+}
+
 } // namespace

@@ -24,6 +24,11 @@ public:
     std::string SystemLanguage() override { return language; }
     bool cursorVisible = true;
     void SetCursorVisible(bool visible) override { cursorVisible = visible; }
+    // Every change asked for, in order, and the state they leave.
+    bool fullscreen = false;
+    std::vector<bool> fullscreenCalls;
+    void SetFullscreen(bool on) override { fullscreenCalls.push_back(on); fullscreen = on; }
+    bool Fullscreen() const override { return fullscreen; }
 };
 
 class HeadlessLoop {

@@ -112,6 +112,7 @@ SdlApp::SdlApp(SdlAppOptions options) : options_(std::move(options)) {
         return;
     }
     SDL_SetWindowMinimumSize(window_, 320, 180);
+    host_.window = window_;
     // No GPU device at all: a GL context could only be llvmpipe, whose start alone costs
     // tens of megabytes and milliseconds. A renderer named in SDL_RENDER_DRIVER still wins.
     const bool forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
@@ -172,6 +173,7 @@ SdlApp::~SdlApp() {
     audio_.reset();
     input_.CloseControllers();
     if (sdl_) SDL_DestroyRenderer(sdl_);
+    host_.window = nullptr;
     if (window_) SDL_DestroyWindow(window_);
     if (pads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

@@ -89,4 +89,12 @@ std::string SdlHost::SystemLanguage() {
 
 void SdlHost::SetCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
+void SdlHost::SetFullscreen(bool on) {
+    if (!window || Fullscreen() == on) return;
+    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        engine::Debug::Log(std::string("sdl: fullscreen change failed: ") + SDL_GetError());
+}
+
+bool SdlHost::Fullscreen() const { return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
+
 } // namespace platform

@@ -10,6 +10,8 @@
 //   ("ko_KR.UTF-8@euro") removed.
 #include "engine/world.h"
 
+struct SDL_Window;
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -28,6 +30,10 @@ public:
     bool OpenURL(std::string_view url) override;
     std::string SystemLanguage() override;
     void SetCursorVisible(bool visible) override;
+    // Desktop fullscreen on the window the app opened; nothing before it has one.
+    void SetFullscreen(bool on) override;
+    bool Fullscreen() const override;
+    SDL_Window* window = nullptr;
 };
 
 } // namespace platform

@@ -5,6 +5,10 @@
 
 #include <SDL.h>
 
+#include <iterator>
+#include <string>
+#include <string_view>
+
 namespace platform {
 
 InputRouter::~InputRouter() { CloseControllers(); }
@@ -102,6 +106,14 @@ InputRouter::Action InputRouter::Handle(const SDL_Event& e, engine::World& world
     case SDL_KEYDOWN: {
         if (e.key.repeat) break;
         SDL_Keycode k = e.key.keysym.sym;
+        engine::InputBindings& bound = world.bindings;
+        const char* keyName = SDL_GetKeyName(k);
+        const std::string_view name = keyName ? keyName : "";
+        if (bound.capturing) {
+            // The key is the player's answer to "press a key": it does nothing else.
+            bound.capturedKey = std::string(name);
+            break;
+        }
         if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
             world.input().backDown = true;
         } else if (k == SDLK_F11 ||
@@ -115,13 +127,14 @@ InputRouter::Action InputRouter::Handle(const SDL_Event& e, engine::World& world
             // Opens the shop from the menu; inside it, the next tab (Shift: the previous).
             world.input().shopDown = true;
             world.input().tabStep = (e.key.keysym.mod & KMOD_SHIFT) ? -1 : 1;
-        } else if (k == SDLK_x || k == SDLK_LSHIFT || k == SDLK_RSHIFT) {
-            world.input().puffDown = true;
+        } else if (auto act = bound.ActionOfKey(name)) {
+            if (*act == engine::BoundAction::Rise) keys_.insert(k);
+            if (*act == engine::BoundAction::Puff) world.input().puffDown = true;
+            if (*act == engine::BoundAction::Pause) world.input().backDown = true;
         }
-        if (k == SDLK_SPACE || k == SDLK_UP || k == SDLK_w) keys_.insert(k);
-        // Space also presses the focused button on a panel, as Enter does; it still rises.
+        // Space also presses the focused button on a panel, as Enter does.
         if (k == SDLK_SPACE) world.input().confirmDown = true;
-        // The arrows and WASD also move through menus; Up and W still rise during a run.
+        // The arrows and WASD also move through menus; during a run only the bindings count.
         if (k == SDLK_UP || k == SDLK_PAGEUP || k == SDLK_w) world.input().navigateY = 1;
         if (k == SDLK_DOWN || k == SDLK_PAGEDOWN || k == SDLK_s) world.input().navigateY = -1;
         if (k == SDLK_LEFT || k == SDLK_a) world.input().navigateX = -1;
@@ -177,38 +190,43 @@ InputRouter::Action InputRouter::Handle(const SDL_Event& e, engine::World& world
             SDL_GameControllerClose(it->second);
             pads_.erase(it);
         }
-        padsHolding_.erase(e.cdevice.which);
         sticks_.erase(e.cdevice.which);
+        // Whatever that controller held is let go.
+        for (auto it = padsHolding_.begin(); it != padsHolding_.end();)
+            it = (*it >> 8) == e.cdevice.which ? padsHolding_.erase(it) : std::next(it);
         break;
     }
-    case SDL_CONTROLLERBUTTONDOWN:
-        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
-            padsHolding_.insert(e.cbutton.which);
-            world.input().confirmDown = true;
-        } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_Y) {
-            world.input().shopDown = true;
-        } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_X) {
-            world.input().puffDown = true;
-        } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_UP) {
-            world.input().navigateY = 1;
-        } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) {
-            world.input().navigateY = -1;
-        } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) {
-            world.input().navigateX = -1;
-        } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) {
-            world.input().navigateX = 1;
-        } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER) {
-            world.input().tabStep = -1;
-        } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) {
-            world.input().tabStep = 1;
-        } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
-            world.input().backDown = true;
+    case SDL_CONTROLLERBUTTONDOWN: {
+        const auto button = static_cast<SDL_GameControllerButton>(e.cbutton.button);
+        engine::InputBindings& bound = world.bindings;
+        const char* buttonName = SDL_GameControllerGetStringForButton(button);
+        const std::string_view name = buttonName ? buttonName : "";
+        if (bound.capturing) {
+            bound.capturedButton = std::string(name);
+            break;
+        }
+        // A, Y, the d-pad, the shoulders and Back keep their menu jobs whatever is bound.
+        if (button == SDL_CONTROLLER_BUTTON_A) world.input().confirmDown = true;
+        if (button == SDL_CONTROLLER_BUTTON_Y) world.input().shopDown = true;
+        if (button == SDL_CONTROLLER_BUTTON_BACK) world.input().backDown = true;
+        if (button == SDL_CONTROLLER_BUTTON_DPAD_UP) world.input().navigateY = 1;
+        if (button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) world.input().navigateY = -1;
+        if (button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) world.input().navigateX = -1;
+        if (button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) world.input().navigateX = 1;
+        if (button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER) world.input().tabStep = -1;
+        if (button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) world.input().tabStep = 1;
+        if (auto act = bound.ActionOfButton(name)) {
+            if (*act == engine::BoundAction::Rise) padsHolding_.insert(PadButton(e.cbutton.which, e.cbutton.button));
+            if (*act == engine::BoundAction::Puff) world.input().puffDown = true;
+            if (*act == engine::BoundAction::Pause) world.input().backDown = true;
+        }
         break;
+    }
     case SDL_CONTROLLERAXISMOTION:
         StickMoved(e.caxis.which, e.caxis.axis, e.caxis.value, world);
         break;
     case SDL_CONTROLLERBUTTONUP:
-        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) padsHolding_.erase(e.cbutton.which);
+        padsHolding_.erase(PadButton(e.cbutton.which, e.cbutton.button));
         break;
     default:
         break;

@@ -1,14 +1,17 @@
 #pragma once
 // SDL events into the world's input and the UI's buttons.
 //
-// - pointerHeld: while the left mouse button, any finger, Space, Up or W, or the A button of
-//   any game controller is down. Key repeats are ignored. Touch and mouse are told apart by
+// - pointerHeld: while the left mouse button, any finger, or a key or controller button bound
+//   to rise (world.bindings: Space, Up, W and A unless the player chose others) is down. Key repeats are ignored. Touch and mouse are told apart by
 //   SDL (touch-to-mouse and mouse-to-touch hints off); mouse events SDL still synthesises
 //   from touches are ignored, so a tap never counts twice.
-// - backDown: Escape, the Android back key, or a controller's B or Back went down.
+// - backDown: Escape, the Android back key, a controller's Back, or a key or button bound to
+//   pause (B unless chosen otherwise) went down; puffDown the same for puff (X, Shift, pad X).
 // - Menus: the arrows, WASD, a pad's d-pad and its left stick (one step per push) navigate;
 //   Enter, Space or A confirm; Tab (Shift+Tab) or the shoulder buttons step through tabs.
 //   A mouse or finger that moves or presses marks pointerMoved, which hides the key focus.
+// - While world.bindings.capturing, the next key or button only lands in capturedKey or
+//   capturedButton (SDL's key name, the controller's button name).
 // - Buttons: a mouse or finger press over a button sets Button::pressed while that pointer
 //   stays over it; releasing over the same button calls Button::Click(). Releasing
 //   elsewhere clicks nothing.
@@ -71,7 +74,9 @@ private:
     bool mouse_ = false;
     std::set<int64_t> fingers_;
     std::set<int32_t> keys_;
-    std::set<int32_t> padsHolding_;
+    // (controller << 8) | button, for each controller button of rise that is down.
+    static int64_t PadButton(int32_t pad, uint8_t button) { return (static_cast<int64_t>(pad) << 8) | button; }
+    std::set<int64_t> padsHolding_;
     std::map<int32_t, _SDL_GameController*> pads_;
     std::map<int32_t, std::array<int, 2>> sticks_;  // each pad's left stick side: x, y
     std::map<PointerKey, engine::Ref<engine::Button>> presses_;
