@@ -87,7 +87,7 @@ void Player::Eat(Edible& edible) { Eat(edible.TakeBite()); }
 
 void Player::Eat(const EdibleBite& edible) {
     GameManager& g = *gameManager_;
-    RunStats::Current().eaten[edible.statKind.empty() ? "other" : edible.statKind] += 1;
+    g.stats.eaten[edible.statKind.empty() ? "other" : edible.statKind] += 1;
     if (!edible.notEatable) StartTask(EatingFace());
     g.currentHealth += edible.recoverHealthAmount * (1 + g.increaseAdditionalHp) * (1 + g.multipleIncreaseAdditionalHp);
     g.currentExp += edible.increaseExpAmount * (1 + g.increaseAdditionalExp) * (1 + g.multipleIncreaseAdditionalExp);

@@ -1,6 +1,7 @@
 #pragma once
 // Counts of one run for the headless report: objects spawned and eaten per spawn kind
-// ("normalEnemy" ... "spikeball"), plus "coin", "meat" and "box". Reset at every scene load.
+// ("normalEnemy" ... "spikeball"), plus "coin", "meat" and "box". The run's own data (a
+// member of RunContext): every scene load builds a fresh run, so each run counts from zero.
 #include <map>
 #include <string>
 #include <vector>
@@ -10,6 +11,4 @@ struct RunStats {
     std::vector<int> cards;  // card numbers in the order taken
     int revivesUsed = 0;
     std::string cause;  // how the run ended: "death" or "give_up"; "" while it goes on
-    static RunStats& Current();
-    void Reset() { *this = RunStats{}; }
 };

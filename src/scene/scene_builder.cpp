@@ -36,11 +36,6 @@ using namespace engine;
 namespace scene {
 
 namespace {
-std::vector<CastBuilder>& CastBuilders() {
-    static std::vector<CastBuilder> b;
-    return b;
-}
-
 GameObject* Child(World& w, const char* name, GameObject* parent, Vec3 pos = {}, bool active = true) {
     GameObject* o = w.CreateObject(name, &parent->transform(), active);
     o->transform().localPosition = pos;
@@ -177,8 +172,6 @@ void CheckWiredReferences(const GameManager& gm, const Player& player, const Sta
 }
 } // namespace
 
-void AddCastBuilder(CastBuilder b) { CastBuilders().push_back(std::move(b)); }
-
 std::function<void(World&)> MakeSceneBuilder(const Content& content, SceneRefs& refs) {
     return [&content, &refs](World& w) {
         refs = SceneRefs{};
@@ -270,7 +263,6 @@ std::function<void(World&)> MakeSceneBuilder(const Content& content, SceneRefs& 
         BuildRewards(w, content, refs);
         BuildCast(w, content, refs);  // the spawner's kinds and the pooler's bullet templates
         BuildMutations(w, content, cards, refs);
-        for (const CastBuilder& b : CastBuilders()) b(w, content, refs);
         CheckWiredReferences(*gm, *player, *startAnim, *bg, *shop, *boxcards);
     };
 }
