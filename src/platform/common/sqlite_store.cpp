@@ -212,7 +212,7 @@ struct Attempt {
 } // namespace
 
 struct SqliteStore::Statements {
-    Stmt begin, commit, rollback, upsert, erase, erase_all;
+    Stmt begin, commit, rollback, upsert, erase, eraseAll;
 };
 
 // Open steps, kept out of the class so a half-opened database never escapes.
@@ -237,8 +237,8 @@ struct SqliteOpener {
             const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
             const int klen = sqlite3_column_bytes(s, 0);
             if (k == nullptr) continue;  // a NULL key names nothing the game can ask for
-            const auto* kind_text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-            const auto kind = engine::PrefKindFromName(kind_text ? kind_text : "");
+            const auto* kindText = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+            const auto kind = engine::PrefKindFromName(kindText ? kindText : "");
             PrefValue v;
             if (!kind || !ReadValue(*kind, s, 2, v)) {
                 ++misfits;
@@ -297,18 +297,18 @@ struct SqliteOpener {
 
     // Reads the file as it is, for a look that must change nothing: no file or folder is
     // created, nothing is moved aside, no journal mode is set. The connection is closed again.
-    static Attempt TryReading(SqliteStore& store, int busy_timeout_ms) {
+    static Attempt TryReading(SqliteStore& store, int busyTimeoutMs) {
         sqlite3* db = nullptr;
         // With no log beside it (no game running, none crashed mid-save) the file is all
         // there is: opened as immutable, SQLite makes no -wal or -shm file of its own. With
         // a log, the log holds the latest saves, so the file is read through it.
-        bool log_beside = false;
-        for (const char* c : {"-wal", "-journal"}) log_beside = log_beside || PathExists(store.path_.string() + c);
-        const std::string uri = FileUri(store.path_) + (log_beside ? "?mode=ro" : "?mode=ro&immutable=1");
+        bool logBeside = false;
+        for (const char* c : {"-wal", "-journal"}) logBeside = logBeside || PathExists(store.path_.string() + c);
+        const std::string uri = FileUri(store.path_) + (logBeside ? "?mode=ro" : "?mode=ro&immutable=1");
         int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
         if (rc != SQLITE_OK) return Fail(db, rc, "cannot open " + store.path_.string());
         sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, busy_timeout_ms);
+        sqlite3_busy_timeout(db, busyTimeoutMs);
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         if (auto failed = CheckIntegrity(db, "PRAGMA quick_check")) return *failed;
         std::optional<Attempt> failed;
@@ -381,7 +381,7 @@ struct SqliteOpener {
             {&st.rollback, "ROLLBACK"},
             {&st.upsert, kUpsertSql},
             {&st.erase, "DELETE FROM prefs WHERE key = ?1"},
-            {&st.erase_all, "DELETE FROM prefs"},
+            {&st.eraseAll, "DELETE FROM prefs"},
         };
         for (const auto& e : all) {
             const int rc = e.s->Prepare(db, e.sql);
@@ -391,13 +391,13 @@ struct SqliteOpener {
     }
 
     // Opens, checks and loads. On success the store owns the connection.
-    static Attempt Try(SqliteStore& store, int busy_timeout_ms) {
+    static Attempt Try(SqliteStore& store, int busyTimeoutMs) {
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(store.path_.c_str(), &db,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) return Fail(db, rc, "cannot open " + store.path_.string());
         sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, busy_timeout_ms);
+        sqlite3_busy_timeout(db, busyTimeoutMs);
         // Until the file is known to be sound, closing must not fold the log into it: a
         // damaged file is kept aside exactly as it was found.
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -467,7 +467,7 @@ SqliteStore::OpenResult SqliteStore::Open(const fs::path& dir, Options options) 
     r.store.reset(new SqliteStore(abs / kFileName, std::move(options.log)));
     SqliteStore& s = *r.store;
 
-    auto read_only = [&](std::string error) {
+    auto readOnly = [&](std::string error) {
         s.SetWritable(false);
         r.status.kind = Status::Kind::ReadOnly;
         r.status.error = error;
@@ -475,31 +475,31 @@ SqliteStore::OpenResult SqliteStore::Open(const fs::path& dir, Options options) 
     };
 
     const bool existed = PathExists(s.path_);
-    Attempt a = SqliteOpener::Try(s, options.busy_timeout_ms);
+    Attempt a = SqliteOpener::Try(s, options.busyTimeoutMs);
     if (a.error.empty()) {
         r.status.kind = existed ? Status::Kind::Opened : Status::Kind::Fresh;
         if (!existed) SyncDir(abs);
         return r;
     }
     if (!a.damaged || !existed) {
-        read_only(a.error);
+        readOnly(a.error);
         return r;
     }
 
-    std::string move_error;
-    const auto aside = SqliteOpener::MoveAside(s.path_, move_error);
+    std::string moveError;
+    const auto aside = SqliteOpener::MoveAside(s.path_, moveError);
     if (!aside) {
-        read_only(a.error + "; " + move_error);
+        readOnly(a.error + "; " + moveError);
         return r;
     }
-    Attempt fresh = SqliteOpener::Try(s, options.busy_timeout_ms);
+    Attempt fresh = SqliteOpener::Try(s, options.busyTimeoutMs);
     if (!fresh.error.empty()) {
-        read_only(fresh.error);
+        readOnly(fresh.error);
         return r;
     }
     SyncDir(abs);
     r.status.kind = Status::Kind::Recovered;
-    r.status.aside_path = *aside;
+    r.status.asidePath = *aside;
     r.status.error = a.error;
     s.log_("prefs: " + s.path_.string() + " was damaged (" + a.error + "); kept it as " +
            aside->string() + " and started with empty preferences");
@@ -518,7 +518,7 @@ SqliteStore::ReadResult SqliteStore::OpenForReading(const fs::path& dir, Options
         r.kind = ReadResult::Kind::Absent;
         return r;
     }
-    Attempt a = SqliteOpener::TryReading(s, options.busy_timeout_ms);
+    Attempt a = SqliteOpener::TryReading(s, options.busyTimeoutMs);
     if (a.error.empty()) return r;
     r.kind = a.damaged ? ReadResult::Kind::Damaged : ReadResult::Kind::Unreadable;
     r.error = a.error;
@@ -527,7 +527,7 @@ SqliteStore::ReadResult SqliteStore::OpenForReading(const fs::path& dir, Options
 
 bool SqliteStore::RunPersist(const PendingChanges& changes) {
     if (!st_->begin.Run()) return false;
-    if (changes.clear_all && !st_->erase_all.Run()) return false;
+    if (changes.clearAll && !st_->eraseAll.Run()) return false;
     for (const auto& [key, value] : changes.changes) {
         if (value == nullptr) {
             sqlite3_stmt* s = st_->erase.get();
