@@ -442,9 +442,21 @@ private:
     std::vector<std::function<void(const F&, const Node&)>> rules_;
 };
 
+// A field of a base part P of T, read through P's own schema.
+template <class T, class P> class PartField final : public FieldBase<T> {
+public:
+    explicit PartField(const FieldBase<P>& inner) : FieldBase<T>(inner.name(), inner.required()), inner_(inner) {}
+    void Read(const Node& n, T& out) const override { inner_.Read(n, static_cast<P&>(out)); }
+
+private:
+    const FieldBase<P>& inner_;
+};
+
 template <class T> class Schema {
 public:
-    template <class F> FieldRules<T, F>& Field(std::string name, F T::*member) {
+    // A member of T or of one of its bases.
+    template <class F, class B>
+    requires std::is_base_of_v<B, T> FieldRules<T, F>& Field(std::string name, F B::*member) {
         return Add<F>(std::move(name), [member](T& t) -> F& { return t.*member; });
     }
     // A field reached through `get(T&) -> F&`, for a key that is not one member: an entry
@@ -472,6 +484,21 @@ public:
         return *this;
     }
 
+    // Every field and check of P, a base of T, bound flat in T's object under P's keys and
+    // with P's rules, here in T's order of fields. A component's numbers are described once
+    // beside the component (which derives from them too) and bound so into each table that
+    // holds them.
+    template <class P>
+    requires(std::is_base_of_v<P, T> && !std::is_same_v<P, T>) Schema& Part() {
+        const Schema<P>& part = SchemaOf<P>();
+        for (const auto& f : part.fields_) {
+            NoteName(f->name());
+            fields_.push_back(std::make_unique<PartField<T, P>>(*f));
+        }
+        for (const auto& check : part.checks_) checks_.push_back([&check](const T& t, const Node& n) { check(t, n); });
+        return *this;
+    }
+
     const std::vector<std::string>& keys() const { return names_; }
 
     bool Read(const Node& n, T& out) const {
@@ -492,16 +519,22 @@ public:
     }
 
 private:
-    template <class F> FieldRules<T, F>& Add(std::string name, typename FieldRules<T, F>::Access access) {
+    template <class> friend class Schema;
+
+    void NoteName(const std::string& name) {
         if (detail::IsCommentKey(name))
             detail::SchemaMistake(typeid(T).name(), "\"" + name + "\" is reserved for comments");
         for (const auto& known : names_) {
             if (known == name) detail::SchemaMistake(typeid(T).name(), "field \"" + name + "\" described twice");
         }
-        auto field = std::make_unique<FieldRules<T, F>>(name, std::move(access));
+        names_.push_back(name);
+    }
+
+    template <class F> FieldRules<T, F>& Add(std::string name, typename FieldRules<T, F>::Access access) {
+        NoteName(name);
+        auto field = std::make_unique<FieldRules<T, F>>(std::move(name), std::move(access));
         FieldRules<T, F>& rules = *field;
         fields_.push_back(std::move(field));
-        names_.push_back(std::move(name));
         return rules;
     }
 
