@@ -163,6 +163,33 @@ const char* FamilyName(SoldierFamily f) {
     return "normal";
 }
 
+namespace {
+// What the soldier wears and carries, over its body: helmet, armour, gun, canopy, muzzles.
+template <class Sprite>
+void DressSoldier(World& w, const SoldierLooks& t, const SoldierNames& names, GameObject* o, GameObject* body, Enemy* e,
+                  SoldierRecycler* keep, Sprite& sprite) {
+    if (t.helmet >= 0) {
+        GameObject* helmet = Child(w, "Helmet", body);
+        keep->renderers.push_back(sprite(helmet, names.helmet, kSoldierOrder + 3));
+    }
+    for (size_t i = 0; i < t.armor.size(); ++i) {
+        GameObject* a = Child(w, t.armor[i].c_str(), body);
+        keep->renderers.push_back(sprite(a, names.armor[i], kSoldierOrder + ArmorOrder(t.armor[i])));
+        e->armor.push_back(a);
+    }
+    if (!t.weapon.empty()) {
+        GameObject* gun = Child(w, "Weapon", body);
+        keep->renderers.push_back(sprite(gun, names.weapon, kSoldierOrder + 4));
+        e->weapon.push_back(gun);
+    }
+    if (t.parachute) {
+        GameObject* canopy = Child(w, "Parachute", body);
+        keep->renderers.push_back(sprite(canopy, "parachute", kSoldierOrder + 7));
+    }
+    for (const content::Vec2& m : t.muzzles) e->shootPos.push_back(&Child(w, "Muzzle", o, {m.x, m.y, 0})->transform());
+}
+} // namespace
+
 Prefab SoldierPrefab(const SoldierTemplate& t, SoldierFamily family, const std::string& name) {
     auto names = std::make_shared<const SoldierNames>(NamesOf(t, family));
     auto stash = std::make_shared<SoldierStash>();
@@ -212,25 +239,7 @@ Prefab SoldierPrefab(const SoldierTemplate& t, SoldierFamily family, const std::
         auto* keep = o->AddComponent<SoldierRecycler>();
         keep->renderers.push_back(shadowR);
         keep->renderers.push_back(bodyR);
-        if (t.helmet >= 0) {
-            GameObject* helmet = Child(w, "Helmet", body);
-            keep->renderers.push_back(sprite(helmet, names->helmet, kSoldierOrder + 3));
-        }
-        for (size_t i = 0; i < t.armor.size(); ++i) {
-            GameObject* a = Child(w, t.armor[i].c_str(), body);
-            keep->renderers.push_back(sprite(a, names->armor[i], kSoldierOrder + ArmorOrder(t.armor[i])));
-            e->armor.push_back(a);
-        }
-        if (!t.weapon.empty()) {
-            GameObject* gun = Child(w, "Weapon", body);
-            keep->renderers.push_back(sprite(gun, names->weapon, kSoldierOrder + 4));
-            e->weapon.push_back(gun);
-        }
-        if (t.parachute) {
-            GameObject* canopy = Child(w, "Parachute", body);
-            keep->renderers.push_back(sprite(canopy, "parachute", kSoldierOrder + 7));
-        }
-        for (const content::Vec2& m : t.muzzles) e->shootPos.push_back(&Child(w, "Muzzle", o, {m.x, m.y, 0})->transform());
+        DressSoldier(w, t, *names, o, body, e, keep, sprite);
 
         static_cast<SoldierNumbers&>(*e) = t;
         static_cast<EdibleNumbers&>(*e) = t;
