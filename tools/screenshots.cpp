@@ -21,6 +21,7 @@
 #include "core/player.h"
 #include "core/run_feedback.h"
 #include "core/settings_page.h"
+#include "scene/process_state.h"
 #include "scene/scene.h"
 #include "shop/shop_panel.h"
 
@@ -31,26 +32,28 @@
 
 namespace {
 
+// A launch of the game with --lang: the process's state as a new launch has it, and the
+// language given.
+void Launch(const char* lang) {
+    scene::ResetProcessState();
+    SaveAndLoad::SetLanguageOverride(lang);
+}
+
+struct Launched {
+    explicit Launched(const char* lang) { Launch(lang); }
+};
+
+// One launch of the game and its scene.
 struct Session {
-    explicit Session(const scene::Content& c, uint64_t seed) : world(seed), loop(world) {
+    Session(const scene::Content& c, uint64_t seed, const char* lang = "en") : launched(lang), world(seed), loop(world) {
         world.SetSceneBuilder(scene::MakeSceneBuilder(c, refs));
         world.BuildScene();
     }
+    Launched launched;
     engine::World world;
     platform::HeadlessLoop loop;
     scene::SceneRefs refs;
 };
-
-// Each session is a fresh process as far as the game's statics go.
-void ForgetSession() {
-    GameManager::ResetStatics();
-    DataManager::instance = nullptr;
-    SaveAndLoad::instance = nullptr;
-    SaveAndLoad::isNotFirst = false;
-    SoundManager::instance = nullptr;
-    ObjectPooler::current = nullptr;
-    GPGSManager::instance = nullptr;
-}
 
 // The guided first run and the menu's steps over: a shot that is not about them shows what a
 // returning player sees, not the tutorial or the tutorial's box over it.
@@ -91,19 +94,16 @@ int main(int argc, char** argv) {
     bool ok = true;
 
     for (auto [code, name] : {std::pair{"en", "menu"}, {"ko", "menu_ko"}, {"zh", "menu_zh"}, {"ro", "menu_ro"}}) {
-        SaveAndLoad::SetLanguageOverride(code);
-        Session s(content, 1);
+        Session s(content, 1, code);
         s.loop.RunFrames(2);
         s.refs.gameManager->gameTitlePanel->SetActive(false);
         s.loop.RunFrames(20);
         ok &= Shot(s.world, out + "/" + name + ".png");
-        ForgetSession();
     }
     // The shop's three tabs, for a player a few sessions in: gold to spend, a few levels,
     // the first gate passed, some hats with one set complete and one hat worn.
     for (auto [code, suffix] : {std::pair{"en", ""}, {"ko", "_ko"}}) {
-        SaveAndLoad::SetLanguageOverride(code);
-        Session s(content, 1);
+        Session s(content, 1, code);
         s.loop.RunFrames(2);
         DataManager& d = *DataManager::instance;
         d.tutorial = {true, true};
@@ -128,7 +128,6 @@ int main(int argc, char** argv) {
         s.refs.shopCloseButton->Click();
         s.loop.RunFrames(30);
         ok &= Shot(s.world, out + "/menu_hat" + suffix + ".png");
-        ForgetSession();
     }
     // The settings' second and third pages, with a player's choices on them rather than the
     // defaults; Romanian for its long words.
@@ -136,8 +135,7 @@ int main(int argc, char** argv) {
     for (Page p : {Page{"en", "settings_more", 1}, Page{"zh", "settings_more_zh", 1}, Page{"ro", "settings_more_ro", 1},
                    Page{"en", "settings_controls", 2}, Page{"ko", "settings_controls_ko", 2},
                    Page{"ro", "settings_controls_ro", 2}}) {
-        SaveAndLoad::SetLanguageOverride(p.code);
-        Session s(content, 1);
+        Session s(content, 1, p.code);
         MarkGuidedRunDone();
         s.loop.RunFrames(2);
         s.refs.gameManager->gameTitlePanel->SetActive(false);
@@ -159,10 +157,7 @@ int main(int argc, char** argv) {
         }
         s.loop.RunFrames(10);
         ok &= Shot(s.world, out + "/" + p.name + ".png");
-        Settings() = GameSettings{};
-        ForgetSession();
     }
-    SaveAndLoad::SetLanguageOverride("en");
     // The keyboard focus on the menu: the first key shows the ring on the start button, an
     // arrow up takes it to the shop's door.
     {
@@ -178,13 +173,13 @@ int main(int argc, char** argv) {
         }
         s.loop.RunFrames(20);
         ok &= Shot(s.world, out + "/menu_focus.png");
-        ForgetSession();
     }
 
     {
         // The settings panel of the menu, and the leaderboard of the local services.
         auto dir = std::filesystem::temp_directory_path() / "quorvelle-shots";
         std::filesystem::remove_all(dir);
+        Launch("en");
         platform::LocalGameServices services(dir);
         engine::World world(2);
         platform::HeadlessLoop loop(world);
@@ -209,13 +204,11 @@ int main(int argc, char** argv) {
         refs.gameManager->PostRank();
         loop.RunFrames(10);
         ok &= Shot(world, out + "/leaderboard.png");
-        ForgetSession();
     }
 
     // A gate passed, its banner slid in; the words differ most in length between languages.
     for (auto [code, name] : {std::pair{"en", "gate"}, {"ko", "gate_ko"}}) {
-        SaveAndLoad::SetLanguageOverride(code);
-        Session s(content, 2);
+        Session s(content, 2, code);
         MarkGuidedRunDone();
         s.loop.RunFrames(2);
         s.refs.gameManager->gameTitlePanel->SetActive(false);
@@ -228,12 +221,10 @@ int main(int argc, char** argv) {
         s.loop.RunUntil([&] { return s.refs.feedback->bannerShown(); }, 60 * 6);
         s.loop.RunRealSeconds(0.6);
         ok &= Shot(s.world, out + "/" + name + ".png");
-        ForgetSession();
     }
     // The result counting up, and a moment later with a new best record popped in.
     for (auto [code, suffix] : {std::pair{"en", ""}, {"ro", "_ro"}}) {
-        SaveAndLoad::SetLanguageOverride(code);
-        Session s(content, 2);
+        Session s(content, 2, code);
         MarkGuidedRunDone();
         DataManager::instance->farthestDistance = 180;
         s.loop.RunFrames(2);
@@ -250,14 +241,11 @@ int main(int argc, char** argv) {
         if (suffix[0] == '\0') ok &= Shot(s.world, out + "/result_count.png");
         s.loop.RunRealSeconds(0.75);
         ok &= Shot(s.world, out + "/result_best" + suffix + ".png");
-        ForgetSession();
     }
-    SaveAndLoad::SetLanguageOverride("en");
 
     // The level-up panel, a few seconds into a run.
     for (auto [code, name] : {std::pair{"en", "cards"}, {"ko", "cards_ko"}}) {
-        SaveAndLoad::SetLanguageOverride(code);
-        Session c(content, 5);
+        Session c(content, 5, code);
         MarkGuidedRunDone();
         c.loop.RunFrames(2);
         c.refs.gameManager->gameTitlePanel->SetActive(false);
@@ -266,9 +254,7 @@ int main(int argc, char** argv) {
         c.refs.cardManager->ShuffleAndShowCard();
         c.loop.RunRealSeconds(0.4);
         ok &= Shot(c.world, out + "/" + name + ".png");
-        ForgetSession();
     }
-    SaveAndLoad::SetLanguageOverride("en");
 
     {
         // A run well stocked with skills, as the pilot plays it.
@@ -289,7 +275,6 @@ int main(int argc, char** argv) {
             if (f > 60 * 12 && o && o->laser && o->laser->activeSelf()) break;
         }
         ok &= Shot(c.world, out + "/skills.png");
-        ForgetSession();
     }
 
     {
@@ -308,12 +293,10 @@ int main(int argc, char** argv) {
         bm->ClickVeiledBoxcard(2);
         s.loop.RunFrames(4);
         ok &= Shot(s.world, out + "/box.png");
-        ForgetSession();
     }
     for (auto [code, name, step] : {std::tuple{"en", "tutorial", 1}, std::tuple{"ko", "tutorial_ko", 3}}) {
         // The guided first run: a step in the run, in English and in Korean.
-        SaveAndLoad::SetLanguageOverride(code);
-        Session s(content, 5);
+        Session s(content, 5, code);
         s.loop.RunFrames(2);
         s.refs.gameManager->gameTitlePanel->SetActive(false);
         auto* tm = s.world.Find("TutorialManager")->GetComponent<TutorialManager>();
@@ -325,10 +308,7 @@ int main(int argc, char** argv) {
         }
         s.loop.RunRealSeconds(0.5);
         ok &= Shot(s.world, out + "/" + name + ".png");
-        ForgetSession();
-        TutorialManager::puffTutorial = false;
     }
-    SaveAndLoad::SetLanguageOverride("en");
 
     Session s(content, 4);
     MarkGuidedRunDone();  // a regular run, past the guided first one

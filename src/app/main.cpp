@@ -11,7 +11,6 @@
 #include "content/registry.h"
 #include "core/game_manager.h"
 #include "core/player.h"
-#include "core/run_stats.h"
 #include "data/gpgs_manager.h"
 #include "data/record_json.h"
 #include "data/record_store.h"
@@ -34,6 +33,7 @@
 #include "scene/autopilot.h"
 #include "scene/shopping_policy.h"
 #include "scene/card_pick.h"
+#include "scene/process_state.h"
 #include "scene/scene.h"
 
 #include <chrono>
@@ -218,7 +218,8 @@ int RunHeadless(const app::Options& o, const app::Paths& paths, engine::World& w
     const bool reporting = o.autopilot || !o.report.empty();
     if (reporting && !allRuns && !pilot.finished() && (GameManager::gameStart || !o.autopilot)) {
         const bool credited = GameManager::resultCredited;
-        const std::string how = RunStats::Current().cause.empty() ? "death" : RunStats::Current().cause;
+        const std::string& cause = refs.gameManager->stats.cause;
+        const std::string how = cause.empty() ? "death" : cause;
         pilot.Snapshot(world, credited ? how.c_str() : "time_limit");
         scene::RunReport cut = pilot.report();
         if (!credited) cut.goldGained = 0;  // nothing of it reaches the stored record
@@ -401,6 +402,7 @@ int PlayReplay(const app::Options& given, const app::Paths& paths, const scene::
 } // namespace
 
 int main(int argc, char** argv) {
+    scene::ResetProcessState();
     // As the game does at its start: the diagnostic log is off for the whole application.
     engine::Debug::SetLogEnabled(false);
     // A signal while the game starts up is kept for the loop, which ends the session with its

@@ -6,7 +6,6 @@
 #include "app/replay_files.h"
 #include "core/game_manager.h"
 #include "core/player.h"
-#include "core/run_stats.h"
 #include "data/data_manager.h"
 #include "mutations/card_list.h"
 #include "data/gpgs_manager.h"
@@ -19,6 +18,7 @@
 #include "rewards/tutorial_manager.h"
 #include "scene/autopilot.h"
 #include "scene/card_pick.h"
+#include "scene/process_state.h"
 #include "shop/shop_manager.h"
 #include "sound/sound_manager.h"
 #include "world/object_pooler.h"
@@ -69,6 +69,8 @@ std::string MaxedRecord(const scene::Content& content);
 
 // Plays a job's runs in this process; the result as one JSON text.
 std::string PlayJob(const Job& job, const Options& o, const scene::Content& content) {
+    // A worker plays as a new launch of the game would, whatever its parent holds.
+    scene::ResetProcessState();
     engine::Debug::SetLogEnabled(false);
     if (job.kind == Job::Kind::Maxed) return Json{{"index", 0}, {"record", MaxedRecord(content)}}.dump();
     engine::World world(job.seed);

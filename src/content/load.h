@@ -23,24 +23,24 @@
 
 namespace content {
 
-inline constexpr std::size_t kMaxDepth = 64;               // nesting levels of arrays and objects
-inline constexpr std::size_t kMaxFileBytes = 16u << 20;    // a content file larger than this is refused
+inline constexpr std::size_t kMaxDepth = 64;             // nesting levels of arrays and objects
+inline constexpr std::size_t kMaxFileBytes = 16u << 20;  // a content file larger than this is refused
 
 // A parsed JSON document; owns what its Values see.
 class Document {
- public:
-  Document();
-  ~Document();
-  Document(const Document&) = delete;
-  Document& operator=(const Document&) = delete;
+public:
+    Document();
+    ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
 
-  // False when the text is not one well-formed JSON value (problems go to `sink`).
-  bool Parse(std::string_view text, Sink& sink);
-  Value Root() const;
+    // False when the text is not one well-formed JSON value (problems go to `sink`).
+    bool Parse(std::string_view text, Sink& sink);
+    Value Root() const;
 
- private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 namespace detail {
@@ -53,33 +53,33 @@ void ReportInternal(Sink& sink, const char* what);
 // Loads JSON text; `label` names it in problem lines. The core of LoadFile, and what
 // tests and the fuzzer call.
 template <class T> bool LoadText(std::string_view label, std::string_view text, T& out, Errors& errors) {
-  Sink sink{std::string(label), errors};
-  bool ok = false;
-  try {
-    Document doc;
-    if (doc.Parse(text, sink)) {
-      T table{};
-      ok = ReadValue(Node(sink, doc.Root()), table) && sink.problems() == 0;
-      if (ok) out = std::move(table);
+    Sink sink{std::string(label), errors};
+    bool ok = false;
+    try {
+        Document doc;
+        if (doc.Parse(text, sink)) {
+            T table{};
+            ok = ReadValue(Node(sink, doc.Root()), table) && sink.problems() == 0;
+            if (ok) out = std::move(table);
+        }
+    } catch (const std::exception& e) {
+        detail::ReportInternal(sink, e.what());
+        ok = false;
+    } catch (...) {
+        detail::ReportInternal(sink, "unknown exception");
+        ok = false;
     }
-  } catch (const std::exception& e) {
-    detail::ReportInternal(sink, e.what());
-    ok = false;
-  } catch (...) {
-    detail::ReportInternal(sink, "unknown exception");
-    ok = false;
-  }
-  sink.Finish();
-  return ok;
+    sink.Finish();
+    return ok;
 }
 
 template <class T> bool LoadFile(const std::string& dir, const std::string& file, T& out, Errors& errors) {
-  std::string text;
-  {
-    Sink sink{file, errors};
-    if (!detail::ReadContentFile(dir, file, text, sink)) return false;
-  }
-  return LoadText(file, text, out, errors);
+    std::string text;
+    {
+        Sink sink{file, errors};
+        if (!detail::ReadContentFile(dir, file, text, sink)) return false;
+    }
+    return LoadText(file, text, out, errors);
 }
 
 }  // namespace content

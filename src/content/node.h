@@ -23,63 +23,63 @@ using Errors = std::vector<std::string>;
 // - The As* readers answer only for their own kind (0, false or "" otherwise), so
 //   reading never throws; callers test kind() first.
 class Value {
- public:
-  enum class Kind : std::uint8_t {
-    Missing,   // the key is absent, or the index is past the end
-    Null,
-    Bool,
-    Integer,   // a negative whole number written without '.' or exponent
-    Unsigned,  // a non-negative whole number written without '.' or exponent
-    Float,     // any other number (3.0, 1e10 and 1e30 are Float)
-    String,
-    Array,
-    Object,
-  };
+public:
+    enum class Kind : std::uint8_t {
+        Missing,  // the key is absent, or the index is past the end
+        Null,
+        Bool,
+        Integer,   // a negative whole number written without '.' or exponent
+        Unsigned,  // a non-negative whole number written without '.' or exponent
+        Float,     // any other number (3.0, 1e10 and 1e30 are Float)
+        String,
+        Array,
+        Object,
+    };
 
-  Value() = default;
-  explicit Value(const void* json) : json_(json) {}
+    Value() = default;
+    explicit Value(const void* json) : json_(json) {}
 
-  Kind kind() const;
-  bool IsScalar() const;  // null, bool, number or string
-  bool AsBool() const;
-  std::int64_t AsInteger() const;
-  std::uint64_t AsUnsigned() const;
-  double AsNumber() const;  // any number kind as a double
-  const std::string& AsString() const;
+    Kind kind() const;
+    bool IsScalar() const;  // null, bool, number or string
+    bool AsBool() const;
+    std::int64_t AsInteger() const;
+    std::uint64_t AsUnsigned() const;
+    double AsNumber() const;  // any number kind as a double
+    const std::string& AsString() const;
 
-  std::size_t Size() const;                    // elements or members; 0 for scalars
-  Value At(std::size_t index) const;           // Missing when not an array or past the end
-  Value Member(std::string_view key) const;    // Missing when not an object or absent
-  void ForEachMember(const std::function<void(const std::string& key, Value)>& fn) const;
+    std::size_t Size() const;                  // elements or members; 0 for scalars
+    Value At(std::size_t index) const;         // Missing when not an array or past the end
+    Value Member(std::string_view key) const;  // Missing when not an object or absent
+    void ForEachMember(const std::function<void(const std::string& key, Value)>& fn) const;
 
-  // The value as a message shows it: numbers and literals as written in JSON, strings
-  // quoted and cut after a few dozen characters, "an array"/"an object" for containers.
-  std::string Text() const;
+    // The value as a message shows it: numbers and literals as written in JSON, strings
+    // quoted and cut after a few dozen characters, "an array"/"an object" for containers.
+    std::string Text() const;
 
- private:
-  const void* json_ = nullptr;
+private:
+    const void* json_ = nullptr;
 };
 
 // Where one file's problems go.
 class Sink {
- public:
-  static constexpr std::size_t kShownProblems = 200;
+public:
+    static constexpr std::size_t kShownProblems = 200;
 
-  Sink(std::string file, Errors& errors) : file_(std::move(file)), errors_(&errors) {}
+    Sink(std::string file, Errors& errors) : file_(std::move(file)), errors_(&errors) {}
 
-  const std::string& file() const { return file_; }
-  std::size_t problems() const { return problems_; }
-  void Add(std::string_view path, std::string_view message);  // "<file>: <path>: <message>"
-  void AddFile(std::string_view message);                     // "<file>: <message>"
-  // Adds the line that counts the problems past kShownProblems, if any.
-  void Finish();
+    const std::string& file() const { return file_; }
+    std::size_t problems() const { return problems_; }
+    void Add(std::string_view path, std::string_view message);  // "<file>: <path>: <message>"
+    void AddFile(std::string_view message);                     // "<file>: <message>"
+    // Adds the line that counts the problems past kShownProblems, if any.
+    void Finish();
 
- private:
-  void Push(std::string line);
+private:
+    void Push(std::string line);
 
-  std::string file_;
-  Errors* errors_;
-  std::size_t problems_ = 0;
+    std::string file_;
+    Errors* errors_;
+    std::size_t problems_ = 0;
 };
 
 // A value and its place. This is what custom checks receive:
@@ -88,27 +88,27 @@ class Sink {
 //       n.Key("thresholds").Fail("must have one entry more than rates");
 //   });
 class Node {
- public:
-  Node(Sink& sink, Value value) : sink_(&sink), value_(value) {}
+public:
+    Node(Sink& sink, Value value) : sink_(&sink), value_(value) {}
 
-  const Value& value() const { return value_; }
-  const std::string& path() const { return path_; }   // "" for the document itself
-  std::size_t problems() const { return sink_->problems(); }
+    const Value& value() const { return value_; }
+    const std::string& path() const { return path_; }  // "" for the document itself
+    std::size_t problems() const { return sink_->problems(); }
 
-  Node Key(std::string_view key) const;      // child by key (Missing value if absent)
-  Node Index(std::size_t index) const;       // child by position
+    Node Key(std::string_view key) const;  // child by key (Missing value if absent)
+    Node Index(std::size_t index) const;   // child by position
 
-  // A broken rule: "<value> <rule>" for a scalar value, "<rule>" for anything else.
-  void Fail(std::string_view rule) const;
-  // A problem told as is, without the value: "<message>".
-  void Report(std::string_view message) const;
-  // A wrong JSON type: "must be <what>, not <value>".
-  void Expect(std::string_view what) const;
+    // A broken rule: "<value> <rule>" for a scalar value, "<rule>" for anything else.
+    void Fail(std::string_view rule) const;
+    // A problem told as is, without the value: "<message>".
+    void Report(std::string_view message) const;
+    // A wrong JSON type: "must be <what>, not <value>".
+    void Expect(std::string_view what) const;
 
- private:
-  Sink* sink_;
-  Value value_;
-  std::string path_;
+private:
+    Sink* sink_;
+    Value value_;
+    std::string path_;
 };
 
 // Readers of the scalar kinds, shared by every instantiation of the schema templates.
@@ -130,7 +130,7 @@ bool ExpectSize(const Node& n, std::size_t size);
 void CheckKeys(const Node& n, const std::vector<std::string>& known);
 bool IsCommentKey(std::string_view key);
 bool CheckComment(const Node& n);  // the value under a comment key must be a string
-std::string NumberText(double v);    // shortest text that reads back as v
+std::string NumberText(double v);  // shortest text that reads back as v
 std::string Quote(std::string_view text);
 void AppendKey(std::string& path, std::string_view key);
 void AppendIndex(std::string& path, std::size_t index);

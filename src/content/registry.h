@@ -19,49 +19,49 @@
 namespace content {
 
 class Registry {
- public:
-  using Loader = bool (*)(const std::string& dir, const std::string& file, Errors& errors);
+public:
+    using Loader = bool (*)(const std::string& dir, const std::string& file, Errors& errors);
 
-  // The registry of the program, filled by the registration lines of its tables.
-  static Registry& Global();
-  template <class T> static bool Add(const std::string& file) {
-    Global().Table<T>(file);
-    return true;
-  }
-
-  // Registers T as the table of `file` (a name relative to the data folder). The same
-  // table registered again is ignored; two tables claiming one file is reported by Check.
-  template <class T> void Table(const std::string& file) { Insert(file, typeid(T), &LoadAndDiscard<T>); }
-
-  // Loads T from the file it is registered for, so a file's name is written once, in its
-  // registration line. A table that was never registered is one problem line.
-  template <class T> static bool Load(const std::string& dir, T& out, Errors& errors) {
-    const std::string* file = Global().FileOf(typeid(T));
-    if (!file) {
-      errors.push_back(std::string(typeid(T).name()) + ": no content file is registered for this table");
-      return false;
+    // The registry of the program, filled by the registration lines of its tables.
+    static Registry& Global();
+    template <class T> static bool Add(const std::string& file) {
+        Global().Table<T>(file);
+        return true;
     }
-    return LoadFile(dir, *file, out, errors);
-  }
 
-  std::vector<std::string> Files() const;
-  int Check(const std::string& dataDir, std::ostream& out) const;
+    // Registers T as the table of `file` (a name relative to the data folder). The same
+    // table registered again is ignored; two tables claiming one file is reported by Check.
+    template <class T> void Table(const std::string& file) { Insert(file, typeid(T), &LoadAndDiscard<T>); }
 
- private:
-  struct Entry {
-    std::string file;
-    const std::type_info* type;
-    Loader load;
-  };
-  template <class T> static bool LoadAndDiscard(const std::string& dir, const std::string& file, Errors& errors) {
-    T table{};
-    return LoadFile(dir, file, table, errors);
-  }
-  void Insert(const std::string& file, const std::type_info& type, Loader load);
-  const std::string* FileOf(const std::type_info& type) const;
+    // Loads T from the file it is registered for, so a file's name is written once, in its
+    // registration line. A table that was never registered is one problem line.
+    template <class T> static bool Load(const std::string& dir, T& out, Errors& errors) {
+        const std::string* file = Global().FileOf(typeid(T));
+        if (!file) {
+            errors.push_back(std::string(typeid(T).name()) + ": no content file is registered for this table");
+            return false;
+        }
+        return LoadFile(dir, *file, out, errors);
+    }
 
-  std::vector<Entry> entries_;
-  std::vector<std::string> mistakes_;
+    std::vector<std::string> Files() const;
+    int Check(const std::string& dataDir, std::ostream& out) const;
+
+private:
+    struct Entry {
+        std::string file;
+        const std::type_info* type;
+        Loader load;
+    };
+    template <class T> static bool LoadAndDiscard(const std::string& dir, const std::string& file, Errors& errors) {
+        T table{};
+        return LoadFile(dir, file, table, errors);
+    }
+    void Insert(const std::string& file, const std::type_info& type, Loader load);
+    const std::string* FileOf(const std::type_info& type) const;
+
+    std::vector<Entry> entries_;
+    std::vector<std::string> mistakes_;
 };
 
 // Registry::Global().Check(dataDir, out): what `quorvelle --check-data` runs.

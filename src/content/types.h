@@ -20,30 +20,30 @@ class Node;                       // one place of a loaded file, for custom chec
 // One text in every language the game ships. JSON: {"eng": "...", "kor": "...",
 // "rom": "...", "chs": "..."}; all four keys are required.
 struct Text {
-  std::string eng;
-  std::string kor;
-  std::string rom;
-  std::string chs;
+    std::string eng;
+    std::string kor;
+    std::string rom;
+    std::string chs;
 
-  // Korean for 1, Romanian for 2, Chinese for 3, English for any other number.
-  const std::string& For(int languageNum) const;
-  bool operator==(const Text&) const = default;
+    // Korean for 1, Romanian for 2, Chinese for 3, English for any other number.
+    const std::string& For(int languageNum) const;
+    bool operator==(const Text&) const = default;
 };
 void Describe(Schema<Text>& s);
 
 // JSON: [x, y].
 struct Vec2 {
-  float x = 0.0f;
-  float y = 0.0f;
-  bool operator==(const Vec2&) const = default;
+    float x = 0.0f;
+    float y = 0.0f;
+    bool operator==(const Vec2&) const = default;
 };
 
 // JSON: [x, y, z].
 struct Vec3 {
-  float x = 0.0f;
-  float y = 0.0f;
-  float z = 0.0f;
-  bool operator==(const Vec3&) const = default;
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    bool operator==(const Vec3&) const = default;
 };
 
 // Lets a field hold a type of another library (an engine vector, a colour) by reading

@@ -116,7 +116,7 @@ void GameManager::ClickGiveUpButton() {
     if (auto* s = Sound()) s->ClickSound();
     if (settingPanel) settingPanel->SetActive(false);
     gameOver = true;
-    RunStats::Current().cause = "give_up";
+    stats.cause = "give_up";
     SaveAndLoad::instance->TimeScaleRestoreController();
     ShowResult();
 }

@@ -37,7 +37,7 @@ void GameManager::SetResultText() {
     DataManager& d = *DataManager::instance;
     if (result_currentDistance) result_currentDistance->text = FormatWhole(distance) + "m";
     // The leaderboard only ever gets runs played at the game's own speed.
-    CreditRankedRun(world().prefs, d.farthestDistance, distance, RunStats::Current().gameSpeed);
+    CreditRankedRun(world().prefs, d.farthestDistance, distance, stats.gameSpeed);
     if (distance > d.farthestDistance) {
         d.farthestDistance = distance;
         if (result_bestRecordText) result_bestRecordText->SetEnabled(true);

@@ -35,7 +35,6 @@ GameManager::GameManager() {
 }
 
 void GameManager::Awake() {
-    RunStats::Current().Reset();
     if (bodySprite) bodySpriteR_ = bodySprite->GetComponent<SpriteRenderer>();
     gameStart = false;
     resultCredited = false;
@@ -116,7 +115,7 @@ Task GameManager::HealthDown() {
                 } else {
                     currentHealth = 0;
                     gameOver = true;
-                    RunStats::Current().cause = "death";
+                    stats.cause = "death";
                     SetHealthText();
                     GameOver();
                 }
@@ -197,7 +196,7 @@ Task GameManager::Revive() {
     co_await WaitRealtime(1.0f);
     if (consumableItemImage[4]) consumableItemImage[4]->SetActive(false);
     reviveNumber -= 1;
-    RunStats::Current().revivesUsed += 1;
+    stats.revivesUsed += 1;
     currentHealth = maxHealth * consumableBonusLifeRecoverAmout;
     SetHealthText();
     if (reviveEffect) reviveEffect->Play();

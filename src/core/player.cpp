@@ -88,7 +88,7 @@ void Player::Eat(Edible& edible) { Eat(edible.TakeBite()); }
 
 void Player::Eat(const EdibleBite& edible) {
     GameManager& g = *gameManager_;
-    RunStats::Current().eaten[edible.statKind.empty() ? "other" : edible.statKind] += 1;
+    g.stats.eaten[edible.statKind.empty() ? "other" : edible.statKind] += 1;
     if (!edible.notEatable) StartTask(EatingFace());
     const float healthBefore = g.currentHealth;
     g.currentHealth += edible.recoverHealthAmount * (1 + g.increaseAdditionalHp) * (1 + g.multipleIncreaseAdditionalHp);

@@ -307,7 +307,7 @@ void SettingsKeeper::Update() {
     }
     // A run counts at the slowest speed any part of it was played at.
     if (GameManager::gameStart && gameManager && !gameManager->gameOver) {
-        RunStats& stats = RunStats::Current();
+        RunStats& stats = gameManager->stats;
         stats.gameSpeed = std::min(stats.gameSpeed, Settings().gameSpeed);
     }
 }

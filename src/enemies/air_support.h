@@ -6,6 +6,7 @@
 // 0.15..0.45 s or until it reaches the floor's lowest height, then takes part again.
 // Tagged "AirSupport", which the mother-maggot companion destroys; removed at the left
 // edge, while the soldiers it dropped stay.
+#include "content/types.h"
 #include "engine/engine.h"
 
 #include <string>
@@ -14,9 +15,14 @@
 class Enemy;
 class RunContext;
 
-class AirSupport : public engine::Component {
-public:
+// threats.json: a carrier template's numbers.
+struct AirSupportNumbers {
     float leftMoveSpeed = 2;
+};
+void Describe(content::Schema<AirSupportNumbers>& s);
+
+class AirSupport : public engine::Component, public AirSupportNumbers {
+public:
     std::vector<engine::Prefab> spawnEnemy;  // soldier templates, each with an Enemy
     engine::Transform* spawnPos = nullptr;
     // The statistics kind given to dropped soldiers.

@@ -18,20 +18,26 @@
 
 class RunContext;
 
-class Enemy : public Edible {
-public:
-    // --- Template values ---------------------------------------------------------------
+// A soldier's own numbers, as its template in soldiers.json gives them (what it shares with
+// everything edible is EdibleNumbers).
+struct SoldierNumbers {
     float damage = 10;               // of each bullet; scaled at start
     float projectileShootDelay = 3;  // base seconds between shots
-    int projectileNum = 0;           // 0 pistol, 1 launcher, 2 three-way spread
     bool reflectionDamagable = false;
     float reflectionDamage = 10;     // scaled at start
     bool smallMeat = false;
+    int meatNumber = 2;
     bool isGiant = false;            // never flees
     bool isRider = false;            // charges while it has more than 1 hit point
     float leftSpeed = 0;             // a rider's charging speed
-    int meatNumber = 2;
     int hp = 1;                      // armour pieces are added at start
+};
+void Describe(content::Schema<SoldierNumbers>& s);
+
+class Enemy : public Edible, public SoldierNumbers {
+public:
+    // --- Template values beside the numbers --------------------------------------------
+    int projectileNum = 0;           // 0 pistol, 1 launcher, 2 three-way spread
 
     // --- Scene references of the template -----------------------------------------------
     std::vector<engine::GameObject*> armor;   // stripped first to last, one hit point each

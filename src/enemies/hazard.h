@@ -8,18 +8,24 @@
 //   template's, the bouncing task if upDownMovement.
 // - The bounce turns at gameManager.maxY / minY in the frame it finds itself past a bound
 //   (testing the other bound at once), so it overshoots by at most one frame's step.
+#include "content/types.h"
 #include "engine/engine.h"
 
 #include <vector>
 
 class RunContext;
 
-class Hazard : public engine::Component {
-public:
+// threats.json: a hazard template's numbers.
+struct HazardNumbers {
     float leftMoveSpeed = 2;
     float damage = 5;
     bool upDownMovement = false;
     float upDownSpeed = 5;
+};
+void Describe(content::Schema<HazardNumbers>& s);
+
+class Hazard : public engine::Component, public HazardNumbers {
+public:
     std::vector<int> originalSortLayer;
     std::vector<engine::SpriteRenderer*> spriteRenderers;
 

@@ -8,18 +8,24 @@
 //   moment and never steers afterwards. The 10 s timeout is a delayed call in game time.
 // - Deactivation (OnDisable) cancels every pending call of the bullet, so the timeout of one
 //   use never cuts a later use of the same copy short.
+#include "content/types.h"
 #include "engine/engine.h"
 
 class RunContext;
 
-class Projectile : public engine::Component {
+// threats.json: a bullet template's numbers.
+struct ProjectileNumbers {
+    float moveSpeed = 10;  // along its facing
+    float damage = 10;     // overwritten by every shooter
+    bool explosionProjectile = false;  // explosion effect 2 at the maggot when it hits
+};
+void Describe(content::Schema<ProjectileNumbers>& s);
+
+class Projectile : public engine::Component, public ProjectileNumbers {
 public:
     Projectile();
 
     bool guided = true;
-    float moveSpeed = 10;  // along its facing
-    float damage = 10;
-    bool explosionProjectile = false;  // explosion effect 2 at the maggot when it hits
 
     static constexpr float kTimeoutSeconds = 10;
 

@@ -13,14 +13,19 @@
 
 class RunContext;
 
-class Rocket : public Edible {
-public:
+// threats.json: a rocket template's numbers (its speed is EdibleNumbers::moveSpeed).
+struct RocketNumbers {
     float explosionDamage = 30;
     float waitXPos = 5;
     float waitTime = 2;
     float shakeSpeed = 30;    // rad/s
     float shakeAmount = 0.1f;
     float dashSpeed = 10;
+};
+void Describe(content::Schema<RocketNumbers>& s);
+
+class Rocket : public Edible, public RocketNumbers {
+public:
 
     void Update() override;
     void OnTriggerEnter(engine::Collider& other) override;

@@ -8,11 +8,22 @@
 
 class RunContext;
 
-class Tank : public Edible {
-public:
+// threats.json: a tank template's numbers (its speed is EdibleNumbers::moveSpeed).
+struct TankNumbers {
     float damage = 10;                // of each missile; scaled at start
     float projectileShootDelay = 3;
     float explosionDamage = 50;       // scaled at start
+};
+void Describe(content::Schema<TankNumbers>& s);
+
+// threats.json "tankMissile".
+struct MissileNumbers {
+    float moveSpeed = 20;  // own speed to the left over the ground
+};
+void Describe(content::Schema<MissileNumbers>& s);
+
+class Tank : public Edible, public TankNumbers {
+public:
     engine::Transform* shootPos = nullptr;
     engine::Prefab missile;           // carries a TankMissile
 
@@ -27,9 +38,8 @@ private:
     RunContext* gameManager_ = nullptr;
 };
 
-class TankMissile : public engine::Component {
+class TankMissile : public engine::Component, public MissileNumbers {
 public:
-    float moveSpeed = 20;  // own speed to the left over the ground
     float damage = 10;     // set by the tank
 
     void Awake() override;

@@ -74,6 +74,11 @@ void ContactSystem::Gather(World& w) {
     // another, so this costs about one comparison per collider where sorting afresh cost
     // N log N. A big upheaval (a scene build) falls back to std::sort.
     const size_t prev = entries_.size();
+    CollectShapes(w, prev);
+    SortByLeftEdge();
+}
+
+void ContactSystem::CollectShapes(World& w, size_t prev) {
     byRank_.resize(prev);
     ranked_.assign(prev, 0);
     fresh_.clear();
@@ -120,7 +125,9 @@ void ContactSystem::Gather(World& w) {
     byRank_.resize(kept);
     byRank_.insert(byRank_.end(), fresh_.begin(), fresh_.end());
     entries_.swap(byRank_);
+}
 
+void ContactSystem::SortByLeftEdge() {
     auto less = [this](const Entry& a, const Entry& b) {
         return a.minX < b.minX || (a.minX == b.minX && cold_[a.info >> 1].serial < cold_[b.info >> 1].serial);
     };
@@ -149,7 +156,12 @@ void ContactSystem::Gather(World& w) {
 void ContactSystem::Step(World& w, float dt) {
     ++pass_;
     Gather(w);
+    SweepPairs(dt);
+    MoveBodies(dt);
+    if (NoteBeganContacts()) DeliverEnters(w);
+}
 
+void ContactSystem::SweepPairs(float dt) {
     current_.clear();
     const size_t n = entries_.size();
     for (size_t i = 0; i < n; ++i) {
@@ -191,15 +203,20 @@ void ContactSystem::Step(World& w, float dt) {
             }
         }
     }
+}
 
-    // Bodies move by their velocity.
+// Bodies move by their velocity.
+void ContactSystem::MoveBodies(float dt) {
     for (const Entry& e : entries_) {
         Body* body = cold_[e.info >> 1].body;
         if (!body || !body->enabled() || (body->velocity.x == 0 && body->velocity.y == 0)) continue;
         if (body->drag > 0) body->velocity = body->velocity * (1.0f / (1.0f + body->drag * dt));
         body->transform().Translate(Vec3(body->velocity * dt));
     }
+}
 
+// True when some pair touches that did not in the last pass (in began_, in key order).
+bool ContactSystem::NoteBeganContacts() {
     // Each pair of entries is visited once and serials are unique, so keys are too.
     began_.clear();
     for (const Hit& h : current_)
@@ -211,9 +228,12 @@ void ContactSystem::Step(World& w, float dt) {
     previous_.swap(building_);
     previousCount_ = current_.size();
     enterEvents_ += began_.size();
-    if (began_.empty()) return;
+    if (began_.empty()) return false;
     std::sort(began_.begin(), began_.end(), [](const Hit& a, const Hit& b) { return a.key < b.key; });
+    return true;
+}
 
+void ContactSystem::DeliverEnters(World& w) {
     deliver_.clear();
     for (const Hit& h : began_) deliver_.push_back({cold_[h.lo].collider, cold_[h.hi].collider});
     for (auto [a, b] : deliver_) {

@@ -105,6 +105,16 @@ private:
     // entries of the lower and the higher serial.
     struct Hit { uint64_t key; uint32_t lo, hi; };
     void Gather(World& w);
+    // Gather's steps: this pass's shapes (kept in the last pass's order where they can be),
+    // then the sort by left edge that the sweep needs.
+    void CollectShapes(World& w, size_t prev);
+    void SortByLeftEdge();
+    // Step's steps: overlapping pairs (and the effectors' pull on them), the bodies' moves,
+    // the pairs new since the last pass, and the enter calls for them.
+    void SweepPairs(float dt);
+    void MoveBodies(float dt);
+    bool NoteBeganContacts();
+    void DeliverEnters(World& w);
     std::vector<Entry> entries_, byRank_, fresh_;
     std::vector<Cold> cold_;
     std::vector<uint8_t> ranked_;

@@ -200,7 +200,7 @@ void CardManager::SelectCardAndApplyAbility(int num) {
             burst->SetActive(true);
         }
     }
-    RunStats::Current().cards.push_back(num);
+    if (gameManager_) gameManager_->stats.cards.push_back(num);
     ApplyCardAbility(num);
     StartTask(ReturnOriginalCardSetting());
 }

@@ -4,6 +4,7 @@
 // it in the scene; nothing below core needs GameManager's whole class.
 #include "engine/engine.h"
 #include "run/run_numbers.h"
+#include "run/run_stats.h"
 
 #include <array>
 
@@ -21,6 +22,8 @@ public:
     bool puffState = false;
     bool boostState = false;
     bool motherMaggotSummonState = false;
+    // This run's counts for the report.
+    RunStats stats;
 
     // --- Set by the cards -----------------------------------------------------------------
     int maxPuffNumber = 1;

@@ -1,6 +1,7 @@
 #pragma once
 // Counts of one run for the headless report: objects spawned and eaten per spawn kind
-// ("normalEnemy" ... "spikeball"), plus "coin", "meat" and "box". Reset at every scene load.
+// ("normalEnemy" ... "spikeball"), plus "coin", "meat" and "box". The run's own data (a
+// member of RunContext): every scene load builds a fresh run, so each run counts from zero.
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +12,4 @@ struct RunStats {
     int revivesUsed = 0;
     std::string cause;  // how the run ended: "death" or "give_up"; "" while it goes on
     float gameSpeed = 1;  // the slowest game speed any part of the run was played at
-    static RunStats& Current();
-    void Reset() { *this = RunStats{}; }
 };

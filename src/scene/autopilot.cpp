@@ -112,7 +112,7 @@ void Autopilot::Snapshot(World& w, const char* cause) {
     report_.distance = gm->distance;
     report_.gold = refs_.player ? refs_.player->sumOfGoldThisRound : 0;
     report_.level = gm->level();
-    const RunStats& s = RunStats::Current();
+    const RunStats& s = gm->stats;
     report_.cards = s.cards;
     report_.revivesUsed = s.revivesUsed;
     report_.gameSpeed = s.gameSpeed;
@@ -167,7 +167,7 @@ void Autopilot::Think(World& w) {
     }
     // A level-up's cards: the card policy chooses, the finger taps it.
     if (CardManager* cm = refs_.cardManager) {
-        const int pick = settings_.policies.cards->Choose(*cm, w, RunStats::Current().cards);
+        const int pick = settings_.policies.cards->Choose(*cm, w, gm->stats.cards);
         if (pick >= 0 && pick < static_cast<int>(cm->cardList.size())) {
             GameObject* card = cm->cardList[static_cast<size_t>(pick)].cardGameObject;
             if (card && Press(card->GetComponent<Button>())) return;
@@ -175,7 +175,7 @@ void Autopilot::Think(World& w) {
     }
     if (Shown(gm->resultPanel)) {
         if (!snapshotTaken_) {
-            const std::string& how = RunStats::Current().cause;
+            const std::string& how = gm->stats.cause;
             Snapshot(w, how.empty() ? "death" : how.c_str());
         }
         if (w.frameCount() >= lastPress_ + 6) {

@@ -163,6 +163,33 @@ const char* FamilyName(SoldierFamily f) {
     return "normal";
 }
 
+namespace {
+// What the soldier wears and carries, over its body: helmet, armour, gun, canopy, muzzles.
+template <class Sprite>
+void DressSoldier(World& w, const SoldierLooks& t, const SoldierNames& names, GameObject* o, GameObject* body, Enemy* e,
+                  SoldierRecycler* keep, Sprite& sprite) {
+    if (t.helmet >= 0) {
+        GameObject* helmet = Child(w, "Helmet", body);
+        keep->renderers.push_back(sprite(helmet, names.helmet, kSoldierOrder + 3));
+    }
+    for (size_t i = 0; i < t.armor.size(); ++i) {
+        GameObject* a = Child(w, t.armor[i].c_str(), body);
+        keep->renderers.push_back(sprite(a, names.armor[i], kSoldierOrder + ArmorOrder(t.armor[i])));
+        e->armor.push_back(a);
+    }
+    if (!t.weapon.empty()) {
+        GameObject* gun = Child(w, "Weapon", body);
+        keep->renderers.push_back(sprite(gun, names.weapon, kSoldierOrder + 4));
+        e->weapon.push_back(gun);
+    }
+    if (t.parachute) {
+        GameObject* canopy = Child(w, "Parachute", body);
+        keep->renderers.push_back(sprite(canopy, "parachute", kSoldierOrder + 7));
+    }
+    for (const content::Vec2& m : t.muzzles) e->shootPos.push_back(&Child(w, "Muzzle", o, {m.x, m.y, 0})->transform());
+}
+} // namespace
+
 Prefab SoldierPrefab(const SoldierTemplate& t, SoldierFamily family, const std::string& name) {
     auto names = std::make_shared<const SoldierNames>(NamesOf(t, family));
     auto stash = std::make_shared<SoldierStash>();
@@ -212,41 +239,11 @@ Prefab SoldierPrefab(const SoldierTemplate& t, SoldierFamily family, const std::
         auto* keep = o->AddComponent<SoldierRecycler>();
         keep->renderers.push_back(shadowR);
         keep->renderers.push_back(bodyR);
-        if (t.helmet >= 0) {
-            GameObject* helmet = Child(w, "Helmet", body);
-            keep->renderers.push_back(sprite(helmet, names->helmet, kSoldierOrder + 3));
-        }
-        for (size_t i = 0; i < t.armor.size(); ++i) {
-            GameObject* a = Child(w, t.armor[i].c_str(), body);
-            keep->renderers.push_back(sprite(a, names->armor[i], kSoldierOrder + ArmorOrder(t.armor[i])));
-            e->armor.push_back(a);
-        }
-        if (!t.weapon.empty()) {
-            GameObject* gun = Child(w, "Weapon", body);
-            keep->renderers.push_back(sprite(gun, names->weapon, kSoldierOrder + 4));
-            e->weapon.push_back(gun);
-        }
-        if (t.parachute) {
-            GameObject* canopy = Child(w, "Parachute", body);
-            keep->renderers.push_back(sprite(canopy, "parachute", kSoldierOrder + 7));
-        }
-        for (const content::Vec2& m : t.muzzles) e->shootPos.push_back(&Child(w, "Muzzle", o, {m.x, m.y, 0})->transform());
+        DressSoldier(w, t, *names, o, body, e, keep, sprite);
 
-        e->damage = t.damage;
-        e->projectileShootDelay = t.projectileShootDelay;
+        static_cast<SoldierNumbers&>(*e) = t;
+        static_cast<EdibleNumbers&>(*e) = t;
         e->projectileNum = t.weapon == "launcher" ? 1 : (t.weapon == "spread" ? 2 : 0);
-        e->reflectionDamagable = t.reflectionDamagable;
-        e->reflectionDamage = t.reflectionDamage;
-        e->smallMeat = t.smallMeat;
-        e->meatNumber = t.meatNumber;
-        e->isGiant = t.isGiant;
-        e->isRider = t.isRider;
-        e->leftSpeed = t.leftSpeed;
-        e->hp = t.hp;
-        e->moveSpeed = t.moveSpeed;
-        e->recoverHealthAmount = t.recoverHealthAmount;
-        e->increaseExpAmount = t.increaseExpAmount;
-        e->dropGold = t.dropGold;
         e->bodySpriteRenderer = bodyR;
         std::swap(e->body_idle, left.idle);
         std::swap(e->body_runaway, left.runaway);
@@ -271,13 +268,8 @@ Prefab RocketPrefab(const RocketTemplate& t, const std::string& name) {
         AddSprite(o, "rocket", kThreatOrder);
         o->AddComponent<CircleCollider>()->radius = t.colliderRadius;
         auto* r = o->AddComponent<Rocket>();
+        static_cast<RocketNumbers&>(*r) = t;
         r->moveSpeed = t.moveSpeed;
-        r->explosionDamage = t.explosionDamage;
-        r->waitXPos = t.waitXPos;
-        r->waitTime = t.waitTime;
-        r->shakeSpeed = t.shakeSpeed;
-        r->shakeAmount = t.shakeAmount;
-        r->dashSpeed = t.dashSpeed;
         ApplyLook(o, t.look);
         return o;
     }};
@@ -289,7 +281,7 @@ Prefab MissilePrefab(const MissileTemplate& t) {
         o->tag = "TankMissile";
         AddSprite(o, "missile", kBulletOrder);
         o->AddComponent<CircleCollider>()->radius = t.colliderRadius;
-        o->AddComponent<TankMissile>()->moveSpeed = t.moveSpeed;
+        static_cast<MissileNumbers&>(*o->AddComponent<TankMissile>()) = t;
         return o;
     }};
 }
@@ -303,10 +295,8 @@ Prefab TankPrefab(const TankTemplate& t, const MissileTemplate& missile, const s
         o->AddComponent<BoxCollider>()->size = {t.colliderSize.x, t.colliderSize.y};
         GameObject* muzzle = Child(w, "ShootPos", o, {t.shootPos.x, t.shootPos.y, 0});
         auto* k = o->AddComponent<Tank>();
+        static_cast<TankNumbers&>(*k) = t;
         k->moveSpeed = t.moveSpeed;
-        k->damage = t.damage;
-        k->projectileShootDelay = t.projectileShootDelay;
-        k->explosionDamage = t.explosionDamage;
         k->shootPos = &muzzle->transform();
         k->missile = missilePrefab;
         ApplyLook(o, t.look);
@@ -325,7 +315,7 @@ Prefab AirSupportPrefab(const AirSupportTemplate& t, const std::string& name) {
         o->AddComponent<CircleCollider>()->radius = t.colliderRadius;
         GameObject* pos = Child(w, "SpawnPos", o, {t.spawnPos.x, t.spawnPos.y, 0});
         auto* a = o->AddComponent<AirSupport>();
-        a->leftMoveSpeed = t.leftMoveSpeed;
+        static_cast<AirSupportNumbers&>(*a) = t;
         a->spawnEnemy = dropped;
         a->spawnPos = &pos->transform();
         return o;
@@ -339,10 +329,7 @@ Prefab HazardPrefab(const HazardTemplate& t, const std::string& name) {
         AddSprite(o, t.sprite, kThreatOrder);
         o->AddComponent<CircleCollider>()->radius = t.colliderRadius;
         auto* h = o->AddComponent<Hazard>();
-        h->leftMoveSpeed = t.leftMoveSpeed;
-        h->damage = t.damage;
-        h->upDownMovement = t.upDownMovement;
-        h->upDownSpeed = t.upDownSpeed;
+        static_cast<HazardNumbers&>(*h) = t;
         ApplyLook(o, t.look);
         return o;
     }};
@@ -356,9 +343,7 @@ Prefab BulletPrefab(const BulletTemplate& t, const std::string& name) {
         AddSprite(o, t.sprite, kBulletOrder);
         o->AddComponent<CircleCollider>()->radius = t.colliderRadius;
         auto* p = o->AddComponent<Projectile>();
-        p->moveSpeed = t.moveSpeed;
-        p->damage = t.damage;
-        p->explosionProjectile = t.explosionProjectile;
+        static_cast<ProjectileNumbers&>(*p) = t;
         return o;
     }};
 }

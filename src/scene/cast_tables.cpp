@@ -66,20 +66,8 @@ void Describe(content::Schema<SoldierTemplate>& s) {
     s.Field("armor", &T::armor).Optional().MaxSize(4).Each(content::OneOf({"bike", "shield", "pads", "vest"}));
     s.Field("weapon", &T::weapon).Optional().OneOf({"", "pistol", "launcher", "spread"});
     s.Field("muzzles", &T::muzzles).Optional().MaxSize(4);
-    s.Field("damage", &T::damage).Optional().NonNegative();
-    s.Field("projectileShootDelay", &T::projectileShootDelay).Optional();
-    s.Field("reflectionDamagable", &T::reflectionDamagable).Optional();
-    s.Field("reflectionDamage", &T::reflectionDamage).Optional().NonNegative();
-    s.Field("smallMeat", &T::smallMeat).Optional();
-    s.Field("meatNumber", &T::meatNumber).Optional().Range(0, 10);
-    s.Field("isGiant", &T::isGiant).Optional();
-    s.Field("isRider", &T::isRider).Optional();
-    s.Field("leftSpeed", &T::leftSpeed).Optional().NonNegative();
-    s.Field("hp", &T::hp).Optional().Range(1, 50);
-    s.Field("moveSpeed", &T::moveSpeed).Optional().Range(-20, 20);
-    s.Field("recoverHealthAmount", &T::recoverHealthAmount).Optional().NonNegative();
-    s.Field("increaseExpAmount", &T::increaseExpAmount).Optional().NonNegative();
-    s.Field("dropGold", &T::dropGold).Optional().NonNegative();
+    s.Part<SoldierNumbers>();
+    s.Part<EdibleNumbers>();
     s.Field("parachute", &T::parachute).Optional();
     s.Check([](const T& t, const content::Node& n) {
         if (!t.weapon.empty()) {
@@ -132,12 +120,7 @@ void Describe(content::Schema<ThreatLook>& s) {
 void Describe(content::Schema<RocketTemplate>& s) {
     using T = RocketTemplate;
     s.Field("moveSpeed", &T::moveSpeed).Optional().Range(-20, 20);
-    s.Field("explosionDamage", &T::explosionDamage).Optional().NonNegative();
-    s.Field("waitXPos", &T::waitXPos).Optional().Range(-8, 9);
-    s.Field("waitTime", &T::waitTime).Optional().NonNegative();
-    s.Field("shakeSpeed", &T::shakeSpeed).Optional().NonNegative();
-    s.Field("shakeAmount", &T::shakeAmount).Optional().NonNegative();
-    s.Field("dashSpeed", &T::dashSpeed).Optional().Positive();
+    s.Part<RocketNumbers>();
     s.Field("colliderRadius", &T::colliderRadius).Optional().Positive();
     s.Field("look", &T::look).Optional();
 }
@@ -145,9 +128,7 @@ void Describe(content::Schema<RocketTemplate>& s) {
 void Describe(content::Schema<TankTemplate>& s) {
     using T = TankTemplate;
     s.Field("moveSpeed", &T::moveSpeed).Optional().Range(-20, 20);
-    s.Field("damage", &T::damage).Optional().NonNegative();
-    s.Field("projectileShootDelay", &T::projectileShootDelay).Optional().Positive();
-    s.Field("explosionDamage", &T::explosionDamage).Optional().NonNegative();
+    s.Part<TankNumbers>();
     s.Field("shootPos", &T::shootPos).Optional();
     s.Field("colliderSize", &T::colliderSize).Optional().Check([](const content::Vec2& v) {
         return v.x > 0 && v.y > 0 ? std::string() : std::string("both sides must be > 0");
@@ -156,13 +137,13 @@ void Describe(content::Schema<TankTemplate>& s) {
 }
 
 void Describe(content::Schema<MissileTemplate>& s) {
-    s.Field("moveSpeed", &MissileTemplate::moveSpeed).Optional().Positive();
+    s.Part<MissileNumbers>();
     s.Field("colliderRadius", &MissileTemplate::colliderRadius).Optional().Positive();
 }
 
 void Describe(content::Schema<AirSupportTemplate>& s) {
     using T = AirSupportTemplate;
-    s.Field("leftMoveSpeed", &T::leftMoveSpeed).Optional().NonNegative();
+    s.Part<AirSupportNumbers>();
     s.Field("spawnPos", &T::spawnPos).Optional();
     s.Field("colliderRadius", &T::colliderRadius).Optional().Positive();
     s.Field("spawnEnemy", &T::spawnEnemy).Check([](const std::vector<SoldierTemplate>& v, const content::Node& n) {
@@ -174,10 +155,7 @@ void Describe(content::Schema<AirSupportTemplate>& s) {
 void Describe(content::Schema<HazardTemplate>& s) {
     using T = HazardTemplate;
     s.Field("sprite", &T::sprite).NotEmpty();
-    s.Field("leftMoveSpeed", &T::leftMoveSpeed).Optional().NonNegative();
-    s.Field("damage", &T::damage).Optional().NonNegative();
-    s.Field("upDownMovement", &T::upDownMovement).Optional();
-    s.Field("upDownSpeed", &T::upDownSpeed).Optional().NonNegative();
+    s.Part<HazardNumbers>();
     s.Field("colliderRadius", &T::colliderRadius).Optional().Positive();
     s.Field("look", &T::look).Optional();
 }
@@ -185,9 +163,7 @@ void Describe(content::Schema<HazardTemplate>& s) {
 void Describe(content::Schema<BulletTemplate>& s) {
     using T = BulletTemplate;
     s.Field("sprite", &T::sprite).NotEmpty();
-    s.Field("moveSpeed", &T::moveSpeed).Positive();
-    s.Field("damage", &T::damage).Optional().NonNegative();
-    s.Field("explosionProjectile", &T::explosionProjectile).Optional();
+    s.Part<ProjectileNumbers>();
     s.Field("colliderRadius", &T::colliderRadius).Optional().Positive();
 }
 

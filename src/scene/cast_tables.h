@@ -4,6 +4,12 @@
 // fields and their rules and builds the templates from them.
 #include "content/load.h"
 #include "content/types.h"
+#include "enemies/air_support.h"
+#include "enemies/enemy.h"
+#include "enemies/hazard.h"
+#include "enemies/projectile.h"
+#include "enemies/rocket.h"
+#include "enemies/tank.h"
 #include "world/spawn_kinds.h"
 
 #include <array>
@@ -13,31 +19,22 @@
 
 namespace scene {
 
-// One soldier template. Looks are composed from the sprite overlays: the family and
-// `uniform` pick the body (idle, runaway and damaged poses), `helmet` the helmet, `armor`
-// the pieces worn (stripped first to last, one hit point each), `weapon` the gun.
-struct SoldierTemplate {
+// A soldier's looks, composed from the sprite overlays: the family and `uniform` pick the
+// body (idle, runaway and damaged poses), `helmet` the helmet, `armor` the pieces worn
+// (stripped first to last, one hit point each), `weapon` the gun. The soldier's objects are
+// built from them; its numbers go to its Enemy as they are.
+struct SoldierLooks {
     int uniform = 0;
     int helmet = -1;                  // -1: bare head
     std::vector<std::string> armor;   // "bike", "shield", "pads", "vest"
     std::string weapon;               // "", "pistol", "launcher" or "spread"
     std::vector<content::Vec2> muzzles;  // shootPos, relative to the soldier
-    float damage = 10;
-    float projectileShootDelay = 3;
-    bool reflectionDamagable = false;
-    float reflectionDamage = 10;
-    bool smallMeat = false;
-    int meatNumber = 2;
-    bool isGiant = false;
-    bool isRider = false;
-    float leftSpeed = 0;
-    int hp = 1;
-    float moveSpeed = 2;  // the fleeing speed
-    float recoverHealthAmount = 5;
-    float increaseExpAmount = 1;
-    double dropGold = 1;
     bool parachute = false;  // wears a canopy: dropped by air support
 };
+
+// One soldier template: its looks and the numbers its Enemy holds (moveSpeed, of
+// EdibleNumbers, is the fleeing speed).
+struct SoldierTemplate : SoldierLooks, SoldierNumbers, EdibleNumbers {};
 
 // soldiers.json: the templates of every soldier kind (SpawnCast::Soldier), in tier order,
 // under the kind's name; indexed like kSpawnKinds (other kinds' entries stay empty).
@@ -51,55 +48,39 @@ struct ThreatLook {
     content::Vec3 tint{1, 1, 1};
 };
 
-struct RocketTemplate {
+// The threats' templates: each holds its component's numbers (the component derives from
+// the same struct) and what the scene builds around it: sprite, collider, look.
+struct RocketTemplate : RocketNumbers {
     float moveSpeed = 2;
-    float explosionDamage = 30;
-    float waitXPos = 5;
-    float waitTime = 2;
-    float shakeSpeed = 30;
-    float shakeAmount = 0.1f;
-    float dashSpeed = 10;
     float colliderRadius = 0.3f;
     ThreatLook look;
 };
 
-struct TankTemplate {
+struct TankTemplate : TankNumbers {
     float moveSpeed = 2;
-    float damage = 10;
-    float projectileShootDelay = 3;
-    float explosionDamage = 50;
     content::Vec2 shootPos{-1.48f, 0.36f};
     content::Vec2 colliderSize{2.6f, 1.5f};
     ThreatLook look;
 };
 
-struct MissileTemplate {
-    float moveSpeed = 20;
+struct MissileTemplate : MissileNumbers {
     float colliderRadius = 0.18f;
 };
 
-struct AirSupportTemplate {
-    float leftMoveSpeed = 2;
+struct AirSupportTemplate : AirSupportNumbers {
     content::Vec2 spawnPos{0, -0.5f};
     float colliderRadius = 0.7f;
     std::vector<SoldierTemplate> spawnEnemy;  // normal-family soldiers
 };
 
-struct HazardTemplate {
+struct HazardTemplate : HazardNumbers {
     std::string sprite;
-    float leftMoveSpeed = 2;
-    float damage = 5;
-    bool upDownMovement = false;
-    float upDownSpeed = 5;
     float colliderRadius = 0.4f;
     ThreatLook look;
 };
 
-struct BulletTemplate {
+struct BulletTemplate : ProjectileNumbers {
     std::string sprite;
-    float moveSpeed = 10;
-    float damage = 10;  // overwritten by every shooter
-    bool explosionProjectile = false;
     float colliderRadius = 0.12f;
 };
 

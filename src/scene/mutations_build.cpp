@@ -107,18 +107,15 @@ Prefab Shot(const char* name, const std::string& sprite, std::vector<std::string
 
 // --- Skill objects ------------------------------------------------------------------------
 
-void BuildSkills(World& w, const Content& content, CardManager* cm, SceneRefs& refs) {
-    const SkillTable& sk = content.skills;
-    GameManager* gm = refs.gameManager;
-    Player* player = refs.player;
-    GameObject* maggot = gm->player;
-    GameObject* set = gm->playerSkillSet;
-    cm->player = player;
-
+// What the maggot fires: spines, scarabs and eye shots.
+void BuildSkillShots(const SkillTable& sk, Player* player) {
     player->hedgehogProjectile = Shot<HedgehogProjectile>("Spine", "skill_spine", {}, 0.16f, sk.hedgehogProjectile);
     player->scarabProjectile = Shot<Scarab>("Scarab", "skill_scarab_0", Series("skill_scarab_", 2), 0.2f, sk.scarab);
     player->thirdEyeProjectile = Shot<ThirdEye>("EyeShot", "skill_eye_shot", {}, 0.2f, sk.thirdEye);
+}
 
+// What the maggot wears: the carapace, spines, syringe, rot, magnet and third eye.
+void BuildWornSkills(World& w, CardManager* cm, GameObject* set) {
     cm->carpace = AddSprite(Child(w, "Carapace", set, {-0.1f, 0.12f, 0}, false), "", 1004);
     cm->hedgehog = AddSprite(Child(w, "Hedgehog", set, {-0.25f, 0.3f, 0}, false), "", 999);
     cm->syringe = AddSprite(Child(w, "Syringe", set, {-0.55f, 0.55f, 0}, false), "", 1005);
@@ -140,7 +137,9 @@ void BuildSkills(World& w, const Content& content, CardManager* cm, SceneRefs& r
     cm->magnetSprite = AddSprite(Child(w, "MagnetSprite", set, {0.1f, -0.55f, 0}, false), "", 1007);
     cm->thirdEye = Child(w, "ThirdEye", set, {0.35f, 0.38f, 0}, false);
     AddSprite(cm->thirdEye, "skill_third_eye", 1008);
+}
 
+void BuildHorns(World& w, const SkillTable& sk, CardManager* cm, GameObject* set) {
     for (size_t i = 0; i < 3; ++i) {
         GameObject* horn = Child(w, "UnicornHorn", set, {0.62f, 0.42f, 0}, false);
         AddSprite(horn, "skill_horn_" + std::to_string(i), 1003);
@@ -150,7 +149,9 @@ void BuildSkills(World& w, const Content& content, CardManager* cm, SceneRefs& r
         horn->AddComponent<SkillHit>()->values = sk.unicornHorn;
         cm->unicorn[i] = horn;
     }
+}
 
+void BuildTongue(World& w, const SkillTable& sk, CardManager* cm, GameObject* set) {
     // The tongue: its pivot is the root at the mouth, so the horizontal scale is its length.
     GameObject* tongueObj = Child(w, "Tongue", set, {0.7f, -0.12f, 0}, false);
     auto* tongue = tongueObj->AddComponent<Tongue>();
@@ -159,7 +160,10 @@ void BuildSkills(World& w, const Content& content, CardManager* cm, SceneRefs& r
     tongue->tongueSprite = AddSprite(Child(w, "Sprite", tongueObj, {tongueLength / 2, 0, 0}), "skill_tongue", 1009);
     tongue->tonguePoint = &Child(w, "Tip", tongueObj, {tongueLength, 0, 0})->transform();
     cm->tongue = tongue;
+}
 
+// Teratomas and spines circling the maggot.
+void BuildOrbiters(World& w, const SkillTable& sk, CardManager* cm, GameObject* set, GameObject* maggot) {
     for (size_t i = 0; i < 3; ++i) {
         GameObject* t = Child(w, "OrbitingTeratoma", set, {1, 0, 0}, false);
         AddSprite(t, "skill_teratoma", 1010);
@@ -179,7 +183,9 @@ void BuildSkills(World& w, const Content& content, CardManager* cm, SceneRefs& r
         so->center = &maggot->transform();
         cm->orbitingSpine[i] = s;
     }
+}
 
+void BuildMagnet(World& w, CardManager* cm, GameObject* maggot) {
     // The magnet's field follows the maggot; its effector pulls the pickups (they carry bodies).
     GameObject* magnet = Child(w, "Magnet", nullptr, maggot->transform().position(), false);
     cm->magnetCollider = magnet->AddComponent<CircleCollider>();
@@ -192,7 +198,9 @@ void BuildSkills(World& w, const Content& content, CardManager* cm, SceneRefs& r
     field->color = {1, 1, 1, 0.55f};
     pull->field = &field->transform();
     cm->magnet = magnet;
+}
 
+void BuildCompanions(World& w, const SkillTable& sk, CardManager* cm) {
     // Companions wander in the air behind and above the maggot.
     GameObject* ov = Child(w, "Overseer", nullptr, {-6, 2, 0}, false);
     auto* overseer = ov->AddComponent<Overseer>();
@@ -214,7 +222,9 @@ void BuildSkills(World& w, const Content& content, CardManager* cm, SceneRefs& r
     infestor->bodySprite = AddSprite(inf, "skill_infestor_0", 1100);
     infestor->parasite = Shot<Parasite>("Parasite", "skill_parasite_0", Series("skill_parasite_", 2), 0.15f, sk.parasite);
     cm->infestor = infestor;
+}
 
+void BuildMotherMaggot(World& w, CardManager* cm) {
     // The mother maggot sweeps across the screen in 2.4 s; the end of its pass calls DisableObject.
     GameObject* mother = Child(w, "MotherMaggot", nullptr, {0, 0.2f, 0}, false);
     AddSprite(mother, "skill_mother_maggot_0", 1500);
@@ -235,11 +245,15 @@ void BuildSkills(World& w, const Content& content, CardManager* cm, SceneRefs& r
                                    {{2.4f, "DisableObject"}}, "Gone"});
     pass->clips.push_back(AnimClip{"Gone", 1, true, {}, {}, {}, ""});
     cm->motherMaggot = mother;
+}
 
+void BuildRain(World& w, const SkillTable& sk, CardManager* cm) {
     auto* rain = Child(w, "RainOfFlesh", nullptr)->AddComponent<RainOfFlesh>();
     rain->values = sk.rainOfFlesh;
     cm->rainOfFlesh = rain;
+}
 
+void BuildSkillEndLines(World& w) {
     // Spines and eye shots leave the play area through these, off screen on the right, top
     // and bottom (the left one is the scene's own EndLine).
     for (auto [pos, size] : {std::pair{Vec3{17, 0, 0}, Vec2{4, 30}}, std::pair{Vec3{0, 9.5f, 0}, Vec2{40, 4}},
@@ -248,6 +262,26 @@ void BuildSkills(World& w, const Content& content, CardManager* cm, SceneRefs& r
         end->tag = "EndLine";
         end->AddComponent<BoxCollider>()->size = size;
     }
+}
+
+void BuildSkills(World& w, const Content& content, CardManager* cm, SceneRefs& refs) {
+    const SkillTable& sk = content.skills;
+    GameManager* gm = refs.gameManager;
+    Player* player = refs.player;
+    GameObject* maggot = gm->player;
+    GameObject* set = gm->playerSkillSet;
+    cm->player = player;
+
+    BuildSkillShots(sk, player);
+    BuildWornSkills(w, cm, set);
+    BuildHorns(w, sk, cm, set);
+    BuildTongue(w, sk, cm, set);
+    BuildOrbiters(w, sk, cm, set, maggot);
+    BuildMagnet(w, cm, maggot);
+    BuildCompanions(w, sk, cm);
+    BuildMotherMaggot(w, cm);
+    BuildRain(w, sk, cm);
+    BuildSkillEndLines(w);
 }
 } // namespace
 

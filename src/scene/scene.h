@@ -66,11 +66,6 @@ struct SceneRefs {
     ResultCount* resultCount = nullptr;
 };
 
-// What later parts of the cast add to the scene (soldiers, hazards, vehicles...): called
-// once per build after the core objects exist.
-using CastBuilder = std::function<void(engine::World&, const Content&, SceneRefs&)>;
-void AddCastBuilder(CastBuilder b);
-
 // The builder to give World::SetSceneBuilder. `refs` is refreshed at every build.
 std::function<void(engine::World&)> MakeSceneBuilder(const Content& content, SceneRefs& refs);
 

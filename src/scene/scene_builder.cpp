@@ -36,11 +36,6 @@ using namespace engine;
 namespace scene {
 
 namespace {
-std::vector<CastBuilder>& CastBuilders() {
-    static std::vector<CastBuilder> b;
-    return b;
-}
-
 GameObject* Child(World& w, const char* name, GameObject* parent, Vec3 pos = {}, bool active = true) {
     GameObject* o = w.CreateObject(name, &parent->transform(), active);
     o->transform().localPosition = pos;
@@ -175,103 +170,137 @@ void CheckWiredReferences(const GameManager& gm, const Player& player, const Sta
     QV_REQUIRE_REF(shop, playerHatSpriteRenderer);
     QV_REQUIRE_REF(boxcards, gameManager);
 }
-} // namespace
 
-void AddCastBuilder(CastBuilder b) { CastBuilders().push_back(std::move(b)); }
+void BuildCamera(World& w, const Content& content) {
+    GameObject* camObj = w.CreateObject("Main Camera");
+    camObj->tag = "MainCamera";
+    camObj->transform().localPosition = {0, 0, -10};
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->orthographicSize = content.run.cameraSize;
+    // The sand of the floor's near edge, for what the death zoom shows below it.
+    cam->background = {0xdc / 255.0f, 0xca / 255.0f, 0xa5 / 255.0f, 1};
+}
+
+// The run's controllers, made in the order they find each other by name.
+struct RunControllers {
+    Spawner* spawner = nullptr;
+    CardManager* cards = nullptr;
+    GameManager* gm = nullptr;
+    ShopManager* shop = nullptr;
+    BoxcardManager* boxcards = nullptr;
+};
+
+RunControllers BuildRunControllers(World& w, const Content& content) {
+    RunControllers c;
+    // Found by name by the run controller, so made before it.
+    c.spawner = w.CreateObject("Spawner")->AddComponent<Spawner>();
+    c.cards = w.CreateObject("CardManager")->AddComponent<CardManager>();
+    w.CreateObject("TutorialManager")->AddComponent<TutorialManager>();
+
+    GameObject* gmObj = w.CreateObject("GameManager");
+    c.gm = gmObj->AddComponent<GameManager>();
+    ApplyRunNumbers(c.gm, content.run);
+    c.shop = w.CreateObject("ShopManager")->AddComponent<ShopManager>();
+    c.shop->gameManager = c.gm;
+    c.shop->cardManager = c.cards;  // the card names of the hats' texts
+    c.gm->shopManager = c.shop;
+    c.boxcards = w.CreateObject("BoxcardManager")->AddComponent<BoxcardManager>();
+    c.boxcards->gameManager = c.gm;
+    c.gm->boxcardManager = c.boxcards;
+    return c;
+}
+
+ObjectPooler* BuildPools(World& w, const Content& content) {
+    auto* pooler = w.CreateObject("ObjectPooler")->AddComponent<ObjectPooler>();
+    pooler->coin = CoinPrefab(content.pickups.coin);
+    pooler->smallMeat = MeatPrefab(content.pickups.smallMeat, "SmallMeat");
+    pooler->bigMeat = MeatPrefab(content.pickups.bigMeat, "BigMeat");
+    static_cast<PoolSettings&>(*pooler) = content.pools;
+    return pooler;
+}
+
+// Where things enter, the box and the coins; the kinds come with the cast.
+void SetUpSpawner(Spawner* spawner, const Content& content) {
+    for (const Vec2& p : content.spawns.spawnRight) spawner->spawnRight.push_back({p.x, p.y, 0});
+    spawner->box = BoxPrefab(content.pickups.box);
+    spawner->boxSpawnProbability = content.spawns.boxSpawnProbability;
+    spawner->boxSpawnWaitTime = content.spawns.boxSpawnWaitTime;
+    spawner->coinDropTime = content.spawns.coinDropTime;
+}
+
+void BuildEndLine(World& w, const Content& content) {
+    GameObject* end = w.CreateObject("EndLine");
+    end->tag = "EndLine";
+    // endLineX is the line's right edge. It is 4 units deep so that a pickup at the
+    // start boost's 100 units/s cannot pass it between two frames unseen.
+    end->transform().localPosition = {content.run.endLineX - 2, 0, 0};
+    end->AddComponent<BoxCollider>()->size = {4, 30};
+}
+
+void BuildEffects(World& w, GameManager* gm) {
+    GameObject* fx = w.CreateObject("Effects");
+    gm->bleedEffect = AddBleed(Child(w, "Bleed", fx));
+    GameObject* revive = Child(w, "Revive", fx);
+    revive->transform().SetParent(&gm->player->transform(), false);
+    gm->reviveEffect = revive->AddComponent<ParticleSystem>();
+    gm->reviveEffect->sprite = "particle_revive";
+    gm->reviveEffect->burstCount = 30;
+    gm->reviveEffect->gravity = {0, 2};
+    gm->reviveEffect->unscaledTime = true;
+    for (int k = 0; k < 3; ++k) gm->explosionEffect.push_back(ExplosionPrefab(k));
+    gm->levelFlag = LevelFlagPrefab();
+}
+
+StartAnimation* BuildStartSequence(World& w, const Content& content, GameManager* gm, BGMove* bg) {
+    GameObject* seq = w.CreateObject("StartSequence");
+    auto* startAnim = seq->AddComponent<StartAnimation>();
+    startAnim->bgMove = bg;
+    startAnim->player = gm->player;
+    startAnim->gameManager = gm;
+    auto* seqAnim = seq->AddComponent<Animator>();
+    const auto& s = content.run.startSequence;
+    seqAnim->clips.push_back(AnimClip{"Idle", 1, true, {}, {}, {}, ""});
+    seqAnim->clips.push_back(AnimClip{"GameStart", std::max(0.01f, s.activateGameStartAfter - s.gameStartAnimationAfter) + 0.01f,
+                                      false, {}, {},
+                                      {{s.activateGameStartAfter - s.gameStartAnimationAfter, "ActivateGameStart"}},
+                                      "Idle"});
+    seqAnim->transitions.push_back({"Idle", "GameStart", "GameStart", "", true});
+    gm->gameStartAnim = seqAnim;
+    return startAnim;
+}
+
+} // namespace
 
 std::function<void(World&)> MakeSceneBuilder(const Content& content, SceneRefs& refs) {
     return [&content, &refs](World& w) {
         refs = SceneRefs{};
         BuildPersistentManagers(w);
-
-        GameObject* camObj = w.CreateObject("Main Camera");
-        camObj->tag = "MainCamera";
-        camObj->transform().localPosition = {0, 0, -10};
-        auto* cam = camObj->AddComponent<Camera>();
-        cam->orthographicSize = content.run.cameraSize;
-        // The sand of the floor's near edge, for what the death zoom shows below it.
-        cam->background = {0xdc / 255.0f, 0xca / 255.0f, 0xa5 / 255.0f, 1};
-
-        // Found by name by the run controller, so made before it.
-        auto* spawner = w.CreateObject("Spawner")->AddComponent<Spawner>();
-        auto* cards = w.CreateObject("CardManager")->AddComponent<CardManager>();
-        w.CreateObject("TutorialManager")->AddComponent<TutorialManager>();
-
-        GameObject* gmObj = w.CreateObject("GameManager");
-        auto* gm = gmObj->AddComponent<GameManager>();
-        ApplyRunNumbers(gm, content.run);
-        auto* shop = w.CreateObject("ShopManager")->AddComponent<ShopManager>();
-        shop->gameManager = gm;
-        shop->cardManager = cards;  // the card names of the hats' texts
-        gm->shopManager = shop;
-        auto* boxcards = w.CreateObject("BoxcardManager")->AddComponent<BoxcardManager>();
-        boxcards->gameManager = gm;
-        gm->boxcardManager = boxcards;
-
-        auto* pooler = w.CreateObject("ObjectPooler")->AddComponent<ObjectPooler>();
-        pooler->coin = CoinPrefab(content.pickups.coin);
-        pooler->smallMeat = MeatPrefab(content.pickups.smallMeat, "SmallMeat");
-        pooler->bigMeat = MeatPrefab(content.pickups.bigMeat, "BigMeat");
-        static_cast<PoolSettings&>(*pooler) = content.pools;
-
-        for (const Vec2& p : content.spawns.spawnRight) spawner->spawnRight.push_back({p.x, p.y, 0});
-        spawner->box = BoxPrefab(content.pickups.box);
-        spawner->boxSpawnProbability = content.spawns.boxSpawnProbability;
-        spawner->boxSpawnWaitTime = content.spawns.boxSpawnWaitTime;
-        spawner->coinDropTime = content.spawns.coinDropTime;
-
+        BuildCamera(w, content);
+        const RunControllers run = BuildRunControllers(w, content);
+        GameManager* gm = run.gm;
+        ObjectPooler* pooler = BuildPools(w, content);
+        SetUpSpawner(run.spawner, content);
         Player* player = nullptr;
         BuildPlayer(w, content.run, gm, player);
-
-        GameObject* end = w.CreateObject("EndLine");
-        end->tag = "EndLine";
-        // endLineX is the line's right edge. It is 4 units deep so that a pickup at the
-        // start boost's 100 units/s cannot pass it between two frames unseen.
-        end->transform().localPosition = {content.run.endLineX - 2, 0, 0};
-        end->AddComponent<BoxCollider>()->size = {4, 30};
-
+        BuildEndLine(w, content);
         auto* bg = w.CreateObject("BGMove")->AddComponent<BGMove>();
         BuildBackground(w, bg);
-
-        GameObject* fx = w.CreateObject("Effects");
-        gm->bleedEffect = AddBleed(Child(w, "Bleed", fx));
-        GameObject* revive = Child(w, "Revive", fx);
-        revive->transform().SetParent(&gm->player->transform(), false);
-        gm->reviveEffect = revive->AddComponent<ParticleSystem>();
-        gm->reviveEffect->sprite = "particle_revive";
-        gm->reviveEffect->burstCount = 30;
-        gm->reviveEffect->gravity = {0, 2};
-        gm->reviveEffect->unscaledTime = true;
-        for (int k = 0; k < 3; ++k) gm->explosionEffect.push_back(ExplosionPrefab(k));
-        gm->levelFlag = LevelFlagPrefab();
-
-        GameObject* seq = w.CreateObject("StartSequence");
-        auto* startAnim = seq->AddComponent<StartAnimation>();
-        startAnim->bgMove = bg;
-        startAnim->player = gm->player;
-        startAnim->gameManager = gm;
-        auto* seqAnim = seq->AddComponent<Animator>();
-        const auto& s = content.run.startSequence;
-        seqAnim->clips.push_back(AnimClip{"Idle", 1, true, {}, {}, {}, ""});
-        seqAnim->clips.push_back(AnimClip{"GameStart", std::max(0.01f, s.activateGameStartAfter - s.gameStartAnimationAfter) + 0.01f,
-                                          false, {}, {},
-                                          {{s.activateGameStartAfter - s.gameStartAnimationAfter, "ActivateGameStart"}},
-                                          "Idle"});
-        seqAnim->transitions.push_back({"Idle", "GameStart", "GameStart", "", true});
-        gm->gameStartAnim = seqAnim;
+        BuildEffects(w, gm);
+        StartAnimation* startAnim = BuildStartSequence(w, content, gm, bg);
 
         refs.gameManager = gm;
         refs.player = player;
-        refs.spawner = spawner;
+        refs.spawner = run.spawner;
         refs.pooler = pooler;
         refs.startAnimation = startAnim;
         refs.bgMove = bg;
+        // The interface, the rewards, the cast (the spawner's kinds and the pooler's bullet
+        // templates) and the cards, in this order: each wires into what the ones before made.
         BuildInterface(w, content, gm, startAnim, refs);
         BuildRewards(w, content, refs);
-        BuildCast(w, content, refs);  // the spawner's kinds and the pooler's bullet templates
-        BuildMutations(w, content, cards, refs);
-        for (const CastBuilder& b : CastBuilders()) b(w, content, refs);
-        CheckWiredReferences(*gm, *player, *startAnim, *bg, *shop, *boxcards);
+        BuildCast(w, content, refs);
+        BuildMutations(w, content, run.cards, refs);
+        CheckWiredReferences(*gm, *player, *startAnim, *bg, *run.shop, *run.boxcards);
     };
 }
 

@@ -281,9 +281,7 @@ void BuildSettingsSecondPage(World& w, GameObject* card, GameObject* first, Game
 
 } // namespace
 
-void BuildPanels(World& w, GameObject* canvas, GameManager* gm, Translate* tr, SceneRefs& refs, SettingsKeeper* keeper) {
-    GameObject* card = nullptr;
-
+void BuildTitlePanel(World& w, GameObject* canvas, GameManager* gm, SceneRefs& refs) {
     // Title, once per process: the whole screen is its close button.
     gm->gameTitlePanel = u::Node(w, "TitlePanel", canvas, {0, 0}, {kCanvasWidth, kCanvasHeight}, false);
     auto* titleImg = gm->gameTitlePanel->AddComponent<Image>();
@@ -302,7 +300,11 @@ void BuildPanels(World& w, GameObject* canvas, GameManager* gm, Translate* tr, S
         engine::Image* m = u::Image(w, "Maggot", gm->gameTitlePanel, {0, -140}, {540, 360}, part);
         m->raycastTarget = false;
     }
+}
 
+void BuildSettingPanel(World& w, GameObject* canvas, GameManager* gm, Translate* tr, SceneRefs& refs,
+                       SettingsKeeper* keeper) {
+    GameObject* card = nullptr;
     // Settings, and the pause panel during a run.
     gm->settingPanel = u::Panel(w, "SettingPanel", canvas, {900, 800}, false, &card);
     tr->settingTitleText = u::Label(w, "Title", card, {0, 310}, {700, 100}, 72);
@@ -336,13 +338,19 @@ void BuildPanels(World& w, GameObject* canvas, GameManager* gm, Translate* tr, S
     refs.giveUpButton = u::Button(w, "GiveUp", card, {0, -330}, {420, 100}, false, [gm] { gm->ClickGiveUpButton(); },
                                   &tr->giveUpText);
     gm->giveUpButtonGB = &refs.giveUpButton->gameObject();
+}
 
+void BuildQuitPanel(World& w, GameObject* canvas, GameManager* gm, Translate* tr, SceneRefs& refs) {
+    GameObject* card = nullptr;
     // Quit.
     gm->quitPanel = u::Panel(w, "QuitPanel", canvas, {1000, 460}, false, &card);
     tr->quitGameText = u::Label(w, "Question", card, {0, 90}, {900, 140}, 54);
     refs.quitYesButton = u::Button(w, "Yes", card, {-200, -110}, {320, 110}, false, [gm] { gm->YesQuitGame(); }, &tr->yesQuit);
     refs.quitNoButton = u::Button(w, "No", card, {200, -110}, {320, 110}, false, [gm] { gm->CloseQuitPanel(); }, &tr->noQuit);
+}
 
+void BuildResultPanel(World& w, GameObject* canvas, GameManager* gm, Translate* tr, SceneRefs& refs) {
+    GameObject* card = nullptr;
     // Result.
     gm->resultPanel = u::Panel(w, "ResultPanel", canvas, {1100, 860}, false, &card);
     tr->resultTitleText = u::Label(w, "Title", card, {0, 350}, {800, 110}, 80);
@@ -366,7 +374,10 @@ void BuildPanels(World& w, GameObject* canvas, GameManager* gm, Translate* tr, S
                                    "icon_restart");
     u::Button(w, "Rank", card, {-230, -320}, {320, 110}, false, [gm] { gm->PostRank(); }, nullptr, "icon_trophy");
     gm->confettiParticle = ConfettiBurst(w);
+}
 
+void BuildFoundBoxPanel(World& w, GameObject* canvas, GameManager* gm, Translate* tr, SceneRefs& refs) {
+    GameObject* card = nullptr;
     // Found boxes.
     gm->foundBoxPanel = u::Panel(w, "FoundBoxPanel", canvas, {1000, 640}, false, &card);
     tr->foundBoxText = u::Label(w, "Title", card, {0, 230}, {800, 100}, 72);
@@ -376,19 +387,35 @@ void BuildPanels(World& w, GameObject* canvas, GameManager* gm, Translate* tr, S
                                        &tr->yesText);
     refs.foundBoxNoButton = u::Button(w, "No", card, {200, -210}, {340, 110}, false,
                                       [gm] { gm->NoOpenBoxAndShowResultPanel(); }, &tr->noText);
+}
 
+void BuildUnlockPanel(World& w, GameObject* canvas, GameManager* gm, SceneRefs& refs) {
+    GameObject* card = nullptr;
     // Unlock.
     gm->unlockPanel = u::Panel(w, "UnlockPanel", canvas, {900, 420}, false, &card);
     u::Image(w, "Lock", card, {0, 90}, {120, 120}, "icon_lock");
     gm->unlockText = u::Label(w, "Text", card, {0, -30}, {800, 90}, 54);
     refs.unlockCloseButton = u::Button(w, "Close", card, {0, -150}, {300, 100}, false, [gm] { gm->CloseUnlockPanel(); }, nullptr,
                                        "icon_close");
+}
 
+void BuildReviewPanel(World& w, GameObject* canvas, GameManager* gm, SceneRefs& refs) {
+    GameObject* card = nullptr;
     // Review request.
     gm->reviewPanel = u::Panel(w, "ReviewPanel", canvas, {900, 440}, false, &card);
     gm->reviewExplanationText = u::Label(w, "Text", card, {0, 80}, {800, 110}, 64);
     u::Button(w, "Yes", card, {-190, -110}, {320, 110}, false, [gm] { gm->YesReview(); }, &gm->yesReviewText);
     refs.reviewNoButton = u::Button(w, "No", card, {190, -110}, {320, 110}, false, [gm] { gm->NoReview(); }, &gm->noReviewText);
+}
+
+void BuildPanels(World& w, GameObject* canvas, GameManager* gm, Translate* tr, SceneRefs& refs, SettingsKeeper* keeper) {
+    BuildTitlePanel(w, canvas, gm, refs);
+    BuildSettingPanel(w, canvas, gm, tr, refs, keeper);
+    BuildQuitPanel(w, canvas, gm, tr, refs);
+    BuildResultPanel(w, canvas, gm, tr, refs);
+    BuildFoundBoxPanel(w, canvas, gm, tr, refs);
+    BuildUnlockPanel(w, canvas, gm, refs);
+    BuildReviewPanel(w, canvas, gm, refs);
 }
 } // namespace
 

@@ -1,7 +1,6 @@
 #include "world/box.h"
 
 #include "run/run_context.h"
-#include "run/run_stats.h"
 #include "sound/sound_manager.h"
 
 using namespace engine;
@@ -11,9 +10,10 @@ void Box::Update() { transform().Translate({-RunContext::playerMoveSpeed * world
 void Box::OnTriggerEnter(Collider& other) {
     if (other.gameObject().CompareTag("Player")) {
         if (auto* s = Sound()) s->SuccessSound();
-        if (GameObject* g = world().Find("GameManager"))
-            if (auto* gm = g->GetComponent<RunContext>()) gm->getBoxNumber += 1;
-        RunStats::Current().eaten["box"] += 1;
+        if (RunContext* run = FindRun(world())) {
+            run->getBoxNumber += 1;
+            run->stats.eaten["box"] += 1;
+        }
         world().Destroy(&gameObject());
     } else if (other.gameObject().CompareTag("EndLine")) {
         world().Destroy(&gameObject());

@@ -1,5 +1,6 @@
 #include "world/edible.h"
 
+#include "content/schema.h"
 #include "run/run_context.h"
 
 #include <cmath>
@@ -7,6 +8,14 @@
 using namespace engine;
 
 float Edible::sortLayerRatio = -1000;
+
+void Describe(content::Schema<EdibleNumbers>& s) {
+    using T = EdibleNumbers;
+    s.Field("moveSpeed", &T::moveSpeed).Optional().Range(-20, 20);
+    s.Field("recoverHealthAmount", &T::recoverHealthAmount).Optional().NonNegative();
+    s.Field("increaseExpAmount", &T::increaseExpAmount).Optional().NonNegative();
+    s.Field("dropGold", &T::dropGold).Optional().NonNegative();
+}
 
 void Edible::InitSortLayerOrder() {
     spriteRenderers.clear();

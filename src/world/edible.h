@@ -1,6 +1,7 @@
 #pragma once
 // Everything the maggot can eat, and the base of soldiers, rockets and tanks: what eating
 // gives, the drift with the scrolling world, the depth order by height, and the left edge.
+#include "content/types.h"
 #include "engine/engine.h"
 
 #include <string>
@@ -16,15 +17,20 @@ struct EdibleBite {
     double dropGold = 0;
 };
 
-class Edible : public engine::Component {
-public:
-    // Sorting-order change per world unit of height: lower objects are drawn in front.
-    static float sortLayerRatio;
-    bool notEatable = false;
+// The numbers of what can be eaten, as the templates of soldiers, rockets and tanks give them.
+struct EdibleNumbers {
     float moveSpeed = 2;  // own speed to the right over the ground
     float recoverHealthAmount = 5;
     float increaseExpAmount = 1;
     double dropGold = 1;
+};
+void Describe(content::Schema<EdibleNumbers>& s);
+
+class Edible : public engine::Component, public EdibleNumbers {
+public:
+    // Sorting-order change per world unit of height: lower objects are drawn in front.
+    static float sortLayerRatio;
+    bool notEatable = false;
     bool isObjectPool = false;
     bool coin = false;
     bool meat = false;

@@ -105,7 +105,7 @@ Task Spawner::ObjSpawn(int k, int window) {
             GameObject* o = world().Instantiate(kd.templates[static_cast<size_t>(t)], spawnRight[static_cast<size_t>(p)]);
             if (Edible* e = o ? o->GetComponent<Edible>() : nullptr) e->statKind = kd.name;
             ++kd.spawned;
-            RunStats::Current().spawned[kd.name] += 1;
+            if (gameManager_) gameManager_->stats.spawned[kd.name] += 1;
         }
     }
 }
@@ -123,7 +123,7 @@ Task Spawner::SpawnBox(float boxProbability) {
             if (static_cast<size_t>(p) < spawnRight.size()) {
                 world().Instantiate(box, spawnRight[static_cast<size_t>(p)]);
                 ++boxesSpawned;
-                RunStats::Current().spawned["box"] += 1;
+                gameManager_->stats.spawned["box"] += 1;
             }
         }
         if (!DataManager::instance->tutorial[0]) co_return;
@@ -147,6 +147,6 @@ Task Spawner::SpawnGold() {
         c->transform().SetRotation(0);
         c->SetActive(true);
         ++coinsSpawned;
-        RunStats::Current().spawned["coin"] += 1;
+        gameManager_->stats.spawned["coin"] += 1;
     }
 }

@@ -120,3 +120,61 @@ TEST(ContentBindings, TextPicksTheLanguageByNumber) {
 }
 
 }  // namespace
+
+// A component's numbers, described once and bound flat into each template that holds them.
+namespace parts {
+struct Numbers {
+  int hp = 1;
+  float speed = 2;
+};
+void Describe(content::Schema<Numbers>& s) {
+  s.Field("hp", &Numbers::hp).Range(1, 50);
+  s.Field("speed", &Numbers::speed).Optional().Positive();
+  s.Check([](const Numbers& n) { return n.hp > 10 && n.speed > 5 ? "a strong one must be slow" : ""; });
+}
+struct Soldier : Numbers {
+  std::string name;
+  float scale = 1;
+};
+void Describe(content::Schema<Soldier>& s) {
+  s.Field("name", &Soldier::name);
+  s.Part<Numbers>();
+  s.Field("scale", &Soldier::scale).Optional();
+}
+struct Squad {
+  std::vector<Soldier> soldiers;
+};
+void Describe(content::Schema<Squad>& s) { s.Field("soldiers", &Squad::soldiers); }
+}  // namespace parts
+
+TEST(ContentBindings, APartsNumbersReadFlatInTheTemplate) {
+  parts::Squad q;
+  content::Errors errors;
+  ASSERT_TRUE(content::LoadText("squad.json", R"({"soldiers": [{"name": "a", "hp": 4, "speed": 0.5, "scale": 2},
+                                                               {"name": "b", "hp": 3}]})",
+                                q, errors))
+      << ::testing::PrintToString(errors);
+  ASSERT_EQ(q.soldiers.size(), 2u);
+  EXPECT_EQ(q.soldiers[0].hp, 4);
+  EXPECT_EQ(q.soldiers[0].speed, 0.5f);
+  EXPECT_EQ(q.soldiers[0].scale, 2.0f);
+  EXPECT_EQ(q.soldiers[1].speed, 2.0f) << "an absent optional number keeps the part's default";
+}
+
+TEST(ContentBindings, APartsRulesSpeakAtTheTemplatesKeys) {
+  struct Case {
+    const char* soldier;
+    const char* line;
+  };
+  for (const Case& c : {
+           Case{R"({"name": "a", "hp": 0})", "squad.json: soldiers[0].hp: 0 must be in [1, 50]"},
+           Case{R"({"name": "a"})", "squad.json: soldiers[0].hp: missing required field"},
+           Case{R"({"name": "a", "hp": 2, "sped": 1})", "squad.json: soldiers[0].sped: unknown key, did you mean \"speed\"?"},
+           Case{R"({"name": "a", "hp": 20, "speed": 6})", "squad.json: soldiers[0]: a strong one must be slow"},
+       }) {
+    parts::Squad q;
+    content::Errors errors;
+    EXPECT_FALSE(content::LoadText("squad.json", std::string(R"({"soldiers": [)") + c.soldier + "]}", q, errors));
+    EXPECT_EQ(errors, content::Errors{c.line}) << c.soldier;
+  }
+}

@@ -31,11 +31,11 @@ struct PilotAtPanel : testing_support::GameFixture {
         CardManager& cm = *refs.cardManager;
         for (int i = 0; i < 21; ++i)
             cm.cardProperty[static_cast<size_t>(i)].currentCardLevel = open.count(i) ? 0 : cm.cardProperty[static_cast<size_t>(i)].maxCardLevel;
-        const size_t before = RunStats::Current().cards.size();
+        const size_t before = refs.gameManager->stats.cards.size();
         cm.ShuffleAndShowCard();
         seconds(2.2);
         EXPECT_FALSE(cm.cardPanel->activeSelf());
-        return RunStats::Current().cards.size() == before + 1 ? RunStats::Current().cards.back() : -1;
+        return refs.gameManager->stats.cards.size() == before + 1 ? refs.gameManager->stats.cards.back() : -1;
     }
     scene::Autopilot pilot;
 };

@@ -192,7 +192,7 @@ TEST(Cards, TwoChoicesDeferredByAPuffComeOneAfterTheOtherWithoutTheMotherMaggot)
     g.Pick(second[0]);
     EXPECT_FALSE(g.PanelOpen());
     EXPECT_EQ(Time::timeScale(), 1.0f);
-    EXPECT_EQ(RunStats::Current().cards, (std::vector<int>{first[0], second[0]}));
+    EXPECT_EQ(g.gm().stats.cards, (std::vector<int>{first[0], second[0]}));
 }
 
 // --- Texts -------------------------------------------------------------------------------------
@@ -430,7 +430,7 @@ TEST(Cards, TheWornGoldHatDealsThreeCardsBelowTheMotherMaggotAtTheStart) {
         }
     }
     EXPECT_EQ(levels, 3);
-    EXPECT_TRUE(RunStats::Current().cards.empty()) << "the report lists the picks of the panel only";
+    EXPECT_TRUE(g.gm().stats.cards.empty()) << "the report lists the picks of the panel only";
 }
 
 TEST(Cards, ALevelLookPastTheTableKeepsTheLastLook) {

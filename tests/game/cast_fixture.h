@@ -96,8 +96,8 @@ struct CastWorld : testing_support::HeadlessWorld {
     ObjectPooler* AddPools(int bullets = 4, int meat = 2, bool grow = true) {
         world.BeginBuild();
         pooler = world.CreateObject("ObjectPooler")->AddComponent<ObjectPooler>();
-        scene::BulletTemplate b0{"bullet_0", 9, 10, false, 0.1f};
-        scene::BulletTemplate b1{"bullet_1", 7, 10, true, 0.15f};
+        scene::BulletTemplate b0{{9, 10, false}, "bullet_0", 0.1f};
+        scene::BulletTemplate b1{{7, 10, true}, "bullet_1", 0.15f};
         pooler->projectile0 = scene::BulletPrefab(b0, "Projectile0");
         pooler->projectile1 = scene::BulletPrefab(b1, "Projectile1");
         pooler->smallMeat = MeatPiece("SmallMeat");

@@ -288,17 +288,17 @@ TEST(Focus, TheSecondCardIsPickedWithKeysAndATapMeantForTheMaggotPicksNone) {
     ASSERT_TRUE(cm.cardPanel->activeSelf());
     const auto shown = cm.selectedCardNumber();
     ASSERT_GE(cm.shownCards(), 2);
-    const size_t before = RunStats::Current().cards.size();
+    const size_t before = g.gm().stats.cards.size();
     g.Confirm();  // during the cards' short wait
     g.seconds(0.4);
     g.Confirm();  // the next tap of the same key: shows the ring on the first card
-    EXPECT_EQ(RunStats::Current().cards.size(), before) << "no card taken by a tap that saw no ring";
+    EXPECT_EQ(g.gm().stats.cards.size(), before) << "no card taken by a tap that saw no ring";
     ASSERT_TRUE(g.RingShown());
     g.Arrow(1, 0);
     g.Confirm();
     g.seconds(2.2);
-    ASSERT_EQ(RunStats::Current().cards.size(), before + 1);
-    EXPECT_EQ(RunStats::Current().cards.back(), shown[1]);
+    ASSERT_EQ(g.gm().stats.cards.size(), before + 1);
+    EXPECT_EQ(g.gm().stats.cards.back(), shown[1]);
     EXPECT_FALSE(g.RingShown()) << "the run goes on: no ring over the field";
 }
 

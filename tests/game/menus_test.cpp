@@ -67,7 +67,7 @@ TEST(Menus, GiveUpShowsTheResultAtOnceWithTheDistanceSoFar) {
     g.refs.settingButton->Click();
     g.refs.giveUpButton->Click();
     EXPECT_TRUE(g.gm().gameOver);
-    EXPECT_EQ(RunStats::Current().cause, "give_up");
+    EXPECT_EQ(g.gm().stats.cause, "give_up");
     EXPECT_TRUE(g.gm().resultPanel->activeSelf());
     g.seconds(1.1);  // the figures count up
     EXPECT_EQ(g.gm().result_currentDistance->text, FormatWhole(g.gm().distance) + "m");

@@ -502,7 +502,7 @@ TEST(SettingsPage, ASlowerGameRunsSlowerAndItsBestNeverReachesTheLeaderboard) {
     g.refs.resumeButton->Click();
     EXPECT_FLOAT_EQ(g.hw.world.timeScale(), 0.75f) << "a pause gives the chosen speed back";
     g.frames(1);
-    EXPECT_FLOAT_EQ(RunStats::Current().gameSpeed, 0.75f);
+    EXPECT_FLOAT_EQ(g.gm().stats.gameSpeed, 0.75f);
 
     g.gm().distance = 1500;
     g.gm().currentHealth = 0.01f;

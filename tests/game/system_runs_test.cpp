@@ -256,7 +256,6 @@ TEST(SystemRuns, AutopilotRunsOfEverySkillStayFiniteBoundedAndLeaveNothingBehind
         RunResult r;
         PlayRun(seed, sturdy, SkillFor(i), r);
         if (HasFatalFailure()) return;
-        RunStats::Current().Reset();
         testing_support::ResetGameStatics();
         GameManager::ResetStatics();
         const size_t heap = HeapInUse();

@@ -70,7 +70,7 @@ TEST(DamagedStore, IsKeptAsideTheGameStartsFromDefaultsAndTheNextSaveWritesAFres
             EXPECT_EQ(second.log.size(), 1u);  // one clear message
             EXPECT_TRUE(second.game.record().SameAs(AfterLaunch(PlayerRecord{})));
             // The damaged file is kept as it was found.
-            std::ifstream aside(second.opened.status.aside_path, std::ios::binary);
+            std::ifstream aside(second.opened.status.asidePath, std::ios::binary);
             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), damagedBytes);
             second.game.record().currentGold = 42;
             EXPECT_TRUE(second.game.save().SaveData());

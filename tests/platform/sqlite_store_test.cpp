@@ -29,10 +29,10 @@ public:
 
     fs::path File() const { return dir.path() / SqliteStore::kFileName; }
     SqliteStore::OpenResult Open() { return Open(dir.path()); }
-    SqliteStore::OpenResult Open(const fs::path& where, int busy_timeout_ms = 2000) {
+    SqliteStore::OpenResult Open(const fs::path& where, int busyTimeoutMs = 2000) {
         SqliteStore::Options o;
         o.log = [this](const std::string& line) { log.push_back(line); };
-        o.busy_timeout_ms = busy_timeout_ms;
+        o.busyTimeoutMs = busyTimeoutMs;
         return SqliteStore::Open(where, o);
     }
 
@@ -148,7 +148,7 @@ TEST_P(DamagedFile, IsKeptAsideAndTheStoreStartsEmptyAndSavesAFreshFile) {
         auto r = Open();
         ASSERT_EQ(r.status.kind, Kind::Recovered) << r.status.error;
         const fs::path aside = File().string() + ".damaged-1";
-        EXPECT_EQ(r.status.aside_path, aside);
+        EXPECT_EQ(r.status.asidePath, aside);
         EXPECT_TRUE(store_test::ReadFile(aside) == damaged_bytes) << "the damaged file was changed";
         if (had_wal) {
             EXPECT_TRUE(store_test::ReadFile(aside.string() + "-wal") == wal_bytes) << "its log was changed";
@@ -210,7 +210,7 @@ TEST_F(SqliteStoreTest, NeverOverwritesAnEarlierDamagedFile) {
     store_test::WriteFile(File(), "not a database, third");
     auto r = Open();
     ASSERT_EQ(r.status.kind, Kind::Recovered);
-    EXPECT_EQ(r.status.aside_path, fs::path(File().string() + ".damaged-3"));
+    EXPECT_EQ(r.status.asidePath, fs::path(File().string() + ".damaged-3"));
     EXPECT_EQ(store_test::ReadFile(File().string() + ".damaged-1"), "first");
     EXPECT_EQ(store_test::ReadFile(File().string() + ".damaged-2-wal"), "log of the second");
     EXPECT_EQ(store_test::ReadFile(File().string() + ".damaged-3"), "not a database, third");

@@ -46,7 +46,7 @@ struct SqliteHarness {
     platform::SqliteStore::Options Options() {
         platform::SqliteStore::Options o;
         o.log = [this](const std::string& line) { log.push_back(line); };
-        o.busy_timeout_ms = 0;
+        o.busyTimeoutMs = 0;
         return o;
     }
     std::unique_ptr<PreferenceStore> Open() {

@@ -119,7 +119,7 @@ bool CachedStore::DurablePoint() {
     if (!writable_) return false;
     if (!HasPending()) return true;
     PendingChanges p;
-    p.clear_all = clear_pending_;
+    p.clearAll = clear_pending_;
     p.changes.reserve(dirty_.size());
     for (const std::string& k : dirty_) {
         p.changes.emplace_back(&k, Find(k));

@@ -43,10 +43,10 @@ using PrefValue = std::variant<int32_t, float, double, bool, std::string>;
 
 engine::PrefKind KindOfValue(const PrefValue& v);
 
-// What a durable point hands to Persist: apply clear_all first (drop every stored key,
+// What a durable point hands to Persist: apply clearAll first (drop every stored key,
 // including ones the cache never loaded), then each change; a null value means "delete".
 struct PendingChanges {
-    bool clear_all = false;
+    bool clearAll = false;
     std::vector<std::pair<const std::string*, const PrefValue*>> changes;
 };
 

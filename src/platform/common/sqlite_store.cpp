@@ -212,7 +212,7 @@ struct Attempt {
 } // namespace
 
 struct SqliteStore::Statements {
-    Stmt begin, commit, rollback, upsert, erase, erase_all;
+    Stmt begin, commit, rollback, upsert, erase, eraseAll;
 };
 
 // Open steps, kept out of the class so a half-opened database never escapes.
@@ -237,8 +237,8 @@ struct SqliteOpener {
             const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
             const int klen = sqlite3_column_bytes(s, 0);
             if (k == nullptr) continue;  // a NULL key names nothing the game can ask for
-            const auto* kind_text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-            const auto kind = engine::PrefKindFromName(kind_text ? kind_text : "");
+            const auto* kindText = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+            const auto kind = engine::PrefKindFromName(kindText ? kindText : "");
             PrefValue v;
             if (!kind || !ReadValue(*kind, s, 2, v)) {
                 ++misfits;
@@ -253,49 +253,71 @@ struct SqliteOpener {
         return rc;
     }
 
+    // The file's own check ("PRAGMA integrity_check" or the quicker "quick_check"): nothing
+    // when it says "ok", else the failed attempt, damaged when the check found faults.
+    static std::optional<Attempt> CheckIntegrity(sqlite3*& db, const char* pragma) {
+        Stmt check;
+        int rc = check.Prepare(db, pragma);
+        if (rc != SQLITE_OK) return Fail(db, rc, "integrity check");
+        std::string report;
+        while ((rc = sqlite3_step(check.get())) == SQLITE_ROW) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+            if (!report.empty()) report += "; ";
+            report += t ? t : "";
+        }
+        if (rc != SQLITE_DONE) return Fail(db, rc, "integrity check");
+        if (report != "ok") {
+            Attempt a;
+            a.damaged = true;
+            a.error = "integrity check: " + report.substr(0, 200);
+            Close(db);
+            return a;
+        }
+        return std::nullopt;
+    }
+
+    // Whether the file has a prefs table: SQLITE_ROW (it has), SQLITE_DONE (it has not), or
+    // the error, with the attempt already failed in `failed`.
+    static int ProbePrefsTable(sqlite3*& db, std::optional<Attempt>& failed) {
+        Stmt probe;
+        int rc = probe.Prepare(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'");
+        if (rc == SQLITE_OK) rc = sqlite3_step(probe.get());
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) failed = Fail(db, rc, "reading the schema");
+        return rc;
+    }
+
+    // Every row through a prepared select into the store's cache.
+    static std::optional<Attempt> LoadInto(SqliteStore& store, sqlite3*& db, Stmt& select) {
+        std::vector<std::pair<std::string, PrefValue>> rows;
+        const int rc = LoadRows(store, select.get(), rows);
+        if (rc != SQLITE_DONE) return Fail(db, rc, "reading preferences");
+        for (auto& [k, v] : rows) store.LoadStored(std::move(k), std::move(v));
+        return std::nullopt;
+    }
+
     // Reads the file as it is, for a look that must change nothing: no file or folder is
     // created, nothing is moved aside, no journal mode is set. The connection is closed again.
-    static Attempt TryReading(SqliteStore& store, int busy_timeout_ms) {
+    static Attempt TryReading(SqliteStore& store, int busyTimeoutMs) {
         sqlite3* db = nullptr;
         // With no log beside it (no game running, none crashed mid-save) the file is all
         // there is: opened as immutable, SQLite makes no -wal or -shm file of its own. With
         // a log, the log holds the latest saves, so the file is read through it.
-        bool log_beside = false;
-        for (const char* c : {"-wal", "-journal"}) log_beside = log_beside || PathExists(store.path_.string() + c);
-        const std::string uri = FileUri(store.path_) + (log_beside ? "?mode=ro" : "?mode=ro&immutable=1");
+        bool logBeside = false;
+        for (const char* c : {"-wal", "-journal"}) logBeside = logBeside || PathExists(store.path_.string() + c);
+        const std::string uri = FileUri(store.path_) + (logBeside ? "?mode=ro" : "?mode=ro&immutable=1");
         int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
         if (rc != SQLITE_OK) return Fail(db, rc, "cannot open " + store.path_.string());
         sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, busy_timeout_ms);
+        sqlite3_busy_timeout(db, busyTimeoutMs);
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        {
-            Stmt check;
-            rc = check.Prepare(db, "PRAGMA quick_check");
-            if (rc != SQLITE_OK) return Fail(db, rc, "integrity check");
-            std::string report;
-            while ((rc = sqlite3_step(check.get())) == SQLITE_ROW) {
-                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
-                if (!report.empty()) report += "; ";
-                report += t ? t : "";
-            }
-            if (rc != SQLITE_DONE) return Fail(db, rc, "integrity check");
-            if (report != "ok") {
-                Attempt a;
-                a.damaged = true;
-                a.error = "integrity check: " + report.substr(0, 200);
-                Close(db);
-                return a;
-            }
-        }
-        Stmt probe;
-        rc = probe.Prepare(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'");
-        if (rc != SQLITE_OK) return Fail(db, rc, "reading the schema");
-        rc = sqlite3_step(probe.get());
+        if (auto failed = CheckIntegrity(db, "PRAGMA quick_check")) return *failed;
+        std::optional<Attempt> failed;
+        rc = ProbePrefsTable(db, failed);
+        if (failed) return *failed;
         if (rc == SQLITE_DONE) {  // a database without our table holds no preferences
             Close(db);
             return {};
         }
-        if (rc != SQLITE_ROW) return Fail(db, rc, "reading the schema");
         Stmt select;
         rc = select.Prepare(db, kSelectSql);
         if (rc != SQLITE_OK) {
@@ -303,112 +325,92 @@ struct SqliteOpener {
             a.damaged = true;
             return a;
         }
-        std::vector<std::pair<std::string, PrefValue>> rows;
-        rc = LoadRows(store, select.get(), rows);
-        if (rc != SQLITE_DONE) return Fail(db, rc, "reading preferences");
-        for (auto& [k, v] : rows) store.LoadStored(std::move(k), std::move(v));
+        if (auto loadFailed = LoadInto(store, db, select)) return *loadFailed;
         Close(db);
         return {};
     }
 
-    // Opens, checks and loads. On success the store owns the connection.
-    static Attempt Try(SqliteStore& store, int busy_timeout_ms) {
-        sqlite3* db = nullptr;
-        int rc = sqlite3_open_v2(store.path_.c_str(), &db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc != SQLITE_OK) return Fail(db, rc, "cannot open " + store.path_.string());
-        sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, busy_timeout_ms);
-        // Until the file is known to be sound, closing must not fold the log into it: a
-        // damaged file is kept aside exactly as it was found.
-        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-
-        {
-            Stmt check;
-            rc = check.Prepare(db, "PRAGMA integrity_check");
-            if (rc != SQLITE_OK) return Fail(db, rc, "integrity check");
-            std::string report;
-            while ((rc = sqlite3_step(check.get())) == SQLITE_ROW) {
-                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
-                if (!report.empty()) report += "; ";
-                report += t ? t : "";
-            }
-            if (rc != SQLITE_DONE) return Fail(db, rc, "integrity check");
-            if (report != "ok") {
-                Attempt a;
-                a.damaged = true;
-                a.error = "integrity check: " + report.substr(0, 200);
-                Close(db);
-                return a;
-            }
+    // A prefs table of another shape is not ours to write into; found out before anything
+    // (even the journal mode) is written to the file.
+    static std::optional<Attempt> CheckTableLayout(sqlite3*& db) {
+        std::optional<Attempt> failed;
+        if (ProbePrefsTable(db, failed) != SQLITE_ROW) return failed;
+        Stmt upsert, select;
+        int rc = upsert.Prepare(db, kUpsertSql);
+        if (rc == SQLITE_OK) rc = select.Prepare(db, kSelectSql);
+        if (rc != SQLITE_OK) {
+            Attempt a = Fail(db, rc, "unexpected table layout");
+            a.damaged = true;
+            return a;
         }
+        return std::nullopt;
+    }
 
-        {
-            // A prefs table of another shape is not ours to write into; find out before
-            // anything (even the journal mode) is written to the file.
-            Stmt probe;
-            rc = probe.Prepare(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'");
-            if (rc != SQLITE_OK) return Fail(db, rc, "reading the schema");
-            rc = sqlite3_step(probe.get());
-            if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Fail(db, rc, "reading the schema");
-            if (rc == SQLITE_ROW) {
-                Stmt upsert, select;
-                rc = upsert.Prepare(db, kUpsertSql);
-                if (rc == SQLITE_OK) rc = select.Prepare(db, kSelectSql);
-                if (rc != SQLITE_OK) {
-                    Attempt a = Fail(db, rc, "unexpected table layout");
-                    a.damaged = true;
-                    return a;
-                }
-            }
-        }
-
+    // WAL where the file system allows it; the rollback journal (one transaction per commit
+    // still, only slower) where it does not. Then full syncs and the table.
+    static std::optional<Attempt> PrepareForWriting(SqliteStore& store, sqlite3*& db) {
         {
             Stmt mode;
-            rc = mode.Prepare(db, "PRAGMA journal_mode=WAL");
+            int rc = mode.Prepare(db, "PRAGMA journal_mode=WAL");
             if (rc != SQLITE_OK) return Fail(db, rc, "journal mode");
             rc = sqlite3_step(mode.get());
             if (rc != SQLITE_ROW) return Fail(db, rc, "journal mode");
             const auto* m = reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0));
             if (m == nullptr || std::strcmp(m, "wal") != 0) {
-                // Still one transaction per commit with the rollback journal, just slower.
                 store.log_("prefs: " + store.path_.string() + ": no WAL journal here, using " +
                            (m ? m : "the default journal"));
             }
         }
-        rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        int rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return Fail(db, rc, "synchronous mode");
         rc = sqlite3_exec(db,
                           "CREATE TABLE IF NOT EXISTS prefs("
                           "key TEXT PRIMARY KEY, kind TEXT NOT NULL, value NOT NULL)",
                           nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return Fail(db, rc, "create table");
+        return std::nullopt;
+    }
 
-        auto st = std::make_unique<SqliteStore::Statements>();
+    static std::optional<Attempt> PrepareStatements(sqlite3*& db, SqliteStore::Statements& st) {
         struct {
             Stmt* s;
             const char* sql;
         } const all[] = {
-            {&st->begin, "BEGIN IMMEDIATE"},
-            {&st->commit, "COMMIT"},
-            {&st->rollback, "ROLLBACK"},
-            {&st->upsert, kUpsertSql},
-            {&st->erase, "DELETE FROM prefs WHERE key = ?1"},
-            {&st->erase_all, "DELETE FROM prefs"},
+            {&st.begin, "BEGIN IMMEDIATE"},
+            {&st.commit, "COMMIT"},
+            {&st.rollback, "ROLLBACK"},
+            {&st.upsert, kUpsertSql},
+            {&st.erase, "DELETE FROM prefs WHERE key = ?1"},
+            {&st.eraseAll, "DELETE FROM prefs"},
         };
         for (const auto& e : all) {
-            rc = e.s->Prepare(db, e.sql);
+            const int rc = e.s->Prepare(db, e.sql);
             if (rc != SQLITE_OK) return Fail(db, rc, "preparing statements");
         }
+        return std::nullopt;
+    }
 
+    // Opens, checks and loads. On success the store owns the connection.
+    static Attempt Try(SqliteStore& store, int busyTimeoutMs) {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(store.path_.c_str(), &db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) return Fail(db, rc, "cannot open " + store.path_.string());
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, busyTimeoutMs);
+        // Until the file is known to be sound, closing must not fold the log into it: a
+        // damaged file is kept aside exactly as it was found.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        if (auto failed = CheckIntegrity(db, "PRAGMA integrity_check")) return *failed;
+        if (auto failed = CheckTableLayout(db)) return *failed;
+        if (auto failed = PrepareForWriting(store, db)) return *failed;
+        auto st = std::make_unique<SqliteStore::Statements>();
+        if (auto failed = PrepareStatements(db, *st)) return *failed;
         Stmt select;
         rc = select.Prepare(db, kSelectSql);
         if (rc != SQLITE_OK) return Fail(db, rc, "preparing statements");
-        std::vector<std::pair<std::string, PrefValue>> rows;
-        rc = LoadRows(store, select.get(), rows);
-        if (rc != SQLITE_DONE) return Fail(db, rc, "reading preferences");
-        for (auto& [k, v] : rows) store.LoadStored(std::move(k), std::move(v));
+        if (auto failed = LoadInto(store, db, select)) return *failed;
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         store.db_ = db;
         store.st_ = std::move(st);
@@ -465,7 +467,7 @@ SqliteStore::OpenResult SqliteStore::Open(const fs::path& dir, Options options) 
     r.store.reset(new SqliteStore(abs / kFileName, std::move(options.log)));
     SqliteStore& s = *r.store;
 
-    auto read_only = [&](std::string error) {
+    auto readOnly = [&](std::string error) {
         s.SetWritable(false);
         r.status.kind = Status::Kind::ReadOnly;
         r.status.error = error;
@@ -473,31 +475,31 @@ SqliteStore::OpenResult SqliteStore::Open(const fs::path& dir, Options options) 
     };
 
     const bool existed = PathExists(s.path_);
-    Attempt a = SqliteOpener::Try(s, options.busy_timeout_ms);
+    Attempt a = SqliteOpener::Try(s, options.busyTimeoutMs);
     if (a.error.empty()) {
         r.status.kind = existed ? Status::Kind::Opened : Status::Kind::Fresh;
         if (!existed) SyncDir(abs);
         return r;
     }
     if (!a.damaged || !existed) {
-        read_only(a.error);
+        readOnly(a.error);
         return r;
     }
 
-    std::string move_error;
-    const auto aside = SqliteOpener::MoveAside(s.path_, move_error);
+    std::string moveError;
+    const auto aside = SqliteOpener::MoveAside(s.path_, moveError);
     if (!aside) {
-        read_only(a.error + "; " + move_error);
+        readOnly(a.error + "; " + moveError);
         return r;
     }
-    Attempt fresh = SqliteOpener::Try(s, options.busy_timeout_ms);
+    Attempt fresh = SqliteOpener::Try(s, options.busyTimeoutMs);
     if (!fresh.error.empty()) {
-        read_only(fresh.error);
+        readOnly(fresh.error);
         return r;
     }
     SyncDir(abs);
     r.status.kind = Status::Kind::Recovered;
-    r.status.aside_path = *aside;
+    r.status.asidePath = *aside;
     r.status.error = a.error;
     s.log_("prefs: " + s.path_.string() + " was damaged (" + a.error + "); kept it as " +
            aside->string() + " and started with empty preferences");
@@ -516,7 +518,7 @@ SqliteStore::ReadResult SqliteStore::OpenForReading(const fs::path& dir, Options
         r.kind = ReadResult::Kind::Absent;
         return r;
     }
-    Attempt a = SqliteOpener::TryReading(s, options.busy_timeout_ms);
+    Attempt a = SqliteOpener::TryReading(s, options.busyTimeoutMs);
     if (a.error.empty()) return r;
     r.kind = a.damaged ? ReadResult::Kind::Damaged : ReadResult::Kind::Unreadable;
     r.error = a.error;
@@ -525,7 +527,7 @@ SqliteStore::ReadResult SqliteStore::OpenForReading(const fs::path& dir, Options
 
 bool SqliteStore::RunPersist(const PendingChanges& changes) {
     if (!st_->begin.Run()) return false;
-    if (changes.clear_all && !st_->erase_all.Run()) return false;
+    if (changes.clearAll && !st_->eraseAll.Run()) return false;
     for (const auto& [key, value] : changes.changes) {
         if (value == nullptr) {
             sqlite3_stmt* s = st_->erase.get();

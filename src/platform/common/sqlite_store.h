@@ -58,13 +58,13 @@ public:
     struct Options {
         LogFn log = LogToStderr;
         // How long a commit waits for a lock held by another process before it fails.
-        int busy_timeout_ms = 2000;
+        int busyTimeoutMs = 2000;
     };
 
     struct Status {
         enum class Kind { Opened, Fresh, Recovered, ReadOnly };
         Kind kind = Kind::Opened;
-        std::filesystem::path aside_path; // Recovered: where the damaged file went
+        std::filesystem::path asidePath; // Recovered: where the damaged file went
         std::string error;                // Recovered: what was wrong; ReadOnly: why
     };
 

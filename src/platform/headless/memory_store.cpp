@@ -18,7 +18,7 @@ bool MemoryStore::Persist(const PendingChanges& changes) {
         ++failed_commits_;
         return false;
     }
-    if (changes.clear_all) disk_->clear();
+    if (changes.clearAll) disk_->clear();
     for (const auto& [key, value] : changes.changes) {
         if (value == nullptr) {
             disk_->erase(*key);

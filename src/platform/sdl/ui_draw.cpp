@@ -62,6 +62,81 @@ void RadialFan(const Box& b, float amount, SDL_Color col, std::vector<SDL_Vertex
     }
 }
 
+// What a button's state makes of its image: its own sprite for the state, else a shade.
+struct ImageLook {
+    std::string_view sprite;
+    engine::Color color;
+};
+
+ImageLook LookOf(const engine::Image& img) {
+    ImageLook look{img.sprite, img.color};
+    if (const auto* b = img.gameObject().GetComponent<engine::Button>()) {
+        if (!b->interactable) {
+            if (!b->disabledSprite.empty()) look.sprite = b->disabledSprite;
+            else look.color = Shade(look.color, kDisabledShade);
+        } else if (b->pressed) {
+            if (!b->pressedSprite.empty()) look.sprite = b->pressedSprite;
+            else look.color = Shade(look.color, kPressedShade);
+        } else if (!b->normalSprite.empty()) {
+            look.sprite = b->normalSprite;
+        }
+    }
+    return look;
+}
+
+Box PixelBox(const ViewMapping& map, engine::Vec2 center, engine::Vec2 half) {
+    const float ppc = map.pixelsPerCanvasUnit();
+    const engine::Vec2 pc = map.CanvasToPixel(center);
+    return {pc.x - half.x * ppc, pc.y - half.y * ppc, half.x * 2 * ppc, half.y * 2 * ppc};
+}
+
+// The largest box of the sprite's proportions inside `box`, centred.
+Box FitAspect(const Box& box, engine::Vec2 authored) {
+    if (!(authored.x > 0 && authored.y > 0)) return box;
+    float k = std::min(box.w / authored.x, box.h / authored.y);
+    float w = authored.x * k, h = authored.y * k;
+    return {box.x + (box.w - w) * 0.5f, box.y + (box.h - h) * 0.5f, w, h};
+}
+
+// A texture made for the box within a pixel of it is drawn 1:1, on whole pixels.
+Box SnapToTexture(const Box& box, const SpriteCache::Texture& tex) {
+    if (std::fabs(static_cast<float>(tex.w) - box.w) > 1 || std::fabs(static_cast<float>(tex.h) - box.h) > 1) return box;
+    return {std::round(box.x + (box.w - static_cast<float>(tex.w)) * 0.5f),
+            std::round(box.y + (box.h - static_cast<float>(tex.h)) * 0.5f), static_cast<float>(tex.w),
+            static_cast<float>(tex.h)};
+}
+
+// Borders keep their authored thickness in canvas units; the middle stretches.
+template <class Put>
+void PutSlices(const Box& box, const SpriteCache::Texture& tex, engine::Vec2 authored, float border, float ppc, Put&& put) {
+    float texPerUnit = authored.x > 0 ? static_cast<float>(tex.w) / authored.x : 1;
+    int sb = std::clamp(static_cast<int>(std::lround(border * texPerUnit)), 0, std::min(tex.w, tex.h) / 2);
+    float db = std::min({border * ppc, box.w * 0.5f, box.h * 0.5f});
+    int sx[4] = {0, sb, tex.w - sb, tex.w}, sy[4] = {0, sb, tex.h - sb, tex.h};
+    // Edges on whole pixels, so the pieces meet without a seam on any renderer.
+    float dx[4] = {std::round(box.x), std::round(box.x + db), std::round(box.x + box.w - db), std::round(box.x + box.w)};
+    float dy[4] = {std::round(box.y), std::round(box.y + db), std::round(box.y + box.h - db), std::round(box.y + box.h)};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+            if (src.w <= 0 || src.h <= 0) continue;
+            put(&src, {dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]});
+        }
+}
+
+// A bar filled from the left or from the bottom, `amount` of the way.
+template <class Put>
+void PutBar(engine::Image::FillMethod method, const Box& box, const SpriteCache::Texture& tex, float amount, Put&& put) {
+    if (method == engine::Image::FillMethod::Horizontal) {
+        SDL_Rect src{0, 0, static_cast<int>(std::lround(static_cast<float>(tex.w) * amount)), tex.h};
+        put(tex ? &src : nullptr, {box.x, box.y, box.w * amount, box.h});
+    } else {
+        int sh = static_cast<int>(std::lround(static_cast<float>(tex.h) * amount));
+        SDL_Rect src{0, tex.h - sh, tex.w, sh};
+        put(tex ? &src : nullptr, {box.x, box.y + box.h * (1 - amount), box.w, box.h * amount});
+    }
+}
+
 } // namespace
 
 void SdlRenderer::DrawCanvases(const engine::World& world) {
@@ -112,34 +187,16 @@ void SdlRenderer::DrawTree(const engine::Transform& t) {
 }
 
 void SdlRenderer::DrawImage(const engine::Image& img) {
-    const engine::GameObject& g = img.gameObject();
-    std::string_view sprite = img.sprite;
-    engine::Color col = img.color;
-    if (const auto* b = g.GetComponent<engine::Button>()) {
-        if (!b->interactable) {
-            if (!b->disabledSprite.empty()) sprite = b->disabledSprite;
-            else col = Shade(col, kDisabledShade);
-        } else if (b->pressed) {
-            if (!b->pressedSprite.empty()) sprite = b->pressedSprite;
-            else col = Shade(col, kPressedShade);
-        } else if (!b->normalSprite.empty()) {
-            sprite = b->normalSprite;
-        }
-    }
+    const ImageLook look = LookOf(img);
+    const std::string_view sprite = look.sprite;
+    const engine::Color col = look.color;
     if (!(col.a > 0)) return;
 
     const float ppc = map_.pixelsPerCanvasUnit();
-    engine::Vec2 center, half;
-    if (const auto* rect = g.GetComponent<engine::UIRect>()) {
-        center = rect->CanvasCenter();
-        half = rect->CanvasHalfSize();
-    } else {
-        // Without a rect the sprite shows at its authored size.
-        center = img.transform().position().xy();
-        half = sprites_.AuthoredSize(sprite) * 0.5f;
-    }
-    engine::Vec2 pc = map_.CanvasToPixel(center);
-    Box box{pc.x - half.x * ppc, pc.y - half.y * ppc, half.x * 2 * ppc, half.y * 2 * ppc};
+    // Without a rect the sprite shows at its authored size.
+    const auto* rect = img.gameObject().GetComponent<engine::UIRect>();
+    Box box = PixelBox(map_, rect ? rect->CanvasCenter() : img.transform().position().xy(),
+                       rect ? rect->CanvasHalfSize() : sprites_.AuthoredSize(sprite) * 0.5f);
     if (box.w < 0.25f || box.h < 0.25f) return;
     const SDL_Color sc = ToSdl(col);
     const bool filled = img.type == engine::Image::Type::Filled;
@@ -149,11 +206,7 @@ void SdlRenderer::DrawImage(const engine::Image& img) {
     SpriteCache::Texture tex;
     engine::Vec2 authored = sprites_.AuthoredSize(sprite);
     const bool simple = img.type == engine::Image::Type::Simple;
-    if (simple && img.preserveAspect && authored.x > 0 && authored.y > 0) {
-        float k = std::min(box.w / authored.x, box.h / authored.y);
-        float w = authored.x * k, h = authored.y * k;
-        box = {box.x + (box.w - w) * 0.5f, box.y + (box.h - h) * 0.5f, w, h};
-    }
+    if (simple && img.preserveAspect) box = FitAspect(box, authored);
     const float rot = img.transform().rotation();
     const bool turned = simple && std::fabs(std::remainder(rot, 360.0f)) > 0.01f;
     if (!sprite.empty()) {
@@ -167,10 +220,7 @@ void SdlRenderer::DrawImage(const engine::Image& img) {
             return;
         }
         SpriteCache::Prepare(tex, sc.r, sc.g, sc.b, sc.a, turned || img.type == engine::Image::Type::Sliced);
-        if (exact && std::fabs(static_cast<float>(tex.w) - box.w) <= 1 && std::fabs(static_cast<float>(tex.h) - box.h) <= 1)
-            box = {std::round(box.x + (box.w - static_cast<float>(tex.w)) * 0.5f),
-                   std::round(box.y + (box.h - static_cast<float>(tex.h)) * 0.5f), static_cast<float>(tex.w),
-                   static_cast<float>(tex.h)};
+        if (exact) box = SnapToTexture(box, tex);
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, sc.r, sc.g, sc.b, sc.a);
@@ -189,50 +239,23 @@ void SdlRenderer::DrawImage(const engine::Image& img) {
     }
 
     if (img.type == engine::Image::Type::Sliced) {
-        // Borders keep their authored thickness in canvas units; the middle stretches.
-        float texPerUnit = authored.x > 0 ? static_cast<float>(tex.w) / authored.x : 1;
-        int sb = std::clamp(static_cast<int>(std::lround(img.sliceBorder * texPerUnit)), 0, std::min(tex.w, tex.h) / 2);
-        float db = std::min({img.sliceBorder * ppc, box.w * 0.5f, box.h * 0.5f});
-        int sx[4] = {0, sb, tex.w - sb, tex.w}, sy[4] = {0, sb, tex.h - sb, tex.h};
-        // Edges on whole pixels, so the pieces meet without a seam on any renderer.
-        float dx[4] = {std::round(box.x), std::round(box.x + db), std::round(box.x + box.w - db), std::round(box.x + box.w)};
-        float dy[4] = {std::round(box.y), std::round(box.y + db), std::round(box.y + box.h - db), std::round(box.y + box.h)};
-        for (int j = 0; j < 3; ++j)
-            for (int i = 0; i < 3; ++i) {
-                SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
-                if (src.w <= 0 || src.h <= 0) continue;
-                put(&src, {dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]});
-            }
+        PutSlices(box, tex, authored, img.sliceBorder, ppc, put);
         return;
     }
-
-    // Filled.
-    switch (img.fillMethod) {
-    case engine::Image::FillMethod::Horizontal: {
-        SDL_Rect src{0, 0, static_cast<int>(std::lround(static_cast<float>(tex.w) * amount)), tex.h};
-        put(tex ? &src : nullptr, {box.x, box.y, box.w * amount, box.h});
-        break;
+    if (img.fillMethod != engine::Image::FillMethod::Radial360) {
+        PutBar(img.fillMethod, box, tex, amount, put);
+        return;
     }
-    case engine::Image::FillMethod::Vertical: {
-        int sh = static_cast<int>(std::lround(static_cast<float>(tex.h) * amount));
-        SDL_Rect src{0, tex.h - sh, tex.w, sh};
-        put(tex ? &src : nullptr, {box.x, box.y + box.h * (1 - amount), box.w, box.h * amount});
-        break;
+    static thread_local std::vector<SDL_Vertex> verts;
+    static thread_local std::vector<int> idx;
+    RadialFan(box, amount, tex ? SDL_Color{255, 255, 255, 255} : sc, verts, idx);
+    if (tex) {
+        // Vertex colours carry the tint; the texture's own modulation stays neutral.
+        for (SDL_Vertex& v : verts) v.color = sc;
+        SpriteCache::Prepare(tex, 255, 255, 255, 255, true);
     }
-    case engine::Image::FillMethod::Radial360: {
-        static thread_local std::vector<SDL_Vertex> verts;
-        static thread_local std::vector<int> idx;
-        RadialFan(box, amount, tex ? SDL_Color{255, 255, 255, 255} : sc, verts, idx);
-        if (tex) {
-            // Vertex colours carry the tint; the texture's own modulation stays neutral.
-            for (SDL_Vertex& v : verts) v.color = sc;
-            SpriteCache::Prepare(tex, 255, 255, 255, 255, true);
-        }
-        Geometry(tex ? tex.texture : nullptr, verts.data(), static_cast<int>(verts.size()), idx.data(),
-                 static_cast<int>(idx.size()));
-        break;
-    }
-    }
+    Geometry(tex ? tex.texture : nullptr, verts.data(), static_cast<int>(verts.size()), idx.data(),
+             static_cast<int>(idx.size()));
 }
 
 const SdlRenderer::TextEntry* SdlRenderer::TextTexture(const engine::Text& text, int px, int outlinePx) {

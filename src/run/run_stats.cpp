@@ -1,6 +1,0 @@
-#include "run/run_stats.h"
-
-RunStats& RunStats::Current() {
-    static RunStats s;
-    return s;
-}
