@@ -364,19 +364,25 @@ void SdlRenderer::DrawSprite(const engine::SpriteRenderer& sr) {
         return;
     }
     int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
-    if (software_) {
-        // Turned or flipped ahead and cached: a plain copy instead of a rotation per draw.
-        SpriteCache::Texture t = sprites_.GetTurned(sr.sprite, need, turned ? -rot : 0.0f, fx, fy);
-        if (t && std::max(t.w, t.h) > 0) {
-            SpriteCache::Prepare(t, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a), true);
-            Copy(t.texture, nullptr,
-                 SDL_FRect{std::round(p.x - static_cast<float>(t.w) * 0.5f), std::round(p.y - static_cast<float>(t.h) * 0.5f),
-                           static_cast<float>(t.w), static_cast<float>(t.h)});
-            return;
-        }
-    }
+    if (software_ && CopyTurned(sr.sprite, tex, need, p, turned ? -rot : 0.0f, fx, fy, c)) return;
     // SDL turns clockwise on a y-down screen; the world turns counter-clockwise.
     CopyEx(tex.texture, dst, -rot, flip);
+}
+
+bool SdlRenderer::CopyTurned(std::string_view sprite, const SpriteCache::Texture& upright, float need, engine::Vec2 p,
+                             float degrees, bool fx, bool fy, const engine::Color& c) {
+    // Turned or flipped ahead from the texture in hand and cached: a plain copy instead of a
+    // rotation per draw, scaled (nearest, no temporary surface) when that texture is a
+    // stand-in of another size.
+    const int side = std::max(upright.w, upright.h);
+    SpriteCache::Texture t = sprites_.GetTurned(sprite, side, degrees, fx, fy);
+    if (!t || side <= 0) return false;
+    SpriteCache::Prepare(t, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a), true);
+    const float k = std::fabs(need - static_cast<float>(side)) <= 1.0f ? 1.0f : need / static_cast<float>(side);
+    const float w = std::round(static_cast<float>(t.w) * k), h = std::round(static_cast<float>(t.h) * k);
+    if (w < 1 || h < 1) return true;
+    Copy(t.texture, nullptr, SDL_FRect{std::round(p.x - w * 0.5f), std::round(p.y - h * 0.5f), w, h});
+    return true;
 }
 
 SDL_Texture* SdlRenderer::Disc() {
@@ -422,10 +428,11 @@ void SdlRenderer::DrawParticles(const engine::ParticleSystem& ps) {
         engine::Vec2 p = map_.WorldToPixel(q.pos);
         if (Culled(map_, p.x, p.y, side)) continue;
         SDL_Texture* tex = nullptr;
+        SpriteCache::Texture held;
         if (src) {
-            SpriteCache::Texture t = sprites_.Get(ps.sprite, side);
-            if (t) SpriteCache::Prepare(t, ColorByte(q.color.r), ColorByte(q.color.g), ColorByte(q.color.b), ColorByte(a), true);
-            tex = t.texture;
+            held = sprites_.Get(ps.sprite, side);
+            if (held) SpriteCache::Prepare(held, ColorByte(q.color.r), ColorByte(q.color.g), ColorByte(q.color.b), ColorByte(a), true);
+            tex = held.texture;
         }
         bool turn = tex != nullptr;
         if (!tex) {
@@ -435,6 +442,10 @@ void SdlRenderer::DrawParticles(const engine::ParticleSystem& ps) {
             SDL_SetTextureAlphaMod(tex, ColorByte(a));
         }
         SDL_FRect dst{p.x - pw * 0.5f, p.y - ph * 0.5f, pw, ph};
+        if (turn && std::fabs(q.angle) > 0.01f && software_ &&
+            CopyTurned(ps.sprite, held, side, p, -q.angle, false, false,
+                       engine::Color{q.color.r, q.color.g, q.color.b, a}))
+            continue;
         if (turn && std::fabs(q.angle) > 0.01f)
             CopyEx(tex, dst, -q.angle, SDL_FLIP_NONE);
         else

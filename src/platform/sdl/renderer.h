@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -114,6 +115,10 @@ private:
     void DrawImage(const engine::Image& img);
     void DrawText(const engine::Text& text);
     void DrawPlaceholder(float cx, float cy, float w, float h);
+    // Draws `upright` turned by `degrees` and flipped, its larger side `need` pixels, centred
+    // at `p`, from the turned cache; false when the cache has nothing for it this frame.
+    bool CopyTurned(std::string_view sprite, const SpriteCache::Texture& upright, float need, engine::Vec2 p,
+                    float degrees, bool fx, bool fy, const engine::Color& c);
     const TextEntry* TextTexture(const engine::Text& text, int px, int outlinePx);
     void EvictTexts();
     SDL_Texture* Disc();

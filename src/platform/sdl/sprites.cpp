@@ -170,12 +170,14 @@ SDL_Surface* TurnSurface(SDL_Surface* src, float degrees, bool flipX, bool flipY
 
 } // namespace
 
-SpriteCache::Texture SpriteCache::GetTurned(std::string_view name, float pixels, float degrees, bool flipX, bool flipY) {
+SpriteCache::Texture SpriteCache::GetTurned(std::string_view name, int side, float degrees, bool flipX, bool flipY) {
     Entry* e = Lookup(name);
-    if (e->failed) return {};
-    const int side = std::clamp(static_cast<int>(std::lround(pixels)), 1, kMaxSide);
+    if (e->failed || side < 1 || side > kMaxSide) return {};
     // Only a size that is cached upright turns: the rest wait for the steady-size rule.
-    if (std::none_of(e->exact.begin(), e->exact.end(), [&](const Exact& x) { return x.side == side; })) return {};
+    auto hasSide = [&](const Texture& t) { return std::max(t.w, t.h) == side; };
+    if (std::none_of(e->exact.begin(), e->exact.end(), [&](const Exact& x) { return hasSide(x.tex); }) &&
+        std::none_of(e->buckets.begin(), e->buckets.end(), [&](const Bucket& b) { return hasSide(b.tex); }))
+        return {};
     constexpr int kSteps = static_cast<int>(360.0f / kTurnStepDegrees + 0.5f);
     float turn = degrees - 360.0f * std::floor(degrees / 360.0f);
     const int step = static_cast<int>(std::lround(turn / kTurnStepDegrees)) % kSteps;

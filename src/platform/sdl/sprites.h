@@ -113,15 +113,17 @@ public:
     // A texture of the sprite for drawing its larger side `pixels` wide (at most 4096).
     Texture Get(std::string_view name, float pixels, Fit fit = Fit::Bucket);
     // The sprite turned by `degrees` (clockwise on screen, as SDL_RenderCopyEx) and flipped,
-    // at the exact size `pixels`, for a 1:1 copy centred where the sprite is: the software
-    // renderer turns a texture with a fresh surface on every draw, which costs ten times a
-    // copy. Angles are kept in steps of kTurnStepDegrees; the upright pixels and the turned
-    // textures are cached (at most kTurnedKept). Empty when the exact size is not cached yet
-    // (the caller turns the stand-in itself) or the per-frame budget is spent.
+    // from its upright pixels at `side` (the larger side of a texture this cache holds for it:
+    // an exact size, a bucket or a stand-in), for a copy centred where the sprite is, 1:1 when
+    // `side` is the size drawn, else scaled: the software renderer turns a texture with fresh
+    // surfaces on every draw, which costs ten times a copy and allocates. Angles are kept in
+    // steps of kTurnStepDegrees; the upright pixels and the turned textures are cached (at most
+    // kTurnedKept). Empty when no cached texture has that side (nothing is rasterised for a
+    // size of a moment) or the per-frame budget is spent.
     static constexpr float kTurnStepDegrees = 2.0f;
     static constexpr size_t kTurnedKept = 2048;
     static constexpr int kTurnPerFrame = 96;
-    Texture GetTurned(std::string_view name, float pixels, float degrees, bool flipX, bool flipY);
+    Texture GetTurned(std::string_view name, int side, float degrees, bool flipX, bool flipY);
     // Sets the texture's tint and its blend mode for one draw: an opaque texture drawn
     // unturned at full alpha is copied, anything else blends.
     static void Prepare(const Texture& t, uint8_t r, uint8_t g, uint8_t b, uint8_t a, bool turned = false);
