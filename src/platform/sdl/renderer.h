@@ -88,6 +88,7 @@ private:
         SDL_Texture* fill = nullptr;
         SDL_Texture* outline = nullptr;
         int w = 0, h = 0, pad = 0;
+        int advance = 0;  // a glyph's pen advance in pixels (glyph entries only)
         uint64_t lastUsed = 0;
     };
     struct Item { int order; int kind; size_t index; };
@@ -120,6 +121,12 @@ private:
     bool CopyTurned(std::string_view sprite, const SpriteCache::Texture& upright, float need, engine::Vec2 p,
                     float degrees, bool fx, bool fy, const engine::Color& c);
     const TextEntry* TextTexture(const engine::Text& text, int px, int outlinePx);
+    // Counters (digits and a few signs on one line) are drawn glyph by glyph from textures
+    // kept per glyph, so a number that changes every frame lays nothing out and makes no
+    // texture. Null when the text is not such a string or a glyph cannot be made.
+    const TextEntry* GlyphTexture(engine::FontFace face, int px, int outlinePx, char c);
+    bool DrawGlyphs(const engine::Text& text, int px, int outlinePx);
+    void PlaceText(const engine::Text& text, float w, float h, float pad, SDL_FRect& dst) const;
     void EvictTexts();
     SDL_Texture* Disc();
 
@@ -132,6 +139,7 @@ private:
     std::vector<CanvasRoot> canvasRoots_;
     std::unordered_map<std::string, TextEntry> texts_;
     std::string keyScratch_;
+    bool warmingDigits_ = false;
     SDL_Texture* disc_ = nullptr;
     bool software_ = false;  // the software renderer: exact-size textures, 1:1 copies
     uint64_t frame_ = 0;
