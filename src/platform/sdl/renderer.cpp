@@ -375,10 +375,13 @@ bool SdlRenderer::CopyTurned(std::string_view sprite, const SpriteCache::Texture
     // rotation per draw, scaled (nearest, no temporary surface) when that texture is a
     // stand-in of another size.
     const int side = std::max(upright.w, upright.h);
-    SpriteCache::Texture t = sprites_.GetTurned(sprite, side, degrees, fx, fy);
-    if (!t || side <= 0) return false;
-    SpriteCache::Prepare(t, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a), true);
+    if (side <= 0) return false;
     const float k = std::fabs(need - static_cast<float>(side)) <= 1.0f ? 1.0f : need / static_cast<float>(side);
+    const uint8_t r = ColorByte(c.r), g = ColorByte(c.g), b = ColorByte(c.b), a = ColorByte(c.a);
+    const unsigned look = (r != 255 || g != 255 || b != 255 ? 1u : 0u) | (a != 255 ? 2u : 0u) | (k != 1.0f ? 4u : 0u);
+    SpriteCache::Texture t = sprites_.GetTurned(sprite, side, degrees, fx, fy, look);
+    if (!t) return false;
+    SpriteCache::Prepare(t, r, g, b, a, true);
     const float w = std::round(static_cast<float>(t.w) * k), h = std::round(static_cast<float>(t.h) * k);
     if (w < 1 || h < 1) return true;
     Copy(t.texture, nullptr, SDL_FRect{std::round(p.x - w * 0.5f), std::round(p.y - h * 0.5f), w, h});
@@ -431,7 +434,6 @@ void SdlRenderer::DrawParticles(const engine::ParticleSystem& ps) {
         SpriteCache::Texture held;
         if (src) {
             held = sprites_.Get(ps.sprite, side);
-            if (held) SpriteCache::Prepare(held, ColorByte(q.color.r), ColorByte(q.color.g), ColorByte(q.color.b), ColorByte(a), true);
             tex = held.texture;
         }
         bool turn = tex != nullptr;
@@ -446,6 +448,9 @@ void SdlRenderer::DrawParticles(const engine::ParticleSystem& ps) {
             CopyTurned(ps.sprite, held, side, p, -q.angle, false, false,
                        engine::Color{q.color.r, q.color.g, q.color.b, a}))
             continue;
+        // Tinted here, not before: a turned particle draws another texture, and changing this
+        // one's tint for nothing would make SDL build its blit again.
+        if (turn) SpriteCache::Prepare(held, ColorByte(q.color.r), ColorByte(q.color.g), ColorByte(q.color.b), ColorByte(a), true);
         if (turn && std::fabs(q.angle) > 0.01f)
             CopyEx(tex, dst, -q.angle, SDL_FLIP_NONE);
         else

@@ -170,7 +170,8 @@ SDL_Surface* TurnSurface(SDL_Surface* src, float degrees, bool flipX, bool flipY
 
 } // namespace
 
-SpriteCache::Texture SpriteCache::GetTurned(std::string_view name, int side, float degrees, bool flipX, bool flipY) {
+SpriteCache::Texture SpriteCache::GetTurned(std::string_view name, int side, float degrees, bool flipX, bool flipY,
+                                            unsigned look) {
     Entry* e = Lookup(name);
     if (e->failed || side < 1 || side > kMaxSide) return {};
     // Only a size that is cached upright turns: the rest wait for the steady-size rule.
@@ -183,7 +184,9 @@ SpriteCache::Texture SpriteCache::GetTurned(std::string_view name, int side, flo
     const int step = static_cast<int>(std::lround(turn / kTurnStepDegrees)) % kSteps;
     const auto entryBits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(e));
     const uint64_t sizeKey = entryBits * 4099u + static_cast<uint64_t>(side);
-    const uint64_t key = (sizeKey * 1031u + static_cast<uint64_t>(step)) * 4u + (flipX ? 1u : 0u) + (flipY ? 2u : 0u);
+    const uint64_t key = ((sizeKey * 1031u + static_cast<uint64_t>(step)) * 4u + (flipX ? 1u : 0u) + (flipY ? 2u : 0u)) *
+                             kTurnLooks +
+                         look % kTurnLooks;
     if (auto it = turned_.find(key); it != turned_.end()) {
         it->second.lastUsed = frame_;
         return it->second.tex;

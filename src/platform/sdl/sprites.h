@@ -120,10 +120,15 @@ public:
     // steps of kTurnStepDegrees; the upright pixels and the turned textures are cached (at most
     // kTurnedKept). Empty when no cached texture has that side (nothing is rasterised for a
     // size of a moment) or the per-frame budget is spent.
+    // `look` (below kTurnLooks) keeps apart copies of one turn that are drawn differently
+    // (tinted or not, translucent or not, scaled or not): SDL's software blitter builds its
+    // blit anew, with an allocation, whenever one surface's way of drawing changes between two
+    // copies, so each way gets a texture of its own.
+    static constexpr unsigned kTurnLooks = 8;
     static constexpr float kTurnStepDegrees = 2.0f;
     static constexpr size_t kTurnedKept = 2048;
     static constexpr int kTurnPerFrame = 96;
-    Texture GetTurned(std::string_view name, int side, float degrees, bool flipX, bool flipY);
+    Texture GetTurned(std::string_view name, int side, float degrees, bool flipX, bool flipY, unsigned look = 0);
     // Sets the texture's tint and its blend mode for one draw: an opaque texture drawn
     // unturned at full alpha is copied, anything else blends.
     static void Prepare(const Texture& t, uint8_t r, uint8_t g, uint8_t b, uint8_t a, bool turned = false);
