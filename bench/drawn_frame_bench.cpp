@@ -29,6 +29,7 @@
 #include <cerrno>
 #include <memory>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -159,8 +160,16 @@ int main(int argc, char** argv) {
     world.BuildScene();
     auto pilot = std::make_unique<scene::Autopilot>(refs);
 
+    // The main thread's CPU time too: on a loaded machine the wall clock also counts the
+    // time spent waiting to be scheduled.
+    auto threadCpuMs = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+    };
     struct Frame {
         double ms;
+        double cpuMs;
         unsigned long long allocations;
         unsigned long long pilotAllocations;
         const char* phase;
@@ -181,14 +190,16 @@ int main(int argc, char** argv) {
         g_recording = static_cast<long>(f) >= whereFrom && static_cast<long>(f) <= whereTo;
         const unsigned long long before = g_allocations.load(), pilotBefore = g_pilotAllocations.load();
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = threadCpuMs();
         g_inPilot = true;
         pilot->Think(world);
         g_inPilot = false;
         loop.RunFrame();
         view.Draw(world);
         const auto t1 = std::chrono::steady_clock::now();
+        const double c1 = threadCpuMs();
         g_recording = false;
-        frames.push_back({std::chrono::duration<double, std::milli>(t1 - t0).count(), g_allocations.load() - before,
+        frames.push_back({std::chrono::duration<double, std::milli>(t1 - t0).count(), c1 - c0, g_allocations.load() - before,
                           g_pilotAllocations.load() - pilotBefore, Phase(refs)});
         if (std::getenv("QUORVELLE_BENCH_MEMORY") && f % 300 == 0) {
             long pages = 0, resident = 0;
@@ -202,11 +213,13 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::vector<double> allocs, pilotAllocs, ms;
-    size_t zero = 0, counted = 0, over = 0;
+    std::vector<double> allocs, pilotAllocs, ms, cpu;
+    size_t zero = 0, counted = 0, over = 0, cpuOver = 0;
     for (size_t f = 0; f < frames.size(); ++f) {
         ms.push_back(frames[f].ms);
+        cpu.push_back(frames[f].cpuMs);
         if (frames[f].ms > 8) ++over;
+        if (frames[f].cpuMs > 8) ++cpuOver;
         if (static_cast<double>(f) < warmup * 60) continue;
         ++counted;
         allocs.push_back(static_cast<double>(frames[f].allocations));
@@ -221,10 +234,12 @@ int main(int argc, char** argv) {
                 Percentile(pilotAllocs, 0.5), Percentile(pilotAllocs, 0.99), Percentile(pilotAllocs, 1.0));
     std::printf("frame work (ms): p50 %.2f, p99 %.2f, max %.2f; %zu frames above 8 ms\n", Percentile(ms, 0.5),
                 Percentile(ms, 0.99), Percentile(ms, 1.0), over);
+    std::printf("frame CPU of the main thread (ms): p50 %.2f, p99 %.2f, max %.2f; %zu frames above 8 ms\n",
+                Percentile(cpu, 0.5), Percentile(cpu, 0.99), Percentile(cpu, 1.0), cpuOver);
     int shown = 0;
     for (size_t f = 0; f < frames.size() && shown < 200; ++f)
-        if (frames[f].ms > 8) {
-            std::printf("  frame %zu: %.1f ms (%s)\n", f, frames[f].ms, frames[f].phase);
+        if (frames[f].ms > 8 || frames[f].cpuMs > 8) {
+            std::printf("  frame %zu: %.1f ms, %.1f ms CPU (%s)\n", f, frames[f].ms, frames[f].cpuMs, frames[f].phase);
             ++shown;
         }
     {
