@@ -281,3 +281,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, UiLayerParticles, ::testing::Values(
     UiParticleCase{"below_every_canvas", true, -1, kBlack},
     UiParticleCase{"over_every_canvas", true, 5, kBlue}),
     [](const auto& tc) { return std::string(tc.param.name); });
+
+// Backdrops stacked on one rectangle (the title's white under its purple) blend into the
+// frame as each would in turn; an image between them stays between them.
+struct StackCase {
+    const char* name;
+    bool imageBetween;
+    platform::Rgba expected;
+};
+void PrintTo(const StackCase& c, std::ostream* os) { *os << c.name; }
+class StackedBackdrops : public ::testing::TestWithParam<StackCase> {};
+
+TEST_P(StackedBackdrops, BlendAsEachInTurn) {
+    const StackCase c = GetParam();
+    engine::World w;
+    AddCamera(w, {}, 5, {0, 0, 1, 1});
+    engine::GameObject* canvas = AddCanvas(w);
+    AddImage(w, canvas, {0, 0}, {1920, 1080}, "")->color = {1, 1, 1, 0.5f};
+    if (c.imageBetween) AddImage(w, canvas, {0, 0}, {300, 300}, "red_square");
+    AddImage(w, canvas, {0, 0}, {1920, 1080}, "")->color = {0.42f, 0.25f, 0.62f, 0.92f};
+    platform::OffscreenView view(640, 360, Fixtures());
+    view.Draw(w);
+    Keep(view, std::string("stacked_") + c.name);
+    EXPECT_PRED3(NearTol, CanvasPixel(view, {0, 0}), c.expected, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StackedBackdrops, ::testing::Values(
+    // Blue sky, half white (128, 128, 255), then 92 % of (107, 64, 158).
+    StackCase{"two_backdrops", false, {109, 69, 166, 255}},
+    // Red under the purple: 92 % of (107, 64, 158) over (255, 0, 0).
+    StackCase{"image_between", true, {119, 59, 146, 255}}),
+    [](const auto& tc) { return std::string(tc.param.name); });

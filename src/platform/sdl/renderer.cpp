@@ -129,6 +129,7 @@ void SdlRenderer::MixDrawState() {
 
 void SdlRenderer::Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, bool smooth) {
     if (!dry_) {
+        FlushFill();
         if (software_ && tex && !smooth) CopySoftware(tex, src, dst);
         else SDL_RenderCopyF(renderer_, tex, src, &dst);
         return;
@@ -178,6 +179,7 @@ void SdlRenderer::CopySoftware(SDL_Texture* tex, const SDL_Rect* src, const SDL_
 
 void SdlRenderer::CopyEx(SDL_Texture* tex, const SDL_FRect& dst, double angle, int flip) {
     if (!dry_) {
+        FlushFill();
         SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
@@ -191,7 +193,30 @@ void SdlRenderer::CopyEx(SDL_Texture* tex, const SDL_FRect& dst, double angle, i
 
 void SdlRenderer::Fill(const SDL_FRect& r) {
     if (!dry_) {
-        SDL_RenderFillRectF(renderer_, &r);
+        // Held back one call: a panel's backdrops often lie on one another (the title's white
+        // and its purple), and two translucent layers of one rectangle blend into the pixels
+        // as one would, for half the cost of a software fill of the whole view.
+        Uint8 c[4] = {};
+        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+        SDL_GetRenderDrawColor(renderer_, &c[0], &c[1], &c[2], &c[3]);
+        SDL_GetRenderDrawBlendMode(renderer_, &blend);
+        const bool plain = blend == SDL_BLENDMODE_NONE || blend == SDL_BLENDMODE_BLEND;
+        const float a = blend == SDL_BLENDMODE_NONE ? 1.0f : static_cast<float>(c[3]) / 255.0f;
+        if (pending_.on && plain && pending_.x == r.x && pending_.y == r.y && pending_.w == r.w &&
+            pending_.h == r.h) {
+            // `over` on `under`: alpha a + b(1 - a), colour (c a + d b (1 - a)) / alpha.
+            const float under = pending_.a * (1 - a), out = a + under;
+            for (int i = 0; i < 3; ++i)
+                pending_.c[i] = out > 0 ? (static_cast<float>(c[i]) * a + pending_.c[i] * under) / out : 0;
+            pending_.a = out;
+            return;
+        }
+        FlushFill();
+        if (!plain) {
+            SDL_RenderFillRectF(renderer_, &r);
+            return;
+        }
+        pending_ = {true, r.x, r.y, r.w, r.h, {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])}, a};
         return;
     }
     const char op = 'f';
@@ -200,8 +225,28 @@ void SdlRenderer::Fill(const SDL_FRect& r) {
     Mix(&r, sizeof r);
 }
 
+void SdlRenderer::FlushFill() {
+    if (!pending_.on) return;
+    pending_.on = false;
+    Uint8 was[4] = {};
+    SDL_BlendMode wasBlend = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawColor(renderer_, &was[0], &was[1], &was[2], &was[3]);
+    SDL_GetRenderDrawBlendMode(renderer_, &wasBlend);
+    const Uint8 a = ColorByte(pending_.a);
+    if (a == 0) return;
+    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(std::lround(pending_.c[0])), static_cast<Uint8>(std::lround(pending_.c[1])),
+                           static_cast<Uint8>(std::lround(pending_.c[2])), a);
+    // Blending at full alpha gives the colour itself: a plain fill does the same, faster.
+    SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const SDL_FRect r{pending_.x, pending_.y, pending_.w, pending_.h};
+    SDL_RenderFillRectF(renderer_, &r);
+    SDL_SetRenderDrawColor(renderer_, was[0], was[1], was[2], was[3]);
+    SDL_SetRenderDrawBlendMode(renderer_, wasBlend);
+}
+
 void SdlRenderer::FillRects(const SDL_FRect* r, int n) {
     if (!dry_) {
+        FlushFill();
         SDL_RenderFillRectsF(renderer_, r, n);
         return;
     }
@@ -213,6 +258,7 @@ void SdlRenderer::FillRects(const SDL_FRect* r, int n) {
 
 void SdlRenderer::Geometry(SDL_Texture* tex, const SDL_Vertex* v, int nv, const int* idx, int ni) {
     if (!dry_) {
+        FlushFill();
         SDL_RenderGeometry(renderer_, tex, v, nv, idx, ni);
         return;
     }
@@ -225,6 +271,7 @@ void SdlRenderer::Geometry(SDL_Texture* tex, const SDL_Vertex* v, int nv, const 
 
 void SdlRenderer::SetClip(const SDL_Rect* clip) {
     if (!dry_) {
+        FlushFill();
         SDL_RenderSetClipRect(renderer_, clip);
         return;
     }
@@ -267,7 +314,10 @@ void SdlRenderer::Pass(const engine::World& world) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_Rect clip{view.x, view.y, view.w, view.h};
     if (view.w <= 0 || view.h <= 0) {
-        if (!dry_) SDL_RenderClear(renderer_);
+        if (!dry_) {
+            FlushFill();
+            SDL_RenderClear(renderer_);
+        }
         const char op = '0';
         if (dry_) Mix(&op, 1);
         return;

@@ -102,6 +102,7 @@ private:
     void CopyEx(SDL_Texture* tex, const SDL_FRect& dst, double angle, int flip);
     void CopySoftware(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst);
     void Fill(const SDL_FRect& r);
+    void FlushFill();
     void FillRects(const SDL_FRect* r, int n);
     void Geometry(SDL_Texture* tex, const SDL_Vertex* v, int nv, const int* idx, int ni);
     void SetClip(const SDL_Rect* clip);
@@ -140,6 +141,13 @@ private:
     std::unordered_map<std::string, TextEntry> texts_;
     std::string keyScratch_;
     bool warmingDigits_ = false;
+    struct PendingFill {
+        bool on = false;
+        float x = 0, y = 0, w = 0, h = 0;
+        float c[3] = {};  // 0..255
+        float a = 0;      // 0..1
+    };
+    PendingFill pending_;
     SDL_Texture* disc_ = nullptr;
     bool software_ = false;  // the software renderer: exact-size textures, 1:1 copies
     uint64_t frame_ = 0;
