@@ -20,6 +20,7 @@ uint8_t ColorByte(float v) {
 namespace {
 
 constexpr float kParticleFade = 0.35f;  // share of a particle's life over which it fades
+constexpr int kTurnStandInSide = 160;    // px: stand-ins up to this size are turned and kept
 
 PixelRect TargetView(SDL_Renderer* r) {
     int w = 0, h = 0;
@@ -429,7 +430,11 @@ bool SdlRenderer::CopyTurned(std::string_view sprite, const SpriteCache::Texture
     const float k = std::fabs(need - static_cast<float>(side)) <= 1.0f ? 1.0f : need / static_cast<float>(side);
     const uint8_t r = ColorByte(c.r), g = ColorByte(c.g), b = ColorByte(c.b), a = ColorByte(c.a);
     const unsigned look = (r != 255 || g != 255 || b != 255 ? 1u : 0u) | (a != 255 ? 2u : 0u) | (k != 1.0f ? 4u : 0u);
-    SpriteCache::Texture t = sprites_.GetTurned(sprite, side, degrees, fx, fy, look);
+    // New turns are made for a texture of the drawn size and for small stand-ins (particles,
+    // a sprite whose size keeps changing); a large stand-in, or any size during a zoom, is a
+    // size of a moment: turning it would cost more than the copy it saves and fill the cache.
+    const bool make = settleFrames_ == 0 && (k == 1.0f || side <= kTurnStandInSide);
+    SpriteCache::Texture t = sprites_.GetTurned(sprite, side, degrees, fx, fy, look, make);
     if (!t) return false;
     SpriteCache::Prepare(t, r, g, b, a, true);
     const float w = std::round(static_cast<float>(t.w) * k), h = std::round(static_cast<float>(t.h) * k);

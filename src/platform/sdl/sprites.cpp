@@ -171,7 +171,7 @@ SDL_Surface* TurnSurface(SDL_Surface* src, float degrees, bool flipX, bool flipY
 } // namespace
 
 SpriteCache::Texture SpriteCache::GetTurned(std::string_view name, int side, float degrees, bool flipX, bool flipY,
-                                            unsigned look) {
+                                            unsigned look, bool make) {
     Entry* e = Lookup(name);
     if (e->failed || side < 1 || side > kMaxSide) return {};
     // Only a size that is cached upright turns: the rest wait for the steady-size rule.
@@ -191,7 +191,7 @@ SpriteCache::Texture SpriteCache::GetTurned(std::string_view name, int side, flo
         it->second.lastUsed = frame_;
         return it->second.tex;
     }
-    if (turnedThisFrame_ >= kTurnPerFrame) return {};
+    if (!make || turnedThisFrame_ >= kTurnPerFrame) return {};
     ++turnedThisFrame_;
     auto up = upright_.find(sizeKey);
     if (up == upright_.end()) {
@@ -210,14 +210,17 @@ SpriteCache::Texture SpriteCache::GetTurned(std::string_view name, int side, flo
     SDL_FreeSurface(turnedSurface);
     if (!t.texture) return {};
     SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-    if (turned_.size() >= kTurnedKept) {
-        // Full: the least recently drawn half goes, so this is rare.
+    const size_t bytes = static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 4;
+    if (turned_.size() >= kTurnedKept || turnedBytes_ + bytes > kTurnedBytes) {
+        // Full: the least recently drawn half goes, so this is rare. Small turns (particles)
+        // are many and cheap; the byte budget is what holds the large ones back.
         std::vector<std::pair<uint64_t, uint64_t>> ages;
         ages.reserve(turned_.size());
         for (const auto& [k, v] : turned_) ages.push_back({v.lastUsed, k});
         std::nth_element(ages.begin(), ages.begin() + static_cast<long>(ages.size() / 2), ages.end());
         for (size_t i = 0; i < ages.size() / 2; ++i) {
             auto it = turned_.find(ages[i].second);
+            turnedBytes_ -= static_cast<size_t>(it->second.tex.w) * static_cast<size_t>(it->second.tex.h) * 4;
             SDL_DestroyTexture(it->second.tex.texture);
             turned_.erase(it);
         }
@@ -232,6 +235,7 @@ SpriteCache::Texture SpriteCache::GetTurned(std::string_view name, int side, flo
         }
     }
     turned_.emplace(key, Turned{t, frame_});
+    turnedBytes_ += bytes;
     return t;
 }
 
