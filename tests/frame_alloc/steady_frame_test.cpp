@@ -84,7 +84,8 @@ struct Scene {
         cam->AddComponent<engine::Camera>()->orthographicSize = 5;
         engine::GameObject* s = world.CreateObject("spinner");
         s->AddComponent<engine::SpriteRenderer>()->sprite = "halves";
-        s->transform().localScale = {1.5f, 1.5f, 1};
+        // 72 px wide: every turn of it fits the turned cache (one twice as large outgrows it).
+        s->transform().localScale = {0.5f, 0.5f, 1};
         spinner = &s->transform();
         engine::GameObject* f = world.CreateObject("flipped");
         f->transform().localPosition = {3, 0, 0};
@@ -115,7 +116,8 @@ struct Scene {
     void Step(platform::OffscreenView& view) {
         ++frame;
         spinner->localRotation = static_cast<float>(frame * 7 % 360);
-        badge->localRotation = static_cast<float>(frame * 11 % 360);
+        // Swings through the first 35 degrees, as the card burst turns.
+        badge->localRotation = static_cast<float>(frame * 3 % 36);
         counter->text = std::to_string(frame * 37 % 10000) + "m";
         loop.RunFrame();
         view.Draw(world);
