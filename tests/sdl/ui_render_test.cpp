@@ -93,6 +93,30 @@ TEST(UiRender, SlicedImageHasNoSeamsAtFractionalScales) {
     }
 }
 
+TEST(UiRender, ASlicedPanelThatStaysPutDrawsTheSameOncePutTogether) {
+    // From the second frame at one size the pieces come from one texture made of them; the
+    // picture must not change (tint, alpha, edges on fractional pixels, no seams).
+    platform::OffscreenView view(1280, 720, Fixtures());
+    engine::World w;
+    AddCamera(w, {}, 5, {0.2f, 0.4f, 0.6f, 1});
+    AddSprite(w, "red_square", {1, 0})->transform().localScale = {3, 3, 1};
+    engine::Image* img = AddImage(w, AddCanvas(w), {13.3f, -7.1f}, {1001.7f, 333.4f}, "frame");
+    img->type = engine::Image::Type::Sliced;
+    img->sliceBorder = 24;
+    img->color = {1, 0.6f, 0.5f, 0.8f};
+    view.Draw(w);
+    std::vector<platform::Rgba> first;
+    for (int y = 0; y < 720; y += 3)
+        for (int x = 0; x < 1280; x += 3) first.push_back(view.Pixel(x, y));
+    for (int frame = 0; frame < 3; ++frame) view.Draw(w);
+    Keep(view, "sliced_whole");
+    int differ = 0;
+    size_t i = 0;
+    for (int y = 0; y < 720; y += 3)
+        for (int x = 0; x < 1280; x += 3) differ += !NearTol(view.Pixel(x, y), first[i++], 1);
+    EXPECT_EQ(differ, 0);
+}
+
 struct ButtonCase {
     const char* name;
     bool interactable, pressed;

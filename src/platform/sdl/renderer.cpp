@@ -56,6 +56,7 @@ SdlRenderer::~SdlRenderer() {
         SDL_DestroyTexture(t.outline);
     }
     SDL_DestroyTexture(disc_);
+    for (auto& [key, e] : sliced_) SDL_DestroyTexture(e.texture);
 }
 
 ViewMapping SdlRenderer::mapping() const { return map_; }

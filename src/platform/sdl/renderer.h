@@ -28,6 +28,7 @@
 #include "platform/sdl/sprites.h"
 #include "platform/sdl/view.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -127,6 +128,9 @@ private:
     // texture. Null when the text is not such a string or a glyph cannot be made.
     const TextEntry* GlyphTexture(engine::FontFace face, int px, int outlinePx, char c);
     bool DrawGlyphs(const engine::Text& text, int px, int outlinePx);
+    // The nine pieces of a sliced image put together at their drawn size, once that size is
+    // steady; null when it is not (yet).
+    SDL_Texture* SlicedWhole(SDL_Texture* tex, const int sx[4], const int sy[4], const float dx[4], const float dy[4]);
     void PlaceText(const engine::Text& text, float w, float h, float pad, SDL_FRect& dst) const;
     void EvictTexts();
     SDL_Texture* Disc();
@@ -148,6 +152,13 @@ private:
         float a = 0;      // 0..1
     };
     PendingFill pending_;
+    struct SlicedEntry {
+        SDL_Texture* texture = nullptr;
+        uint64_t lastUsed = 0;
+    };
+    std::unordered_map<uint64_t, SlicedEntry> sliced_;
+    std::array<std::array<uint64_t, 32>, 2> slicedAsked_{};  // sizes asked for this frame, the last
+    uint64_t slicedFrame_ = 0;
     SDL_Texture* disc_ = nullptr;
     bool software_ = false;  // the software renderer: exact-size textures, 1:1 copies
     uint64_t frame_ = 0;

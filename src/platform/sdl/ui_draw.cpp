@@ -205,6 +205,14 @@ void SdlRenderer::DrawImage(const engine::Image& img) {
         // Edges on whole pixels, so the pieces meet without a seam on any renderer.
         float dx[4] = {std::round(box.x), std::round(box.x + db), std::round(box.x + box.w - db), std::round(box.x + box.w)};
         float dy[4] = {std::round(box.y), std::round(box.y + db), std::round(box.y + box.h - db), std::round(box.y + box.h)};
+        if (software_) {
+            if (SDL_Texture* whole = SlicedWhole(tex.texture, sx, sy, dx, dy)) {
+                SDL_SetTextureColorMod(whole, sc.r, sc.g, sc.b);
+                SDL_SetTextureAlphaMod(whole, sc.a);
+                Copy(whole, nullptr, {dx[0], dy[0], dx[3] - dx[0], dy[3] - dy[0]});
+                return;
+            }
+        }
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i) {
                 SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
@@ -417,7 +425,91 @@ bool SdlRenderer::DrawGlyphs(const engine::Text& text, int px, int outlinePx) {
     return true;
 }
 
+SDL_Texture* SdlRenderer::SlicedWhole(SDL_Texture* tex, const int sx[4], const int sy[4], const float dx[4],
+                                      const float dy[4]) {
+    // A panel on the software renderer: its nine pieces stretched with blending cost several
+    // milliseconds a frame (SDL's generic scaling blitter), a 1:1 copy of the same pixels a
+    // fraction of that. A size asked for in two frames in a row is put together once and kept;
+    // a size of a moment (a panel growing in) is drawn piece by piece.
+    const int w = static_cast<int>(dx[3] - dx[0]), h = static_cast<int>(dy[3] - dy[0]);
+    if (w <= 0 || h <= 0) return nullptr;
+    uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(tex));
+    for (int v : {w, h, sx[1], sx[2], sy[1], sy[2], static_cast<int>(dx[1] - dx[0]), static_cast<int>(dx[3] - dx[2]),
+                  static_cast<int>(dy[1] - dy[0]), static_cast<int>(dy[3] - dy[2])})
+        key = (key ^ static_cast<uint64_t>(static_cast<uint32_t>(v))) * 0x100000001b3ull;
+    if (auto it = sliced_.find(key); it != sliced_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture;
+    }
+    if (dry_) return nullptr;
+    // The steady rule, on two small rings of this frame's and the last frame's sizes.
+    if (slicedFrame_ != frame_) {
+        slicedAsked_[1] = slicedAsked_[0];
+        slicedAsked_[0] = {};
+        slicedFrame_ = frame_;
+    }
+    bool steady = false;
+    for (uint64_t k : slicedAsked_[1]) steady = steady || k == key;
+    for (uint64_t& k : slicedAsked_[0])
+        if (k == 0 || k == key) {
+            k = key;
+            break;
+        }
+    if (!steady) return nullptr;
+    SDL_Texture* whole = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!whole) return nullptr;
+    FlushFill();
+    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+    Uint8 was[4] = {};
+    SDL_BlendMode wasBlend = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawColor(renderer_, &was[0], &was[1], &was[2], &was[3]);
+    SDL_GetRenderDrawBlendMode(renderer_, &wasBlend);
+    if (SDL_SetRenderTarget(renderer_, whole) != 0) {
+        SDL_DestroyTexture(whole);
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    // The pieces do not overlap: copied as they are, alpha and all, not blended.
+    Uint8 mod[4] = {};
+    SDL_BlendMode texBlend = SDL_BLENDMODE_NONE;
+    SDL_GetTextureColorMod(tex, &mod[0], &mod[1], &mod[2]);
+    SDL_GetTextureAlphaMod(tex, &mod[3]);
+    SDL_GetTextureBlendMode(tex, &texBlend);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+            SDL_Rect dst{static_cast<int>(dx[i] - dx[0]), static_cast<int>(dy[j] - dy[0]), static_cast<int>(dx[i + 1] - dx[i]),
+                         static_cast<int>(dy[j + 1] - dy[j])};
+            if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_RenderCopy(renderer_, tex, &src, &dst);
+        }
+    SDL_SetRenderTarget(renderer_, before);
+    SDL_SetTextureColorMod(tex, mod[0], mod[1], mod[2]);
+    SDL_SetTextureAlphaMod(tex, mod[3]);
+    SDL_SetTextureBlendMode(tex, texBlend);
+    SDL_SetRenderDrawColor(renderer_, was[0], was[1], was[2], was[3]);
+    SDL_SetRenderDrawBlendMode(renderer_, wasBlend);
+    SDL_SetTextureBlendMode(whole, SDL_BLENDMODE_BLEND);
+    sliced_.emplace(key, SlicedEntry{whole, frame_});
+    ++textTextures_;
+    return whole;
+}
+
 void SdlRenderer::EvictTexts() {
+    for (auto it = sliced_.begin(); it != sliced_.end();) {
+        if (frame_ - it->second.lastUsed > kTextKeepFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = sliced_.erase(it);
+            ++textTextures_;
+        } else {
+            ++it;
+        }
+    }
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastUsed > kTextKeepFrames) {
             SDL_DestroyTexture(it->second.fill);
