@@ -6,7 +6,9 @@
 //
 // Per frame it counts heap allocations over the whole frame, the world's frame and the
 // drawing both, with every allocator of the process counted: operator new and the C
-// allocator (SDL allocates with malloc). It times the frame's work on the wall clock.
+// allocator (SDL allocates with malloc). The autopilot's own thinking is counted apart: it
+// plays the player's part, and a player's frame has no pilot. It times the frame's work on
+// the wall clock.
 //
 //   drawn_frame_bench [--seed N] [--seconds S] [--warmup S]
 //
@@ -27,6 +29,7 @@
 #include <cerrno>
 #include <memory>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,8 +41,13 @@
 
 namespace {
 std::atomic<unsigned long long> g_allocations{0};
-// QUORVELLE_BENCH_WHERE=FRAME keeps the call stacks of that frame's allocations.
-constexpr int kDepth = 8;
+// The autopilot stands in for the player's hands; a player's frame has no pilot, so what it
+// allocates is counted apart.
+std::atomic<unsigned long long> g_pilotAllocations{0};
+bool g_inPilot = false;
+// QUORVELLE_BENCH_WHERE=FRAME (or FIRST-LAST) keeps the call stacks of those frames'
+// allocations, printed grouped by stack with a count each.
+constexpr int kDepth = 12;
 struct Site {
     void* pcs[kDepth];
     int n;
@@ -49,7 +57,7 @@ std::atomic<int> g_siteCount{0};
 bool g_recording = false;
 thread_local bool t_inside = false;
 void Note() {
-    if (!g_recording || t_inside) return;
+    if (!g_recording || t_inside || g_inPilot) return;
     t_inside = true;
     int i = g_siteCount.fetch_add(1);
     if (i < 4096) g_sites[i].n = backtrace(g_sites[i].pcs, kDepth);
@@ -67,22 +75,22 @@ void* __libc_memalign(size_t, size_t);
 void __libc_free(void*);
 
 void* malloc(size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    (g_inPilot ? g_pilotAllocations : g_allocations).fetch_add(1, std::memory_order_relaxed);
     Note();
     return __libc_malloc(n);
 }
 void* calloc(size_t n, size_t k) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    (g_inPilot ? g_pilotAllocations : g_allocations).fetch_add(1, std::memory_order_relaxed);
     Note();
     return __libc_calloc(n, k);
 }
 void* realloc(void* p, size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    (g_inPilot ? g_pilotAllocations : g_allocations).fetch_add(1, std::memory_order_relaxed);
     Note();
     return __libc_realloc(p, n);
 }
 void* memalign(size_t a, size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    (g_inPilot ? g_pilotAllocations : g_allocations).fetch_add(1, std::memory_order_relaxed);
     Note();
     return __libc_memalign(a, n);
 }
@@ -152,9 +160,18 @@ int main(int argc, char** argv) {
     world.BuildScene();
     auto pilot = std::make_unique<scene::Autopilot>(refs);
 
+    // The main thread's CPU time too: on a loaded machine the wall clock also counts the
+    // time spent waiting to be scheduled.
+    auto threadCpuMs = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+    };
     struct Frame {
         double ms;
+        double cpuMs;
         unsigned long long allocations;
+        unsigned long long pilotAllocations;
         const char* phase;
     };
     std::vector<Frame> frames;
@@ -167,17 +184,23 @@ int main(int argc, char** argv) {
             pilot = std::make_unique<scene::Autopilot>(refs);
             ++runs;
         }
-        static const long where = std::getenv("QUORVELLE_BENCH_WHERE") ? std::atol(std::getenv("QUORVELLE_BENCH_WHERE")) : -1;
-        g_recording = static_cast<long>(f) == where;
-        const unsigned long long before = g_allocations.load();
+        static const char* whereText = std::getenv("QUORVELLE_BENCH_WHERE");
+        static const long whereFrom = whereText ? std::atol(whereText) : -1;
+        static const long whereTo = whereText && std::strchr(whereText, '-') ? std::atol(std::strchr(whereText, '-') + 1) : whereFrom;
+        g_recording = static_cast<long>(f) >= whereFrom && static_cast<long>(f) <= whereTo;
+        const unsigned long long before = g_allocations.load(), pilotBefore = g_pilotAllocations.load();
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = threadCpuMs();
+        g_inPilot = true;
         pilot->Think(world);
+        g_inPilot = false;
         loop.RunFrame();
         view.Draw(world);
         const auto t1 = std::chrono::steady_clock::now();
+        const double c1 = threadCpuMs();
         g_recording = false;
-        frames.push_back({std::chrono::duration<double, std::milli>(t1 - t0).count(), g_allocations.load() - before,
-                          Phase(refs)});
+        frames.push_back({std::chrono::duration<double, std::milli>(t1 - t0).count(), c1 - c0, g_allocations.load() - before,
+                          g_pilotAllocations.load() - pilotBefore, Phase(refs)});
         if (std::getenv("QUORVELLE_BENCH_MEMORY") && f % 300 == 0) {
             long pages = 0, resident = 0;
             if (std::FILE* m = std::fopen("/proc/self/statm", "r")) {
@@ -190,34 +213,49 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::vector<double> allocs, ms;
-    size_t zero = 0, counted = 0, over = 0;
+    std::vector<double> allocs, pilotAllocs, ms, cpu;
+    size_t zero = 0, counted = 0, over = 0, cpuOver = 0;
     for (size_t f = 0; f < frames.size(); ++f) {
         ms.push_back(frames[f].ms);
+        cpu.push_back(frames[f].cpuMs);
         if (frames[f].ms > 8) ++over;
+        if (frames[f].cpuMs > 8) ++cpuOver;
         if (static_cast<double>(f) < warmup * 60) continue;
         ++counted;
         allocs.push_back(static_cast<double>(frames[f].allocations));
+        pilotAllocs.push_back(static_cast<double>(frames[f].pilotAllocations));
         if (frames[f].allocations == 0) ++zero;
     }
     std::printf("frames %zu (%.0f s at 60 fps), runs finished %d, seed %llu\n", frames.size(), seconds, runs,
                 static_cast<unsigned long long>(seed));
     std::printf("allocations per drawn frame after %.0f s: median %.0f, p99 %.0f, max %.0f; %zu of %zu frames with none\n",
                 warmup, Percentile(allocs, 0.5), Percentile(allocs, 0.99), Percentile(allocs, 1.0), zero, counted);
+    std::printf("the autopilot's own allocations per frame (not the game's; counted apart): median %.0f, p99 %.0f, max %.0f\n",
+                Percentile(pilotAllocs, 0.5), Percentile(pilotAllocs, 0.99), Percentile(pilotAllocs, 1.0));
     std::printf("frame work (ms): p50 %.2f, p99 %.2f, max %.2f; %zu frames above 8 ms\n", Percentile(ms, 0.5),
                 Percentile(ms, 0.99), Percentile(ms, 1.0), over);
+    std::printf("frame CPU of the main thread (ms): p50 %.2f, p99 %.2f, max %.2f; %zu frames above 8 ms\n",
+                Percentile(cpu, 0.5), Percentile(cpu, 0.99), Percentile(cpu, 1.0), cpuOver);
     int shown = 0;
     for (size_t f = 0; f < frames.size() && shown < 200; ++f)
-        if (frames[f].ms > 8) {
-            std::printf("  frame %zu: %.1f ms (%s)\n", f, frames[f].ms, frames[f].phase);
+        if (frames[f].ms > 8 || frames[f].cpuMs > 8) {
+            std::printf("  frame %zu: %.1f ms, %.1f ms CPU (%s)\n", f, frames[f].ms, frames[f].cpuMs, frames[f].phase);
             ++shown;
         }
-    for (int i = 0; i < std::min(g_siteCount.load(), 4096); ++i) {
-        char** names = backtrace_symbols(g_sites[i].pcs, g_sites[i].n);
-        std::printf("allocation %d:", i);
-        for (int k = 1; k < g_sites[i].n; ++k) std::printf(" %s", names[k]);
-        std::printf("\n");
-        free(names);
+    {
+        // Identical stacks together, the most frequent first.
+        std::vector<std::pair<int, std::string>> stacks;
+        for (int i = 0; i < std::min(g_siteCount.load(), 4096); ++i) {
+            char** names = backtrace_symbols(g_sites[i].pcs, g_sites[i].n);
+            std::string line;
+            for (int k = 1; k < g_sites[i].n; ++k) (line += ' ') += names[k];
+            free(names);
+            auto it = std::find_if(stacks.begin(), stacks.end(), [&](const auto& s) { return s.second == line; });
+            if (it == stacks.end()) stacks.emplace_back(1, line);
+            else ++it->first;
+        }
+        std::sort(stacks.begin(), stacks.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& [n, line] : stacks) std::printf("allocations %d:%s\n", n, line.c_str());
     }
     if (std::getenv("QUORVELLE_BENCH_ALLOCS"))
         for (size_t f = 0; f < frames.size(); ++f)

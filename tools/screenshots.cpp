@@ -331,9 +331,11 @@ int main(int argc, char** argv) {
             s.loop.RunRealSeconds(0.5);
             ok &= Shot(s.world, out + "/death.png");
             death = true;
-            // The player looks at the result before tapping restart.
+            // The player looks at the result before tapping restart; the shot is taken while
+            // the unlock confetti falls back across the view, before it fades.
             s.loop.script = nullptr;
-            s.loop.RunRealSeconds(1.8);
+            s.loop.RunUntil([&] { return gm->resultPanel && gm->resultPanel->activeInHierarchy(); }, 60 * 5);
+            s.loop.RunRealSeconds(1.5);
             ok &= Shot(s.world, out + "/result.png");
             break;
         }

@@ -15,6 +15,10 @@
 
 using namespace engine;
 
+namespace {
+constexpr float kConfettiFromTop = 0.92f;  // of the view's half height, above its centre
+}
+
 int GameManager::ResultSoundNumber() const {
     return result_equippedmentUnlockText && result_equippedmentUnlockText->enabled() ? 1 : 0;
 }
@@ -29,7 +33,15 @@ void GameManager::ShowResult() {
     } else {
         if (auto* s = Sound()) s->ResultSound(ResultSoundNumber());
         if (resultPanel) resultPanel->SetActive(true);
-        if (unlockPanelOpen && confettiParticle) confettiParticle->SetActive(true);
+        if (unlockPanelOpen && confettiParticle) {
+            // From just under the top of the view as it is now: after the death zoom the
+            // camera shows less, and the burst's place in the unzoomed view lies above it.
+            if (Camera* cam = world().mainCamera()) {
+                const Vec3 c = cam->transform().position();
+                confettiParticle->transform().localPosition = {c.x, c.y + cam->orthographicSize * kConfettiFromTop, 0};
+            }
+            confettiParticle->SetActive(true);
+        }
     }
 }
 

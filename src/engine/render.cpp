@@ -124,6 +124,9 @@ void Animator::Advance(float dt) {
         if (clip->loop) {
             time_ = std::fmod(after, len);
         } else if (!clip->next.empty()) {
+            // The clip's last pose first: the next state may not touch what it moved (a card's
+            // flip-in would stop short of full width).
+            Apply(*clip, len);
             Enter(clip->next);
             return;
         } else {

@@ -125,3 +125,30 @@ TEST(Result, TheUnlockPanelWaitsForTheMenuTutorial) {
     EXPECT_EQ(g.gm().unlockText->font, FontFace::Chinese);
     EXPECT_FALSE(GameManager::unlockPanelOpen);
 }
+
+TEST(Result, TheUnlockConfettiBurstsInsideTheViewTheDeathZoomLeft) {
+    GameFixture g;
+    g.StartRun();
+    Camera* cam = g.hw.world.mainCamera();
+    ASSERT_NE(cam, nullptr);
+    // Where the death zoom leaves the camera: closer in and lower than the run's view.
+    cam->orthographicSize = 3.97f;
+    cam->transform().localPosition = {-0.4f, -0.34f, -10};
+    g.gm().distance = g.gm().nextGateDistance[0] + 1;
+    g.gm().ClickGiveUpButton();
+    ASSERT_TRUE(g.gm().confettiParticle->activeSelf());
+    g.hw.advanceRealSeconds(0.1);
+    const Vec3 c = cam->transform().position();
+    const float half = cam->orthographicSize;
+    int live = 0, seen = 0;
+    for (ParticleSystem* ps : g.hw.world.particles()) {
+        if (!ps->gameObject().activeInHierarchy() || !ps->uiLayer) continue;
+        for (const auto& q : ps->live()) {
+            ++live;
+            if (std::abs(q.pos.y - c.y) < half && std::abs(q.pos.x - c.x) < half * 16 / 9) ++seen;
+        }
+    }
+    ASSERT_GT(live, 0);
+    // They fly up from just under the top edge: a third is still in view a tenth of a second in.
+    EXPECT_GT(seen, live / 4) << "of " << live << " pieces, in the view as the panel opens";
+}

@@ -93,6 +93,30 @@ TEST(UiRender, SlicedImageHasNoSeamsAtFractionalScales) {
     }
 }
 
+TEST(UiRender, ASlicedPanelThatStaysPutDrawsTheSameOncePutTogether) {
+    // From the second frame at one size the pieces come from one texture made of them; the
+    // picture must not change (tint, alpha, edges on fractional pixels, no seams).
+    platform::OffscreenView view(1280, 720, Fixtures());
+    engine::World w;
+    AddCamera(w, {}, 5, {0.2f, 0.4f, 0.6f, 1});
+    AddSprite(w, "red_square", {1, 0})->transform().localScale = {3, 3, 1};
+    engine::Image* img = AddImage(w, AddCanvas(w), {13.3f, -7.1f}, {1001.7f, 333.4f}, "frame");
+    img->type = engine::Image::Type::Sliced;
+    img->sliceBorder = 24;
+    img->color = {1, 0.6f, 0.5f, 0.8f};
+    view.Draw(w);
+    std::vector<platform::Rgba> first;
+    for (int y = 0; y < 720; y += 3)
+        for (int x = 0; x < 1280; x += 3) first.push_back(view.Pixel(x, y));
+    for (int frame = 0; frame < 3; ++frame) view.Draw(w);
+    Keep(view, "sliced_whole");
+    int differ = 0;
+    size_t i = 0;
+    for (int y = 0; y < 720; y += 3)
+        for (int x = 0; x < 1280; x += 3) differ += !NearTol(view.Pixel(x, y), first[i++], 1);
+    EXPECT_EQ(differ, 0);
+}
+
 struct ButtonCase {
     const char* name;
     bool interactable, pressed;
@@ -280,4 +304,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, UiLayerParticles, ::testing::Values(
     UiParticleCase{"over_the_dim", true, 0, kBlue},
     UiParticleCase{"below_every_canvas", true, -1, kBlack},
     UiParticleCase{"over_every_canvas", true, 5, kBlue}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+// Backdrops stacked on one rectangle (the title's white under its purple) blend into the
+// frame as each would in turn; an image between them stays between them.
+struct StackCase {
+    const char* name;
+    bool imageBetween;
+    platform::Rgba expected;
+};
+void PrintTo(const StackCase& c, std::ostream* os) { *os << c.name; }
+class StackedBackdrops : public ::testing::TestWithParam<StackCase> {};
+
+TEST_P(StackedBackdrops, BlendAsEachInTurn) {
+    const StackCase c = GetParam();
+    engine::World w;
+    AddCamera(w, {}, 5, {0, 0, 1, 1});
+    engine::GameObject* canvas = AddCanvas(w);
+    AddImage(w, canvas, {0, 0}, {1920, 1080}, "")->color = {1, 1, 1, 0.5f};
+    if (c.imageBetween) AddImage(w, canvas, {0, 0}, {300, 300}, "red_square");
+    AddImage(w, canvas, {0, 0}, {1920, 1080}, "")->color = {0.42f, 0.25f, 0.62f, 0.92f};
+    platform::OffscreenView view(640, 360, Fixtures());
+    view.Draw(w);
+    Keep(view, std::string("stacked_") + c.name);
+    EXPECT_PRED3(NearTol, CanvasPixel(view, {0, 0}), c.expected, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StackedBackdrops, ::testing::Values(
+    // Blue sky, half white (128, 128, 255), then 92 % of (107, 64, 158).
+    StackCase{"two_backdrops", false, {109, 69, 166, 255}},
+    // Red under the purple: 92 % of (107, 64, 158) over (255, 0, 0).
+    StackCase{"image_between", true, {119, 59, 146, 255}}),
     [](const auto& tc) { return std::string(tc.param.name); });

@@ -20,6 +20,7 @@ uint8_t ColorByte(float v) {
 namespace {
 
 constexpr float kParticleFade = 0.35f;  // share of a particle's life over which it fades
+constexpr int kTurnStandInSide = 160;    // px: stand-ins up to this size are turned and kept
 
 PixelRect TargetView(SDL_Renderer* r) {
     int w = 0, h = 0;
@@ -55,6 +56,7 @@ SdlRenderer::~SdlRenderer() {
         SDL_DestroyTexture(t.outline);
     }
     SDL_DestroyTexture(disc_);
+    for (auto& [key, e] : sliced_) SDL_DestroyTexture(e.texture);
 }
 
 ViewMapping SdlRenderer::mapping() const { return map_; }
@@ -129,6 +131,7 @@ void SdlRenderer::MixDrawState() {
 
 void SdlRenderer::Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, bool smooth) {
     if (!dry_) {
+        FlushFill();
         if (software_ && tex && !smooth) CopySoftware(tex, src, dst);
         else SDL_RenderCopyF(renderer_, tex, src, &dst);
         return;
@@ -178,6 +181,7 @@ void SdlRenderer::CopySoftware(SDL_Texture* tex, const SDL_Rect* src, const SDL_
 
 void SdlRenderer::CopyEx(SDL_Texture* tex, const SDL_FRect& dst, double angle, int flip) {
     if (!dry_) {
+        FlushFill();
         SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
@@ -191,7 +195,30 @@ void SdlRenderer::CopyEx(SDL_Texture* tex, const SDL_FRect& dst, double angle, i
 
 void SdlRenderer::Fill(const SDL_FRect& r) {
     if (!dry_) {
-        SDL_RenderFillRectF(renderer_, &r);
+        // Held back one call: a panel's backdrops often lie on one another (the title's white
+        // and its purple), and two translucent layers of one rectangle blend into the pixels
+        // as one would, for half the cost of a software fill of the whole view.
+        Uint8 c[4] = {};
+        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+        SDL_GetRenderDrawColor(renderer_, &c[0], &c[1], &c[2], &c[3]);
+        SDL_GetRenderDrawBlendMode(renderer_, &blend);
+        const bool plain = blend == SDL_BLENDMODE_NONE || blend == SDL_BLENDMODE_BLEND;
+        const float a = blend == SDL_BLENDMODE_NONE ? 1.0f : static_cast<float>(c[3]) / 255.0f;
+        if (pending_.on && plain && pending_.x == r.x && pending_.y == r.y && pending_.w == r.w &&
+            pending_.h == r.h) {
+            // `over` on `under`: alpha a + b(1 - a), colour (c a + d b (1 - a)) / alpha.
+            const float under = pending_.a * (1 - a), out = a + under;
+            for (int i = 0; i < 3; ++i)
+                pending_.c[i] = out > 0 ? (static_cast<float>(c[i]) * a + pending_.c[i] * under) / out : 0;
+            pending_.a = out;
+            return;
+        }
+        FlushFill();
+        if (!plain) {
+            SDL_RenderFillRectF(renderer_, &r);
+            return;
+        }
+        pending_ = {true, r.x, r.y, r.w, r.h, {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])}, a};
         return;
     }
     const char op = 'f';
@@ -200,8 +227,28 @@ void SdlRenderer::Fill(const SDL_FRect& r) {
     Mix(&r, sizeof r);
 }
 
+void SdlRenderer::FlushFill() {
+    if (!pending_.on) return;
+    pending_.on = false;
+    Uint8 was[4] = {};
+    SDL_BlendMode wasBlend = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawColor(renderer_, &was[0], &was[1], &was[2], &was[3]);
+    SDL_GetRenderDrawBlendMode(renderer_, &wasBlend);
+    const Uint8 a = ColorByte(pending_.a);
+    if (a == 0) return;
+    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(std::lround(pending_.c[0])), static_cast<Uint8>(std::lround(pending_.c[1])),
+                           static_cast<Uint8>(std::lround(pending_.c[2])), a);
+    // Blending at full alpha gives the colour itself: a plain fill does the same, faster.
+    SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const SDL_FRect r{pending_.x, pending_.y, pending_.w, pending_.h};
+    SDL_RenderFillRectF(renderer_, &r);
+    SDL_SetRenderDrawColor(renderer_, was[0], was[1], was[2], was[3]);
+    SDL_SetRenderDrawBlendMode(renderer_, wasBlend);
+}
+
 void SdlRenderer::FillRects(const SDL_FRect* r, int n) {
     if (!dry_) {
+        FlushFill();
         SDL_RenderFillRectsF(renderer_, r, n);
         return;
     }
@@ -213,6 +260,7 @@ void SdlRenderer::FillRects(const SDL_FRect* r, int n) {
 
 void SdlRenderer::Geometry(SDL_Texture* tex, const SDL_Vertex* v, int nv, const int* idx, int ni) {
     if (!dry_) {
+        FlushFill();
         SDL_RenderGeometry(renderer_, tex, v, nv, idx, ni);
         return;
     }
@@ -225,6 +273,7 @@ void SdlRenderer::Geometry(SDL_Texture* tex, const SDL_Vertex* v, int nv, const 
 
 void SdlRenderer::SetClip(const SDL_Rect* clip) {
     if (!dry_) {
+        FlushFill();
         SDL_RenderSetClipRect(renderer_, clip);
         return;
     }
@@ -267,7 +316,10 @@ void SdlRenderer::Pass(const engine::World& world) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_Rect clip{view.x, view.y, view.w, view.h};
     if (view.w <= 0 || view.h <= 0) {
-        if (!dry_) SDL_RenderClear(renderer_);
+        if (!dry_) {
+            FlushFill();
+            SDL_RenderClear(renderer_);
+        }
         const char op = '0';
         if (dry_) Mix(&op, 1);
         return;
@@ -364,19 +416,32 @@ void SdlRenderer::DrawSprite(const engine::SpriteRenderer& sr) {
         return;
     }
     int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
-    if (software_) {
-        // Turned or flipped ahead and cached: a plain copy instead of a rotation per draw.
-        SpriteCache::Texture t = sprites_.GetTurned(sr.sprite, need, turned ? -rot : 0.0f, fx, fy);
-        if (t && std::max(t.w, t.h) > 0) {
-            SpriteCache::Prepare(t, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a), true);
-            Copy(t.texture, nullptr,
-                 SDL_FRect{std::round(p.x - static_cast<float>(t.w) * 0.5f), std::round(p.y - static_cast<float>(t.h) * 0.5f),
-                           static_cast<float>(t.w), static_cast<float>(t.h)});
-            return;
-        }
-    }
+    if (software_ && CopyTurned(sr.sprite, tex, need, p, turned ? -rot : 0.0f, fx, fy, c)) return;
     // SDL turns clockwise on a y-down screen; the world turns counter-clockwise.
     CopyEx(tex.texture, dst, -rot, flip);
+}
+
+bool SdlRenderer::CopyTurned(std::string_view sprite, const SpriteCache::Texture& upright, float need, engine::Vec2 p,
+                             float degrees, bool fx, bool fy, const engine::Color& c) {
+    // Turned or flipped ahead from the texture in hand and cached: a plain copy instead of a
+    // rotation per draw, scaled (nearest, no temporary surface) when that texture is a
+    // stand-in of another size.
+    const int side = std::max(upright.w, upright.h);
+    if (side <= 0) return false;
+    const float k = std::fabs(need - static_cast<float>(side)) <= 1.0f ? 1.0f : need / static_cast<float>(side);
+    const uint8_t r = ColorByte(c.r), g = ColorByte(c.g), b = ColorByte(c.b), a = ColorByte(c.a);
+    const unsigned look = (r != 255 || g != 255 || b != 255 ? 1u : 0u) | (a != 255 ? 2u : 0u) | (k != 1.0f ? 4u : 0u);
+    // New turns are made for a texture of the drawn size and for small stand-ins (particles,
+    // a sprite whose size keeps changing); a large stand-in, or any size during a zoom, is a
+    // size of a moment: turning it would cost more than the copy it saves and fill the cache.
+    const bool make = settleFrames_ == 0 && (k == 1.0f || side <= kTurnStandInSide);
+    SpriteCache::Texture t = sprites_.GetTurned(sprite, side, degrees, fx, fy, look, make);
+    if (!t) return false;
+    SpriteCache::Prepare(t, r, g, b, a, true);
+    const float w = std::round(static_cast<float>(t.w) * k), h = std::round(static_cast<float>(t.h) * k);
+    if (w < 1 || h < 1) return true;
+    Copy(t.texture, nullptr, SDL_FRect{std::round(p.x - w * 0.5f), std::round(p.y - h * 0.5f), w, h});
+    return true;
 }
 
 SDL_Texture* SdlRenderer::Disc() {
@@ -422,10 +487,10 @@ void SdlRenderer::DrawParticles(const engine::ParticleSystem& ps) {
         engine::Vec2 p = map_.WorldToPixel(q.pos);
         if (Culled(map_, p.x, p.y, side)) continue;
         SDL_Texture* tex = nullptr;
+        SpriteCache::Texture held;
         if (src) {
-            SpriteCache::Texture t = sprites_.Get(ps.sprite, side);
-            if (t) SpriteCache::Prepare(t, ColorByte(q.color.r), ColorByte(q.color.g), ColorByte(q.color.b), ColorByte(a), true);
-            tex = t.texture;
+            held = sprites_.Get(ps.sprite, side);
+            tex = held.texture;
         }
         bool turn = tex != nullptr;
         if (!tex) {
@@ -435,6 +500,13 @@ void SdlRenderer::DrawParticles(const engine::ParticleSystem& ps) {
             SDL_SetTextureAlphaMod(tex, ColorByte(a));
         }
         SDL_FRect dst{p.x - pw * 0.5f, p.y - ph * 0.5f, pw, ph};
+        if (turn && std::fabs(q.angle) > 0.01f && software_ &&
+            CopyTurned(ps.sprite, held, side, p, -q.angle, false, false,
+                       engine::Color{q.color.r, q.color.g, q.color.b, a}))
+            continue;
+        // Tinted here, not before: a turned particle draws another texture, and changing this
+        // one's tint for nothing would make SDL build its blit again.
+        if (turn) SpriteCache::Prepare(held, ColorByte(q.color.r), ColorByte(q.color.g), ColorByte(q.color.b), ColorByte(a), true);
         if (turn && std::fabs(q.angle) > 0.01f)
             CopyEx(tex, dst, -q.angle, SDL_FLIP_NONE);
         else

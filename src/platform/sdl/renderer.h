@@ -28,9 +28,11 @@
 #include "platform/sdl/sprites.h"
 #include "platform/sdl/view.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -87,6 +89,7 @@ private:
         SDL_Texture* fill = nullptr;
         SDL_Texture* outline = nullptr;
         int w = 0, h = 0, pad = 0;
+        int advance = 0;  // a glyph's pen advance in pixels (glyph entries only)
         uint64_t lastUsed = 0;
     };
     struct Item { int order; int kind; size_t index; };
@@ -100,6 +103,7 @@ private:
     void CopyEx(SDL_Texture* tex, const SDL_FRect& dst, double angle, int flip);
     void CopySoftware(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst);
     void Fill(const SDL_FRect& r);
+    void FlushFill();
     void FillRects(const SDL_FRect* r, int n);
     void Geometry(SDL_Texture* tex, const SDL_Vertex* v, int nv, const int* idx, int ni);
     void SetClip(const SDL_Rect* clip);
@@ -114,7 +118,20 @@ private:
     void DrawImage(const engine::Image& img);
     void DrawText(const engine::Text& text);
     void DrawPlaceholder(float cx, float cy, float w, float h);
+    // Draws `upright` turned by `degrees` and flipped, its larger side `need` pixels, centred
+    // at `p`, from the turned cache; false when the cache has nothing for it this frame.
+    bool CopyTurned(std::string_view sprite, const SpriteCache::Texture& upright, float need, engine::Vec2 p,
+                    float degrees, bool fx, bool fy, const engine::Color& c);
     const TextEntry* TextTexture(const engine::Text& text, int px, int outlinePx);
+    // Counters (digits and a few signs on one line) are drawn glyph by glyph from textures
+    // kept per glyph, so a number that changes every frame lays nothing out and makes no
+    // texture. Null when the text is not such a string or a glyph cannot be made.
+    const TextEntry* GlyphTexture(engine::FontFace face, int px, int outlinePx, char c);
+    bool DrawGlyphs(const engine::Text& text, int px, int outlinePx);
+    // The nine pieces of a sliced image put together at their drawn size, once that size is
+    // steady; null when it is not (yet).
+    SDL_Texture* SlicedWhole(SDL_Texture* tex, const int sx[4], const int sy[4], const float dx[4], const float dy[4]);
+    void PlaceText(const engine::Text& text, float w, float h, float pad, SDL_FRect& dst) const;
     void EvictTexts();
     SDL_Texture* Disc();
 
@@ -127,6 +144,21 @@ private:
     std::vector<CanvasRoot> canvasRoots_;
     std::unordered_map<std::string, TextEntry> texts_;
     std::string keyScratch_;
+    bool warmingDigits_ = false;
+    struct PendingFill {
+        bool on = false;
+        float x = 0, y = 0, w = 0, h = 0;
+        float c[3] = {};  // 0..255
+        float a = 0;      // 0..1
+    };
+    PendingFill pending_;
+    struct SlicedEntry {
+        SDL_Texture* texture = nullptr;
+        uint64_t lastUsed = 0;
+    };
+    std::unordered_map<uint64_t, SlicedEntry> sliced_;
+    std::array<std::array<uint64_t, 32>, 2> slicedAsked_{};  // sizes asked for this frame, the last
+    uint64_t slicedFrame_ = 0;
     SDL_Texture* disc_ = nullptr;
     bool software_ = false;  // the software renderer: exact-size textures, 1:1 copies
     uint64_t frame_ = 0;

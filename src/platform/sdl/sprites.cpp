@@ -170,23 +170,28 @@ SDL_Surface* TurnSurface(SDL_Surface* src, float degrees, bool flipX, bool flipY
 
 } // namespace
 
-SpriteCache::Texture SpriteCache::GetTurned(std::string_view name, float pixels, float degrees, bool flipX, bool flipY) {
+SpriteCache::Texture SpriteCache::GetTurned(std::string_view name, int side, float degrees, bool flipX, bool flipY,
+                                            unsigned look, bool make) {
     Entry* e = Lookup(name);
-    if (e->failed) return {};
-    const int side = std::clamp(static_cast<int>(std::lround(pixels)), 1, kMaxSide);
+    if (e->failed || side < 1 || side > kMaxSide) return {};
     // Only a size that is cached upright turns: the rest wait for the steady-size rule.
-    if (std::none_of(e->exact.begin(), e->exact.end(), [&](const Exact& x) { return x.side == side; })) return {};
+    auto hasSide = [&](const Texture& t) { return std::max(t.w, t.h) == side; };
+    if (std::none_of(e->exact.begin(), e->exact.end(), [&](const Exact& x) { return hasSide(x.tex); }) &&
+        std::none_of(e->buckets.begin(), e->buckets.end(), [&](const Bucket& b) { return hasSide(b.tex); }))
+        return {};
     constexpr int kSteps = static_cast<int>(360.0f / kTurnStepDegrees + 0.5f);
     float turn = degrees - 360.0f * std::floor(degrees / 360.0f);
     const int step = static_cast<int>(std::lround(turn / kTurnStepDegrees)) % kSteps;
     const auto entryBits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(e));
     const uint64_t sizeKey = entryBits * 4099u + static_cast<uint64_t>(side);
-    const uint64_t key = (sizeKey * 1031u + static_cast<uint64_t>(step)) * 4u + (flipX ? 1u : 0u) + (flipY ? 2u : 0u);
+    const uint64_t key = ((sizeKey * 1031u + static_cast<uint64_t>(step)) * 4u + (flipX ? 1u : 0u) + (flipY ? 2u : 0u)) *
+                             kTurnLooks +
+                         look % kTurnLooks;
     if (auto it = turned_.find(key); it != turned_.end()) {
         it->second.lastUsed = frame_;
         return it->second.tex;
     }
-    if (turnedThisFrame_ >= kTurnPerFrame) return {};
+    if (!make || turnedThisFrame_ >= kTurnPerFrame) return {};
     ++turnedThisFrame_;
     auto up = upright_.find(sizeKey);
     if (up == upright_.end()) {
@@ -205,14 +210,17 @@ SpriteCache::Texture SpriteCache::GetTurned(std::string_view name, float pixels,
     SDL_FreeSurface(turnedSurface);
     if (!t.texture) return {};
     SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-    if (turned_.size() >= kTurnedKept) {
-        // Full: the least recently drawn half goes, so this is rare.
+    const size_t bytes = static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 4;
+    if (turned_.size() >= kTurnedKept || turnedBytes_ + bytes > kTurnedBytes) {
+        // Full: the least recently drawn half goes, so this is rare. Small turns (particles)
+        // are many and cheap; the byte budget is what holds the large ones back.
         std::vector<std::pair<uint64_t, uint64_t>> ages;
         ages.reserve(turned_.size());
         for (const auto& [k, v] : turned_) ages.push_back({v.lastUsed, k});
         std::nth_element(ages.begin(), ages.begin() + static_cast<long>(ages.size() / 2), ages.end());
         for (size_t i = 0; i < ages.size() / 2; ++i) {
             auto it = turned_.find(ages[i].second);
+            turnedBytes_ -= static_cast<size_t>(it->second.tex.w) * static_cast<size_t>(it->second.tex.h) * 4;
             SDL_DestroyTexture(it->second.tex.texture);
             turned_.erase(it);
         }
@@ -227,6 +235,7 @@ SpriteCache::Texture SpriteCache::GetTurned(std::string_view name, float pixels,
         }
     }
     turned_.emplace(key, Turned{t, frame_});
+    turnedBytes_ += bytes;
     return t;
 }
 

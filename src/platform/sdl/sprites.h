@@ -113,15 +113,25 @@ public:
     // A texture of the sprite for drawing its larger side `pixels` wide (at most 4096).
     Texture Get(std::string_view name, float pixels, Fit fit = Fit::Bucket);
     // The sprite turned by `degrees` (clockwise on screen, as SDL_RenderCopyEx) and flipped,
-    // at the exact size `pixels`, for a 1:1 copy centred where the sprite is: the software
-    // renderer turns a texture with a fresh surface on every draw, which costs ten times a
-    // copy. Angles are kept in steps of kTurnStepDegrees; the upright pixels and the turned
-    // textures are cached (at most kTurnedKept). Empty when the exact size is not cached yet
-    // (the caller turns the stand-in itself) or the per-frame budget is spent.
+    // from its upright pixels at `side` (the larger side of a texture this cache holds for it:
+    // an exact size, a bucket or a stand-in), for a copy centred where the sprite is, 1:1 when
+    // `side` is the size drawn, else scaled: the software renderer turns a texture with fresh
+    // surfaces on every draw, which costs ten times a copy and allocates. Angles are kept in
+    // steps of kTurnStepDegrees; the upright pixels and the turned textures are cached (at most
+    // kTurnedKept and kTurnedBytes of pixels). Empty when no cached texture has that side
+    // (nothing is rasterised for a size of a moment) or the per-frame budget is spent.
+    // `look` (below kTurnLooks) keeps apart copies of one turn that are drawn differently
+    // (tinted or not, translucent or not, scaled or not): SDL's software blitter builds its
+    // blit anew, with an allocation, whenever one surface's way of drawing changes between two
+    // copies, so each way gets a texture of its own.
+    static constexpr unsigned kTurnLooks = 8;
     static constexpr float kTurnStepDegrees = 2.0f;
-    static constexpr size_t kTurnedKept = 2048;
+    static constexpr size_t kTurnedKept = 8192;
+    static constexpr size_t kTurnedBytes = size_t{12} << 20;
     static constexpr int kTurnPerFrame = 96;
-    Texture GetTurned(std::string_view name, float pixels, float degrees, bool flipX, bool flipY);
+    // With `make` false only a turn already cached is given.
+    Texture GetTurned(std::string_view name, int side, float degrees, bool flipX, bool flipY, unsigned look = 0,
+                      bool make = true);
     // Sets the texture's tint and its blend mode for one draw: an opaque texture drawn
     // unturned at full alpha is copied, anything else blends.
     static void Prepare(const Texture& t, uint8_t r, uint8_t g, uint8_t b, uint8_t a, bool turned = false);
@@ -195,6 +205,7 @@ private:
     std::unordered_map<uint64_t, Turned> turned_;    // by entry, side, angle step and flips
     std::unordered_map<uint64_t, Upright> upright_;  // by entry and side
     int turnedThisFrame_ = 0;
+    size_t turnedBytes_ = 0;  // pixels of the turned textures kept
 };
 
 } // namespace platform

@@ -1,5 +1,6 @@
 // The UI layer of SdlRenderer: canvases, images, buttons and texts.
 #include "platform/sdl/renderer.h"
+#include "platform/sdl/fonts.h"
 #include "platform/sdl/text_render.h"
 
 #include "engine/render.h"
@@ -7,10 +8,12 @@
 #include "engine/world.h"
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace platform {
 
@@ -107,20 +110,29 @@ Box SnapToTexture(const Box& box, const SpriteCache::Texture& tex) {
 }
 
 // Borders keep their authored thickness in canvas units; the middle stretches.
-template <class Put>
-void PutSlices(const Box& box, const SpriteCache::Texture& tex, engine::Vec2 authored, float border, float ppc, Put&& put) {
+struct SliceGrid {
+    int sx[4], sy[4];    // the texture's cuts
+    float dx[4], dy[4];  // where they land, on whole pixels
+};
+
+SliceGrid Slices(const Box& box, const SpriteCache::Texture& tex, engine::Vec2 authored, float border, float ppc) {
     float texPerUnit = authored.x > 0 ? static_cast<float>(tex.w) / authored.x : 1;
     int sb = std::clamp(static_cast<int>(std::lround(border * texPerUnit)), 0, std::min(tex.w, tex.h) / 2);
     float db = std::min({border * ppc, box.w * 0.5f, box.h * 0.5f});
-    int sx[4] = {0, sb, tex.w - sb, tex.w}, sy[4] = {0, sb, tex.h - sb, tex.h};
     // Edges on whole pixels, so the pieces meet without a seam on any renderer.
-    float dx[4] = {std::round(box.x), std::round(box.x + db), std::round(box.x + box.w - db), std::round(box.x + box.w)};
-    float dy[4] = {std::round(box.y), std::round(box.y + db), std::round(box.y + box.h - db), std::round(box.y + box.h)};
+    return {{0, sb, tex.w - sb, tex.w},
+            {0, sb, tex.h - sb, tex.h},
+            {std::round(box.x), std::round(box.x + db), std::round(box.x + box.w - db), std::round(box.x + box.w)},
+            {std::round(box.y), std::round(box.y + db), std::round(box.y + box.h - db), std::round(box.y + box.h)}};
+}
+
+template <class Put>
+void PutSlices(const SliceGrid& g, Put&& put) {
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
-            SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+            SDL_Rect src{g.sx[i], g.sy[j], g.sx[i + 1] - g.sx[i], g.sy[j + 1] - g.sy[j]};
             if (src.w <= 0 || src.h <= 0) continue;
-            put(&src, {dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]});
+            put(&src, {g.dx[i], g.dy[j], g.dx[i + 1] - g.dx[i], g.dy[j + 1] - g.dy[j]});
         }
 }
 
@@ -233,13 +245,27 @@ void SdlRenderer::DrawImage(const engine::Image& img) {
 
     if (simple || (img.type == engine::Image::Type::Sliced && !tex)) {
         SDL_FRect dst{box.x, box.y, box.w, box.h};
-        if (tex && turned) CopyEx(tex.texture, dst, -rot, SDL_FLIP_NONE);
+            if (tex && turned) {
+            if (software_ && CopyTurned(sprite, tex, std::max(box.w, box.h), {box.x + box.w * 0.5f, box.y + box.h * 0.5f},
+                                        -rot, false, false, col))
+                return;
+            CopyEx(tex.texture, dst, -rot, SDL_FLIP_NONE);
+        }
         else put(nullptr, dst);
         return;
     }
 
     if (img.type == engine::Image::Type::Sliced) {
-        PutSlices(box, tex, authored, img.sliceBorder, ppc, put);
+        const SliceGrid g = Slices(box, tex, authored, img.sliceBorder, ppc);
+        if (software_) {
+            if (SDL_Texture* whole = SlicedWhole(tex.texture, g.sx, g.sy, g.dx, g.dy)) {
+                SDL_SetTextureColorMod(whole, sc.r, sc.g, sc.b);
+                SDL_SetTextureAlphaMod(whole, sc.a);
+                Copy(whole, nullptr, {g.dx[0], g.dy[0], g.dx[3] - g.dx[0], g.dy[3] - g.dy[0]});
+                return;
+            }
+        }
+        PutSlices(g, put);
         return;
     }
     if (img.fillMethod != engine::Image::FillMethod::Radial360) {
@@ -290,7 +316,233 @@ const SdlRenderer::TextEntry* SdlRenderer::TextTexture(const engine::Text& text,
     return it->second.fill ? &it->second : nullptr;
 }
 
+namespace {
+
+// What a counter is made of: a number, its unit or sign, a fraction or a percentage. Every
+// other text is laid out whole, so shaping and kerning stay with the text engine.
+constexpr std::string_view kGlyphChars = "0123456789+-.,:/%xm ";
+constexpr std::string_view kDigits = "0123456789";
+constexpr size_t kMaxGlyphs = 24;
+
+bool CounterText(std::string_view s) {
+    return !s.empty() && s.size() <= kMaxGlyphs && s.find_first_not_of(kGlyphChars) == std::string_view::npos;
+}
+
+} // namespace
+
+const SdlRenderer::TextEntry* SdlRenderer::GlyphTexture(engine::FontFace face, int px, int outlinePx, char c) {
+    keyScratch_.clear();
+    keyScratch_ += 'g';
+    keyScratch_ += static_cast<char>('0' + static_cast<int>(face));
+    keyScratch_ += std::to_string(px);
+    keyScratch_ += '/';
+    keyScratch_ += std::to_string(outlinePx);
+    keyScratch_ += '|';
+    keyScratch_ += c;
+    auto it = texts_.find(keyScratch_);
+    if (it == texts_.end()) {
+        FontLibrary& lib = FontLibrary::Instance();
+        const char32_t ch = static_cast<char32_t>(static_cast<unsigned char>(c));
+        // A glyph the first font lacks falls back to another font: the whole text is laid out.
+        if (lib.FontFor(face, ch) != 0) return nullptr;
+        TTF_Font* font = lib.Font(face, 0, px);
+        int advance = 0;
+        if (!font || TTF_GlyphMetrics32(font, static_cast<Uint32>(ch), nullptr, nullptr, nullptr, nullptr, &advance) != 0)
+            return nullptr;
+        const char one[2] = {c, 0};
+        TextEntry e;
+        TextBitmap bmp = RenderTextBitmap(face, px, std::string_view(one, 1), engine::TextAlign::Left, outlinePx);
+        if (bmp.fill) {
+            e.fill = SDL_CreateTextureFromSurface(renderer_, bmp.fill.get());
+            e.w = bmp.fill->w;
+            e.h = bmp.fill->h;
+            e.pad = bmp.pad;
+            if (bmp.outline) e.outline = SDL_CreateTextureFromSurface(renderer_, bmp.outline.get());
+            for (SDL_Texture* t : {e.fill, e.outline})
+                if (t) {
+                    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+                    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+                }
+        }
+        e.advance = advance;
+        it = texts_.emplace(keyScratch_, e).first;
+        ++textTextures_;
+        if (!warmingDigits_ && kDigits.find(c) != std::string_view::npos) {
+            // The other digits of this size come along, so a counter reaching a new digit
+            // later makes nothing in that frame.
+            warmingDigits_ = true;
+            for (char d : kDigits)
+                if (d != c) GlyphTexture(face, px, outlinePx, d);
+            warmingDigits_ = false;
+            // Entries stay where they are in the map; only the key scratch was reused.
+        }
+    }
+    it->second.lastUsed = frame_;
+    return &it->second;
+}
+
+void SdlRenderer::PlaceText(const engine::Text& text, float w, float h, float pad, SDL_FRect& dst) const {
+    const float ppc = map_.pixelsPerCanvasUnit();
+    const engine::GameObject& g = text.gameObject();
+    engine::Vec2 center, half;
+    if (const auto* rect = g.GetComponent<engine::UIRect>()) {
+        center = rect->CanvasCenter();
+        half = rect->CanvasHalfSize();
+    } else {
+        center = text.transform().position().xy();
+    }
+    engine::Vec2 pc = map_.CanvasToPixel(center);
+    // A line longer than its box (a long translation) shrinks to fit rather than spill.
+    if (half.x > 0) {
+        const float room = 2 * half.x * ppc + 2 * pad;
+        if (w > room) {
+            const float k = room / w;
+            w *= k;
+            h *= k;
+            pad *= k;
+        }
+    }
+    float left = pc.x - half.x * ppc, right = pc.x + half.x * ppc;
+    float x = text.align == engine::TextAlign::Left    ? left - pad
+              : text.align == engine::TextAlign::Right ? right - w + pad
+                                                       : pc.x - w * 0.5f;
+    dst = {x, pc.y - h * 0.5f, w, h};
+}
+
+bool SdlRenderer::DrawGlyphs(const engine::Text& text, int px, int outlinePx) {
+    if (!CounterText(text.text)) return false;
+    const TextEntry* glyphs[kMaxGlyphs];
+    const size_t n = text.text.size();
+    int width = 0, height = 0, pad = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const TextEntry* e = GlyphTexture(text.font, px, outlinePx, text.text[i]);
+        if (!e) return false;
+        glyphs[i] = e;
+    }
+    // The pen moves by each advance; the block ends where the last glyph's pixels end, as
+    // the whole line's bitmap would.
+    for (size_t i = 0; i < n; ++i) {
+        pad = std::max(pad, glyphs[i]->pad);
+        height = std::max(height, glyphs[i]->h);
+        width += i + 1 < n ? glyphs[i]->advance : std::max(glyphs[i]->w - 2 * glyphs[i]->pad, glyphs[i]->advance);
+    }
+    if (width <= 0 || height <= 0) return true;
+    const engine::Vec3 ls = text.transform().lossyScale();
+    const float sx = std::fabs(ls.x), sy = std::fabs(ls.y);
+    SDL_FRect box;
+    PlaceText(text, static_cast<float>(width + 2 * pad) * sx, static_cast<float>(height) * sy, static_cast<float>(pad) * sx,
+              box);
+    const float kx = box.w / static_cast<float>(width + 2 * pad), ky = box.h / static_cast<float>(height);
+    // Every outline first, then every fill: a glyph's outline never covers its neighbour.
+    for (int layer = 0; layer < 2; ++layer) {
+        float pen = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const TextEntry& g = *glyphs[i];
+            SDL_Texture* tex = layer == 0 ? g.outline : g.fill;
+            if (tex) {
+                if (layer == 0) {
+                    SDL_SetTextureColorMod(tex, ColorByte(text.outline.r), ColorByte(text.outline.g), ColorByte(text.outline.b));
+                    SDL_SetTextureAlphaMod(tex, ColorByte(text.outline.a * text.color.a));
+                } else {
+                    SDL_SetTextureColorMod(tex, ColorByte(text.color.r), ColorByte(text.color.g), ColorByte(text.color.b));
+                    SDL_SetTextureAlphaMod(tex, ColorByte(text.color.a));
+                }
+                Copy(tex, nullptr,
+                     SDL_FRect{box.x + (pen + static_cast<float>(pad - g.pad)) * kx, box.y, static_cast<float>(g.w) * kx,
+                               static_cast<float>(g.h) * ky},
+                     true);
+            }
+            pen += static_cast<float>(g.advance);
+        }
+    }
+    return true;
+}
+
+SDL_Texture* SdlRenderer::SlicedWhole(SDL_Texture* tex, const int sx[4], const int sy[4], const float dx[4],
+                                      const float dy[4]) {
+    // A panel on the software renderer: its nine pieces stretched with blending cost several
+    // milliseconds a frame (SDL's generic scaling blitter), a 1:1 copy of the same pixels a
+    // fraction of that. A size asked for in two frames in a row is put together once and kept;
+    // a size of a moment (a panel growing in) is drawn piece by piece.
+    const int w = static_cast<int>(dx[3] - dx[0]), h = static_cast<int>(dy[3] - dy[0]);
+    if (w <= 0 || h <= 0) return nullptr;
+    uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(tex));
+    for (int v : {w, h, sx[1], sx[2], sy[1], sy[2], static_cast<int>(dx[1] - dx[0]), static_cast<int>(dx[3] - dx[2]),
+                  static_cast<int>(dy[1] - dy[0]), static_cast<int>(dy[3] - dy[2])})
+        key = (key ^ static_cast<uint64_t>(static_cast<uint32_t>(v))) * 0x100000001b3ull;
+    if (auto it = sliced_.find(key); it != sliced_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture;
+    }
+    if (dry_) return nullptr;
+    // The steady rule, on two small rings of this frame's and the last frame's sizes.
+    if (slicedFrame_ != frame_) {
+        slicedAsked_[1] = slicedAsked_[0];
+        slicedAsked_[0] = {};
+        slicedFrame_ = frame_;
+    }
+    bool steady = false;
+    for (uint64_t k : slicedAsked_[1]) steady = steady || k == key;
+    for (uint64_t& k : slicedAsked_[0])
+        if (k == 0 || k == key) {
+            k = key;
+            break;
+        }
+    if (!steady) return nullptr;
+    SDL_Texture* whole = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!whole) return nullptr;
+    FlushFill();
+    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+    Uint8 was[4] = {};
+    SDL_BlendMode wasBlend = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawColor(renderer_, &was[0], &was[1], &was[2], &was[3]);
+    SDL_GetRenderDrawBlendMode(renderer_, &wasBlend);
+    if (SDL_SetRenderTarget(renderer_, whole) != 0) {
+        SDL_DestroyTexture(whole);
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    // The pieces do not overlap: copied as they are, alpha and all, not blended.
+    Uint8 mod[4] = {};
+    SDL_BlendMode texBlend = SDL_BLENDMODE_NONE;
+    SDL_GetTextureColorMod(tex, &mod[0], &mod[1], &mod[2]);
+    SDL_GetTextureAlphaMod(tex, &mod[3]);
+    SDL_GetTextureBlendMode(tex, &texBlend);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+            SDL_Rect dst{static_cast<int>(dx[i] - dx[0]), static_cast<int>(dy[j] - dy[0]), static_cast<int>(dx[i + 1] - dx[i]),
+                         static_cast<int>(dy[j + 1] - dy[j])};
+            if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_RenderCopy(renderer_, tex, &src, &dst);
+        }
+    SDL_SetRenderTarget(renderer_, before);
+    SDL_SetTextureColorMod(tex, mod[0], mod[1], mod[2]);
+    SDL_SetTextureAlphaMod(tex, mod[3]);
+    SDL_SetTextureBlendMode(tex, texBlend);
+    SDL_SetRenderDrawColor(renderer_, was[0], was[1], was[2], was[3]);
+    SDL_SetRenderDrawBlendMode(renderer_, wasBlend);
+    SDL_SetTextureBlendMode(whole, SDL_BLENDMODE_BLEND);
+    sliced_.emplace(key, SlicedEntry{whole, frame_});
+    ++textTextures_;
+    return whole;
+}
+
 void SdlRenderer::EvictTexts() {
+    for (auto it = sliced_.begin(); it != sliced_.end();) {
+        if (frame_ - it->second.lastUsed > kTextKeepFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = sliced_.erase(it);
+            ++textTextures_;
+        } else {
+            ++it;
+        }
+    }
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastUsed > kTextKeepFrames) {
             SDL_DestroyTexture(it->second.fill);
@@ -311,35 +563,13 @@ void SdlRenderer::DrawText(const engine::Text& text) {
     int px = std::max(1, static_cast<int>(std::lround(text.fontSize * ppc)));
     bool outlined = text.outline.a > 0;
     int outlinePx = outlined ? std::max(1, static_cast<int>(std::lround(static_cast<float>(px) * 0.08f))) : 0;
+    if (DrawGlyphs(text, px, outlinePx)) return;
     const TextEntry* e = TextTexture(text, px, outlinePx);
     if (!e) return;
-    const engine::GameObject& g = text.gameObject();
     engine::Vec3 ls = text.transform().lossyScale();
     float sx = std::fabs(ls.x), sy = std::fabs(ls.y);
-    engine::Vec2 center, half;
-    if (const auto* rect = g.GetComponent<engine::UIRect>()) {
-        center = rect->CanvasCenter();
-        half = rect->CanvasHalfSize();
-    } else {
-        center = text.transform().position().xy();
-    }
-    engine::Vec2 pc = map_.CanvasToPixel(center);
-    float w = static_cast<float>(e->w) * sx, h = static_cast<float>(e->h) * sy, pad = static_cast<float>(e->pad) * sx;
-    // A line longer than its box (a long translation) shrinks to fit rather than spill.
-    if (half.x > 0) {
-        const float room = 2 * half.x * ppc + 2 * pad;
-        if (w > room) {
-            const float k = room / w;
-            w *= k;
-            h *= k;
-            pad *= k;
-        }
-    }
-    float left = pc.x - half.x * ppc, right = pc.x + half.x * ppc;
-    float x = text.align == engine::TextAlign::Left    ? left - pad
-              : text.align == engine::TextAlign::Right ? right - w + pad
-                                                       : pc.x - w * 0.5f;
-    SDL_FRect dst{x, pc.y - h * 0.5f, w, h};
+    SDL_FRect dst;
+    PlaceText(text, static_cast<float>(e->w) * sx, static_cast<float>(e->h) * sy, static_cast<float>(e->pad) * sx, dst);
     if (e->outline) {
         SDL_SetTextureColorMod(e->outline, ColorByte(text.outline.r), ColorByte(text.outline.g), ColorByte(text.outline.b));
         SDL_SetTextureAlphaMod(e->outline, ColorByte(text.outline.a * text.color.a));
