@@ -75,6 +75,7 @@ struct Scene {
     engine::Transform* spinner = nullptr;
     engine::Transform* badge = nullptr;
     engine::Text* counter = nullptr;
+    engine::Text* rising = nullptr;
     int frame = 0;
 
     Scene() {
@@ -109,6 +110,12 @@ struct Scene {
         counter = Element(world, canvas, {0, 400}, {800, 120})->AddComponent<engine::Text>();
         counter->fontSize = 72;
         counter->outline = {0, 0, 0, 1};
+        // A gained-gold number that pops in and fades, in its own colour, sharing the
+        // counter's glyphs.
+        rising = Element(world, canvas, {-400, 200}, {300, 100})->AddComponent<engine::Text>();
+        rising->text = "+37";
+        rising->fontSize = 72;
+        rising->outline = {0, 0, 0, 1};
         auto* label = Element(world, canvas, {0, -400}, {800, 120})->AddComponent<engine::Text>();
         label->text = "Distance";
         label->fontSize = 60;
@@ -119,6 +126,10 @@ struct Scene {
         // Swings through the first 35 degrees, as the card burst turns.
         badge->localRotation = static_cast<float>(frame * 3 % 36);
         counter->text = std::to_string(frame * 37 % 10000) + "m";
+        const int age = frame % 40;
+        const float pop = age < 8 ? 1.3f - 0.3f * static_cast<float>(age) / 8 : 1;
+        rising->transform().localScale = {pop, pop, 1};
+        rising->color = {1, 0.83f, 0.3f, age < 20 ? 1 : 1 - static_cast<float>(age - 20) / 20};
         loop.RunFrame();
         view.Draw(world);
     }
@@ -129,7 +140,7 @@ TEST(SteadyFrame, DrawsWithoutAnyAllocation) {
     platform::OffscreenView view(1280, 720, Fixtures());
     ASSERT_TRUE(view.ok()) << view.error();
     // Warm-up: every angle step of the two turning things, the particles' sizes and turns,
-    // the glyphs of the counter.
+    // the glyphs of the counter and of the rising number in each of its ways.
     for (int i = 0; i < 400; ++i) scene.Step(view);
     unsigned long long most = 0;
     int frames = 0;

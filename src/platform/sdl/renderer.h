@@ -126,7 +126,8 @@ private:
     // Counters (digits and a few signs on one line) are drawn glyph by glyph from textures
     // kept per glyph, so a number that changes every frame lays nothing out and makes no
     // texture. Null when the text is not such a string or a glyph cannot be made.
-    const TextEntry* GlyphTexture(engine::FontFace face, int px, int outlinePx, char c);
+    // `way`: how the glyph is tinted and faded (a few kinds), each kind its own textures.
+    const TextEntry* GlyphTexture(engine::FontFace face, int px, int outlinePx, char c, char way);
     bool DrawGlyphs(const engine::Text& text, int px, int outlinePx);
     // The nine pieces of a sliced image put together at their drawn size, once that size is
     // steady; null when it is not (yet).

@@ -330,7 +330,7 @@ bool CounterText(std::string_view s) {
 
 } // namespace
 
-const SdlRenderer::TextEntry* SdlRenderer::GlyphTexture(engine::FontFace face, int px, int outlinePx, char c) {
+const SdlRenderer::TextEntry* SdlRenderer::GlyphTexture(engine::FontFace face, int px, int outlinePx, char c, char way) {
     keyScratch_.clear();
     keyScratch_ += 'g';
     keyScratch_ += static_cast<char>('0' + static_cast<int>(face));
@@ -339,6 +339,7 @@ const SdlRenderer::TextEntry* SdlRenderer::GlyphTexture(engine::FontFace face, i
     keyScratch_ += std::to_string(outlinePx);
     keyScratch_ += '|';
     keyScratch_ += c;
+    keyScratch_ += way;
     auto it = texts_.find(keyScratch_);
     if (it == texts_.end()) {
         FontLibrary& lib = FontLibrary::Instance();
@@ -372,7 +373,7 @@ const SdlRenderer::TextEntry* SdlRenderer::GlyphTexture(engine::FontFace face, i
             // later makes nothing in that frame.
             warmingDigits_ = true;
             for (char d : kDigits)
-                if (d != c) GlyphTexture(face, px, outlinePx, d);
+                if (d != c) GlyphTexture(face, px, outlinePx, d, way);
             warmingDigits_ = false;
             // Entries stay where they are in the map; only the key scratch was reused.
         }
@@ -413,9 +414,21 @@ bool SdlRenderer::DrawGlyphs(const engine::Text& text, int px, int outlinePx) {
     if (!CounterText(text.text)) return false;
     const TextEntry* glyphs[kMaxGlyphs];
     const size_t n = text.text.size();
+    // SDL's software blitter rebuilds a texture's blit whenever its tint or translucency is
+    // switched on or off, with allocations: counters of different colours (the gold, the
+    // distance, the rising numbers as they fade) each keep glyphs of their own way of drawing.
+    auto modulated = [](const engine::Color& c, float alpha) {
+        return (ColorByte(c.r) != 255 || ColorByte(c.g) != 255 || ColorByte(c.b) != 255 ? 1 : 0) |
+               (ColorByte(alpha) != 255 ? 2 : 0);
+    };
+    const engine::Vec3 scale = text.transform().lossyScale();
+    const bool stretched = std::fabs(std::fabs(scale.x) - 1) > 1e-3f || std::fabs(std::fabs(scale.y) - 1) > 1e-3f;
+    const char way = static_cast<char>('a' + (modulated(text.color, text.color.a) |
+                                              modulated(text.outline, text.outline.a * text.color.a) << 2 |
+                                              (stretched ? 16 : 0)));
     int width = 0, height = 0, pad = 0;
     for (size_t i = 0; i < n; ++i) {
-        const TextEntry* e = GlyphTexture(text.font, px, outlinePx, text.text[i]);
+        const TextEntry* e = GlyphTexture(text.font, px, outlinePx, text.text[i], way);
         if (!e) return false;
         glyphs[i] = e;
     }
@@ -447,10 +460,12 @@ bool SdlRenderer::DrawGlyphs(const engine::Text& text, int px, int outlinePx) {
                     SDL_SetTextureColorMod(tex, ColorByte(text.color.r), ColorByte(text.color.g), ColorByte(text.color.b));
                     SDL_SetTextureAlphaMod(tex, ColorByte(text.color.a));
                 }
+                // A popping number samples nearest while it is stretched: a smooth stretch of a
+                // tinted glyph makes SDL's software renderer build a temporary surface per draw.
                 Copy(tex, nullptr,
                      SDL_FRect{box.x + (pen + static_cast<float>(pad - g.pad)) * kx, box.y, static_cast<float>(g.w) * kx,
                                static_cast<float>(g.h) * ky},
-                     true);
+                     !stretched);
             }
             pen += static_cast<float>(g.advance);
         }
