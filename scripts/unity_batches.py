@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
-"""Prints, one a line, the sources of one target that a unity build must compile on their own.
+"""Puts the sources of one target into unity batches in which no two files share a file-local name.
 
 A unity build compiles a batch of files as one: a file-local helper (an anonymous namespace's
 or a static function, a file's own struct or constant) then sees the helpers of the other files
 of its batch. Two of the same name and signature fail to compile, which is merely a nuisance;
 two of the same name and different parameters become overloads, and a call may silently pick
-the other file's. So every file that defines a top-level name another file of the target also
-defines, after the first such file, is left out of the batches, as is a file that defines a
-macro. The scan reads definitions that start at the line's beginning, the house style.
+the other file's. So a file goes into the first batch, in the order given, that has room and
+defines none of its names; a file that defines a macro is compiled on its own. The scan reads
+definitions that start at the line's beginning, the house style.
 
-    unity_exclusions.py FILE...
+    unity_batches.py BATCH_SIZE FILE...
+
+prints one line per file: the file, a tab, and its batch's number (empty: on its own).
 """
 import re
 import sys
@@ -41,18 +43,25 @@ def names(path):
     return found, macro
 
 
-def main(files):
-    owner = {}
-    alone = []
+def main(size, files):
+    batches = []  # [names defined in the batch, number of files]
     for path in files:
         defined, macro = names(path)
-        if macro or any(n in owner for n in defined):
-            alone.append(path)
-        for n in defined:
-            owner.setdefault(n, path)
-    for path in alone:
-        print(path)
+        if macro:
+            print(f"{path}\t")
+            continue
+        for i, (taken, count) in enumerate(batches):
+            if count < size and not (defined & taken):
+                break
+        else:
+            batches.append([set(), 0])
+            i = len(batches) - 1
+        batches[i][0] |= defined
+        batches[i][1] += 1
+        print(f"{path}\t{i}")
 
 
 if __name__ == "__main__":
-    main(sys.argv[1:])
+    if len(sys.argv) < 2 or not sys.argv[1].isdigit() or int(sys.argv[1]) < 1:
+        sys.exit("usage: unity_batches.py BATCH_SIZE FILE...")
+    main(int(sys.argv[1]), sys.argv[2:])
