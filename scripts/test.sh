@@ -37,9 +37,11 @@ phase "configure"
 mkdir -p build
 configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo "${common[@]}" \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
-# The sanitizers check the same at -O1 as at -O0, and the tests run twice as fast or more.
+# The sanitizers check the same at -O1 as at -O0: the game's libraries, where the tests spend
+# their time, are optimised so that the tests run about twice as fast; the tests and the
+# program's own files stay at -O0, which compiles in half the time.
 configure build/asan -DCMAKE_BUILD_TYPE=Debug -DQUORVELLE_SANITIZE=ON -DQUORVELLE_BENCH=OFF "${common[@]}" \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
+  -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DQUORVELLE_LIBRARY_FLAGS=-O1
 
 phase "build (release)"
 cmake --build build/release -j "$jobs"
