@@ -58,7 +58,8 @@ QUORVELLE_SOAK_RUNS="${QUORVELLE_SOAK_RUNS:-9}" ctest --test-dir build/asan -j "
 
 if [ -x fuzz/run.sh ] || [ -f fuzz/run.sh ]; then
   phase "fuzz (short runs)"
-  bash fuzz/run.sh "${FUZZ_SECONDS:-30}"
+  # Every target at once: each fuzzes for its seconds, the cores shared between them.
+  FUZZ_JOBS="${FUZZ_JOBS:-8}" bash fuzz/run.sh "${FUZZ_SECONDS:-30}"
 fi
 phase ""
 echo "== all tests passed in $(( SECONDS / 60 )) min $(( SECONDS % 60 )) s"
