@@ -32,7 +32,7 @@ configure() {  # dir, extra cmake args...
 # instantiate are compiled once per batch rather than once per file) with line tables only
 # for debug information, which is what the sanitizers' reports and a backtrace need.
 # They apply when a tree is first configured here; a tree configured before keeps its flags.
-common=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8)
+common=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
 phase "configure"
 mkdir -p build
 configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo "${common[@]}" \
