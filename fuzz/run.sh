@@ -62,35 +62,58 @@ cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}:abort_on_error=1"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}:halt_on_error=1"
 
-failed=0
-for name in "${names[@]}"; do
-  seeds="fuzz/corpus/$name"
-  work="$build/corpus/$name"
-  artifacts="$build/artifacts/$name"
-  log="$build/$name.log"
-  mkdir -p "$work" "$artifacts"
-  rm -f "$artifacts"/*
-  if [ ! -d "$seeds" ]; then
-    echo "fuzz $name: no seed corpus in $seeds" >&2
-    failed=1
-    continue
-  fi
+# The targets fuzz side by side, as many at a time as there are cores (FUZZ_JOBS to change
+# that): each still gets its full seconds, and the phase takes the time of the slowest batch.
+fuzz_jobs="${FUZZ_JOBS:-$(nproc)}"
+if ! [[ "$fuzz_jobs" =~ ^[1-9][0-9]*$ ]]; then
+  echo "fuzz: FUZZ_JOBS must be a positive number, not '$fuzz_jobs'" >&2
+  exit 2
+fi
 
-  args=(-timeout=10 -rss_limit_mb=2048 -artifact_prefix="$artifacts/" -print_final_stats=1)
+run_one() {  # name: fuzzes it, leaves its exit status in $build/$name.status
+  local name="$1"
+  local seeds="fuzz/corpus/$name" work="$build/corpus/$name" artifacts="$build/artifacts/$name"
+  local log="$build/$name.log"
+  local args=(-timeout=10 -rss_limit_mb=2048 -artifact_prefix="$artifacts/" -print_final_stats=1)
   if [ "$seconds" -eq 0 ]; then
     args+=(-runs=0)
   else
     args+=(-max_total_time="$seconds")
   fi
   if [ -f "fuzz/$name.dict" ]; then args+=(-dict="fuzz/$name.dict"); fi
+  local status=0
+  "$build/${name}_fuzz" "${args[@]}" "$work" "$seeds" > "$log" 2>&1 || status=$?
+  echo "$status" > "$build/$name.status"
+}
 
-  set +e
-  "$build/${name}_fuzz" "${args[@]}" "$work" "$seeds" > "$log" 2>&1
-  status=$?
-  set -e
+failed=0
+started=()
+running=0
+for name in "${names[@]}"; do
+  seeds="fuzz/corpus/$name"
+  mkdir -p "$build/corpus/$name" "$build/artifacts/$name"
+  rm -f "$build/artifacts/$name"/* "$build/$name.status"
+  if [ ! -d "$seeds" ]; then
+    echo "fuzz $name: no seed corpus in $seeds" >&2
+    failed=1
+    continue
+  fi
+  if [ "$running" -ge "$fuzz_jobs" ]; then
+    wait -n || true
+    running=$(( running - 1 ))
+  fi
+  run_one "$name" &
+  running=$(( running + 1 ))
+  started+=("$name")
+done
+wait
 
+for name in "${started[@]}"; do
+  artifacts="$build/artifacts/$name"
+  log="$build/$name.log"
+  status="$(cat "$build/$name.status" 2>/dev/null || echo "?")"
   found=("$artifacts"/*)
-  if [ $status -eq 0 ] && [ ! -e "${found[0]}" ]; then
+  if [ "$status" = 0 ] && [ ! -e "${found[0]}" ]; then
     runs="$(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)"
     echo "fuzz $name: ${runs:-?} runs, no crash"
     continue
