@@ -16,8 +16,9 @@ namespace u = scene::ui;
 namespace scene {
 
 namespace {
-constexpr Color kInk{0.17f, 0.11f, 0.18f, 1};
-constexpr Color kCream{1, 0.95f, 0.86f, 1};
+using ui::kInk;
+using ui::kCream;
+using ui::Localize;
 // Enough for a magnet's shower of coins: each one is two numbers at most, each flies 0.9 s.
 constexpr int kRisingNumbers = 16;
 
@@ -30,13 +31,6 @@ GameObject* ChildNamed(GameObject* parent, std::string_view name) {
     return nullptr;
 }
 
-void Localize(Text* t, const char* eng, const char* kor, const char* rom, const char* chs) {
-    auto* l = t->gameObject().AddComponent<LocalizedText>();
-    l->eng = eng;
-    l->kor = kor;
-    l->rom = rom;
-    l->chs = chs;
-}
 
 // A button's icon moves to its left end and its name takes the rest.
 void NameButton(World& w, engine::Button* b, const char* eng, const char* kor, const char* rom, const char* chs) {

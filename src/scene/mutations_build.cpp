@@ -18,8 +18,8 @@ namespace u = scene::ui;
 namespace scene {
 
 namespace {
-constexpr Color kInk{0.17f, 0.11f, 0.18f, 1};
-constexpr Color kCream{1, 0.95f, 0.86f, 1};
+using ui::kInk;
+using ui::kCream;
 
 GameObject* Child(World& w, const std::string& name, GameObject* parent, Vec3 pos = {}, bool active = true) {
     GameObject* o = w.CreateObject(name, parent ? &parent->transform() : nullptr, active);

@@ -17,10 +17,11 @@ namespace u = scene::ui;
 namespace scene {
 
 namespace {
-constexpr Color kInk{0.17f, 0.11f, 0.18f, 1};
-constexpr Color kCream{1, 0.95f, 0.86f, 1};
-constexpr Color kGold{1, 0.83f, 0.3f, 1};
-constexpr Color kPurple{0.39f, 0.25f, 0.66f, 1};
+using ui::kInk;
+using ui::kCream;
+using ui::kGold;
+using ui::kPurple;
+using ui::Localize;
 
 void Localize(Text* t, const content::Text& text) {
     auto* l = t->gameObject().AddComponent<LocalizedText>();
@@ -30,11 +31,8 @@ void Localize(Text* t, const content::Text& text) {
     l->chs = text.chs;
 }
 
-void Localize(Text* t, const char* eng, const char* kor, const char* rom, const char* chs) {
-    Localize(t, content::Text{eng, kor, rom, chs});
-}
 
-GameObject* Canvas(World& w, const char* name, int order) {
+GameObject* LayerCanvas(World& w, const char* name, int order) {
     GameObject* c = w.CreateObject(name);
     c->AddComponent<engine::Canvas>()->sortingOrder = order;
     c->AddComponent<UIRect>()->size = {kCanvasWidth, kCanvasHeight};
@@ -222,10 +220,10 @@ void BuildRewards(World& w, const Content& content, SceneRefs& refs) {
 
     // Above the run's interface: the depot, then the boxes, then the tutorial; the title of
     // the first start stays above them all.
-    BuildSupplyDepot(w, Canvas(w, "SupplyCanvas", 10), content, iap);
-    BuildBoxPanels(w, Canvas(w, "BoxCanvas", 11), content, bm);
-    BuildTutorial(w, Canvas(w, "TutorialCanvas", 12), content, gm, refs, tm);
-    if (gm->gameTitlePanel) gm->gameTitlePanel->transform().SetParent(&Canvas(w, "TitleCanvas", 13)->transform(), false);
+    BuildSupplyDepot(w, LayerCanvas(w, "SupplyCanvas", 10), content, iap);
+    BuildBoxPanels(w, LayerCanvas(w, "BoxCanvas", 11), content, bm);
+    BuildTutorial(w, LayerCanvas(w, "TutorialCanvas", 12), content, gm, refs, tm);
+    if (gm->gameTitlePanel) gm->gameTitlePanel->transform().SetParent(&LayerCanvas(w, "TitleCanvas", 13)->transform(), false);
 }
 
 } // namespace scene

@@ -16,17 +16,11 @@ namespace u = scene::ui;
 namespace scene {
 
 namespace {
-constexpr Color kInk{0.17f, 0.11f, 0.18f, 1};
-constexpr Color kCream{1, 0.95f, 0.86f, 1};
-constexpr Color kGold{1, 0.83f, 0.3f, 1};
+using ui::kInk;
+using ui::kCream;
+using ui::kGold;
+using ui::Localize;
 
-void Localize(Text* t, const char* eng, const char* kor, const char* rom, const char* chs) {
-    auto* l = t->gameObject().AddComponent<LocalizedText>();
-    l->eng = eng;
-    l->kor = kor;
-    l->rom = rom;
-    l->chs = chs;
-}
 
 // A dark veil with a padlock over a row or a hat; pressing it only says no.
 GameObject* LockOverlay(World& w, GameObject* parent, Vec2 size) {

@@ -19,6 +19,10 @@ namespace u = scene::ui;
 namespace scene {
 
 namespace {
+using ui::kInk;
+using ui::kCream;
+using ui::kGold;
+using ui::Localize;
 // A new gate celebrated: four kinds of paper strips shot up from the top middle of the view,
 // fluttering down over the result screen. The result screen holds game time, so they fly
 // in real time.
@@ -51,9 +55,6 @@ GameObject* ConfettiBurst(World& w) {
 } // namespace
 
 namespace {
-constexpr Color kInk{0.17f, 0.11f, 0.18f, 1};
-constexpr Color kCream{1, 0.95f, 0.86f, 1};
-constexpr Color kGold{1, 0.83f, 0.3f, 1};
 
 Tween* AddTween(GameObject* o, Tween::Kind kind, bool open, float distance = 300) {
     auto* t = o->AddComponent<Tween>();
@@ -179,13 +180,6 @@ void BuildMenu(World& w, GameObject* canvas, const Content& content, GameManager
 
 namespace {
 
-void Localize(Text* t, const char* eng, const char* kor, const char* rom, const char* chs) {
-    auto* l = t->gameObject().AddComponent<LocalizedText>();
-    l->eng = eng;
-    l->kor = kor;
-    l->rom = rom;
-    l->chs = chs;
-}
 
 // Volume, shake, flash, HUD text, speed and the rise control; the first page's "More" button
 // leads here and "Back" returns. "Controls" leads on to the third page: the language,

@@ -1,5 +1,7 @@
 #include "scene/ui_kit.h"
 
+#include "text/translate.h"
+
 using namespace engine;
 
 namespace scene::ui {
@@ -56,6 +58,14 @@ GameObject* Panel(World& w, const char* name, GameObject* parent, Vec2 size, boo
     engine::Image* c = Image(w, "Card", root, {0, 0}, size, "ui_panel");
     if (card) *card = &c->gameObject();
     return root;
+}
+
+void Localize(Text* t, const char* eng, const char* kor, const char* rom, const char* chs) {
+    auto* l = t->gameObject().AddComponent<LocalizedText>();
+    l->eng = eng;
+    l->kor = kor;
+    l->rom = rom;
+    l->chs = chs;
 }
 
 } // namespace scene::ui

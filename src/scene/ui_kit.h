@@ -7,6 +7,15 @@
 
 namespace scene::ui {
 
+// The panels' colours.
+inline constexpr engine::Color kInk{0.17f, 0.11f, 0.18f, 1};
+inline constexpr engine::Color kCream{1, 0.95f, 0.86f, 1};
+inline constexpr engine::Color kGold{1, 0.83f, 0.3f, 1};
+inline constexpr engine::Color kPurple{0.39f, 0.25f, 0.66f, 1};
+
+// The text follows the player's language: its words in English, Korean, Romanian, Chinese.
+void Localize(engine::Text* t, const char* eng, const char* kor, const char* rom, const char* chs);
+
 engine::GameObject* Node(engine::World& w, const char* name, engine::GameObject* parent, engine::Vec2 pos,
                          engine::Vec2 size, bool active = true);
 engine::Image* Image(engine::World& w, const char* name, engine::GameObject* parent, engine::Vec2 pos,
