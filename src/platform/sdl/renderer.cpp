@@ -2,6 +2,7 @@
 
 #include "engine/render.h"
 #include "engine/world.h"
+#include "platform/sdl/blend_fill.h"
 #include "platform/sdl/fonts.h"
 
 #include <SDL.h>
@@ -241,9 +242,58 @@ void SdlRenderer::FlushFill() {
     // Blending at full alpha gives the colour itself: a plain fill does the same, faster.
     SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const SDL_FRect r{pending_.x, pending_.y, pending_.w, pending_.h};
-    SDL_RenderFillRectF(renderer_, &r);
+    const Uint8 cr = static_cast<Uint8>(std::lround(pending_.c[0])), cg = static_cast<Uint8>(std::lround(pending_.c[1])),
+                cb = static_cast<Uint8>(std::lround(pending_.c[2]));
+    if (a == 255 || !BlendFillDirect(r, cr, cg, cb, a)) SDL_RenderFillRectF(renderer_, &r);
     SDL_SetRenderDrawColor(renderer_, was[0], was[1], was[2], was[3]);
     SDL_SetRenderDrawBlendMode(renderer_, wasBlend);
+}
+
+SDL_Surface* SdlRenderer::SoftwareTarget() const {
+    if (!software_ || SDL_GetRenderTarget(renderer_) != nullptr) return nullptr;
+    SDL_Surface* s = surface_;
+    if (!s) {
+        SDL_Window* window = SDL_RenderGetWindow(renderer_);
+        s = window ? SDL_GetWindowSurface(window) : nullptr;
+    }
+    // A window surface that has not caught up with a resize is not what the renderer draws.
+    int w = 0, h = 0;
+    if (!s || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || s->w != w || s->h != h) return nullptr;
+    return s;
+}
+
+bool SdlRenderer::BlendFillDirect(const SDL_FRect& r, uint8_t red, uint8_t green, uint8_t blue, uint8_t a) {
+    // A whole view of translucent fill (a dim behind a panel, a flash) costs SDL's software
+    // renderer several milliseconds, a pixel at a time; the same arithmetic four at a time
+    // costs a fraction. Only where the renderer's own state maps 1:1 onto the pixels.
+    SDL_Surface* s = SoftwareTarget();
+    if (!s) return false;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    int lw = 0, lh = 0;
+    SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
+    if (sx != 1 || sy != 1 || lw != 0 || lh != 0) return false;
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    SDL_Rect clip = viewport;
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_Rect c{};
+        SDL_RenderGetClipRect(renderer_, &c);
+        c.x += viewport.x;
+        c.y += viewport.y;
+        if (!SDL_IntersectRect(&viewport, &c, &clip)) return true;
+    }
+    // As the software renderer places a float rectangle: truncated, at least a pixel.
+    const SDL_Rect d{static_cast<int>(r.x) + viewport.x, static_cast<int>(r.y) + viewport.y,
+                     std::max(static_cast<int>(r.w), 1), std::max(static_cast<int>(r.h), 1)};
+    // Whatever SDL queued goes to the pixels first, so the blend lands on top of it.
+    SDL_RenderFlush(renderer_);
+    SDL_Rect was{};
+    SDL_GetClipRect(s, &was);
+    SDL_SetClipRect(s, &clip);
+    const bool done = BlendFillSurface(s, d, red, green, blue, a);
+    SDL_SetClipRect(s, &was);
+    return done;
 }
 
 void SdlRenderer::FillRects(const SDL_FRect* r, int n) {
