@@ -130,10 +130,10 @@ void SdlRenderer::MixDrawState() {
     Mix(&blend, sizeof blend);
 }
 
-void SdlRenderer::Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, bool smooth) {
+void SdlRenderer::Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, bool smooth, bool scaledOnly) {
     if (!dry_) {
         FlushFill();
-        if (software_ && tex && !smooth) CopySoftware(tex, src, dst);
+        if (software_ && tex && !smooth) CopySoftware(tex, src, dst, scaledOnly);
         else SDL_RenderCopyF(renderer_, tex, src, &dst);
         return;
     }
@@ -144,7 +144,7 @@ void SdlRenderer::Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& d
     Mix(&dst, sizeof dst);
 }
 
-void SdlRenderer::CopySoftware(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst) {
+void SdlRenderer::CopySoftware(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, bool scaledOnly) {
     // SDL's software renderer makes a temporary surface for a scaled copy that samples
     // linearly with a tint or blending, and for any scaled copy that crosses the target's
     // edge. Scaled copies here sample nearest and are cut to the target first, so a frame
@@ -155,7 +155,11 @@ void SdlRenderer::CopySoftware(SDL_Texture* tex, const SDL_Rect* src, const SDL_
     // The software renderer truncates float rectangles to whole pixels; so does this.
     SDL_Rect d{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
     if (d.w <= 0 || d.h <= 0 || s.w <= 0 || s.h <= 0) return;
-    if (d.w == s.w && d.h == s.h) {
+    // SDL's blitter rebuilds a surface's blit, with an allocation, each time the surface goes
+    // from scaled copies to a 1:1 copy and back. A texture kept for scaled drawing whose size
+    // rounds to its own (a pop passing through 1, a cut at the target's edge) is drawn a pixel
+    // larger instead.
+    if (d.w == s.w && d.h == s.h && !scaledOnly) {
         SDL_RenderCopy(renderer_, tex, &s, &d);
         return;
     }
@@ -176,6 +180,14 @@ void SdlRenderer::CopySoftware(SDL_Texture* tex, const SDL_Rect* src, const SDL_
         cs.h = std::max(1, at(d.y, d.h, s.y, s.h, y1, true) - cs.y);
         s = cs;
         d = {x0, y0, x1 - x0, y1 - y0};
+    }
+    if (scaledOnly && d.w == s.w && d.h == s.h) {
+        // Still a scaled copy, a pixel larger and inside the target (a copy across its edge
+        // would make SDL build a temporary surface).
+        if (d.x + d.w < tw) ++d.w;
+        else if (d.x > 0) --d.x, ++d.w;
+        else if (d.y + d.h < th) ++d.h;
+        else if (d.y > 0) --d.y, ++d.h;
     }
     SDL_RenderCopy(renderer_, tex, &s, &d);
 }
@@ -490,7 +502,7 @@ bool SdlRenderer::CopyTurned(std::string_view sprite, const SpriteCache::Texture
     SpriteCache::Prepare(t, r, g, b, a, true);
     const float w = std::round(static_cast<float>(t.w) * k), h = std::round(static_cast<float>(t.h) * k);
     if (w < 1 || h < 1) return true;
-    Copy(t.texture, nullptr, SDL_FRect{std::round(p.x - w * 0.5f), std::round(p.y - h * 0.5f), w, h});
+    Copy(t.texture, nullptr, SDL_FRect{std::round(p.x - w * 0.5f), std::round(p.y - h * 0.5f), w, h}, false, k != 1.0f);
     return true;
 }
 

@@ -103,9 +103,11 @@ private:
     void Pass(const engine::World& world);
     // Every call that changes pixels goes through these: drawn, or only fingerprinted.
     // `smooth` keeps linear sampling for a scaled copy on the software renderer (texts).
-    void Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, bool smooth = false);
+    // `scaledOnly`: the texture is kept for scaled drawing (a popping glyph, a stand-in's
+    // turn) and is never copied 1:1 on the software renderer, see CopySoftware.
+    void Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, bool smooth = false, bool scaledOnly = false);
     void CopyEx(SDL_Texture* tex, const SDL_FRect& dst, double angle, int flip);
-    void CopySoftware(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst);
+    void CopySoftware(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, bool scaledOnly);
     void Fill(const SDL_FRect& r);
     void FlushFill();
     void FillRects(const SDL_FRect* r, int n);
