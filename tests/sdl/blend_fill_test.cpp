@@ -8,17 +8,18 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
-struct SurfaceDeleter {
+struct FreeBlendTwin {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
-using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+using BlendTwin = std::unique_ptr<SDL_Surface, FreeBlendTwin>;
 
 // Every byte value in every channel somewhere, alpha too.
-Surface Patterned(Uint32 format, int w, int h) {
-    Surface s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format));
+BlendTwin PatternedTwin(Uint32 format, int w, int h) {
+    BlendTwin s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format));
     uint32_t x = 12345;
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
@@ -30,7 +31,7 @@ Surface Patterned(Uint32 format, int w, int h) {
     return s;
 }
 
-struct Case {
+struct BlendCase {
     const char* name;
     Uint32 format;
     SDL_FRect rect;
@@ -38,12 +39,12 @@ struct Case {
     Uint8 r, g, b, a;
 };
 
-class BlendFill : public ::testing::TestWithParam<Case> {};
+class BlendFill : public ::testing::TestWithParam<BlendCase> {};
 
 TEST_P(BlendFill, MatchesSdlsSoftwareBlend) {
-    const Case& c = GetParam();
+    const BlendCase& c = GetParam();
     const int w = 37, h = 23;  // an odd width: four pixels at a time and the rest one by one
-    Surface theirs = Patterned(c.format, w, h), ours = Patterned(c.format, w, h);
+    BlendTwin theirs = PatternedTwin(c.format, w, h), ours = PatternedTwin(c.format, w, h);
     SDL_Renderer* rend = SDL_CreateSoftwareRenderer(theirs.get());
     ASSERT_NE(rend, nullptr);
     if (c.clip.w > 0) SDL_RenderSetClipRect(rend, &c.clip);
@@ -70,17 +71,17 @@ TEST_P(BlendFill, MatchesSdlsSoftwareBlend) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BlendFill, ::testing::Values(
-    Case{"WholeDimArgb", SDL_PIXELFORMAT_ARGB8888, {0, 0, 37, 23}, {0, 0, 0, 0}, 20, 16, 40, 140},
-    Case{"WholeDimRgb", SDL_PIXELFORMAT_RGB888, {0, 0, 37, 23}, {0, 0, 0, 0}, 20, 16, 40, 140},
-    Case{"FaintWhite", SDL_PIXELFORMAT_ARGB8888, {0, 0, 37, 23}, {0, 0, 0, 0}, 255, 255, 255, 1},
-    Case{"AlmostOpaque", SDL_PIXELFORMAT_RGB888, {0, 0, 37, 23}, {0, 0, 0, 0}, 255, 0, 128, 254},
-    Case{"FractionalRect", SDL_PIXELFORMAT_ARGB8888, {3.7f, 2.2f, 20.9f, 9.6f}, {0, 0, 0, 0}, 90, 200, 10, 128},
-    Case{"PastTheEdges", SDL_PIXELFORMAT_ARGB8888, {-5, -4, 30, 40}, {0, 0, 0, 0}, 1, 2, 3, 77},
-    Case{"Clipped", SDL_PIXELFORMAT_RGB888, {0, 0, 37, 23}, {5, 3, 13, 11}, 200, 100, 50, 200}),
-    [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+    BlendCase{"WholeDimArgb", SDL_PIXELFORMAT_ARGB8888, {0, 0, 37, 23}, {0, 0, 0, 0}, 20, 16, 40, 140},
+    BlendCase{"WholeDimRgb", SDL_PIXELFORMAT_RGB888, {0, 0, 37, 23}, {0, 0, 0, 0}, 20, 16, 40, 140},
+    BlendCase{"FaintWhite", SDL_PIXELFORMAT_ARGB8888, {0, 0, 37, 23}, {0, 0, 0, 0}, 255, 255, 255, 1},
+    BlendCase{"AlmostOpaque", SDL_PIXELFORMAT_RGB888, {0, 0, 37, 23}, {0, 0, 0, 0}, 255, 0, 128, 254},
+    BlendCase{"FractionalRect", SDL_PIXELFORMAT_ARGB8888, {3.7f, 2.2f, 20.9f, 9.6f}, {0, 0, 0, 0}, 90, 200, 10, 128},
+    BlendCase{"PastTheEdges", SDL_PIXELFORMAT_ARGB8888, {-5, -4, 30, 40}, {0, 0, 0, 0}, 1, 2, 3, 77},
+    BlendCase{"Clipped", SDL_PIXELFORMAT_RGB888, {0, 0, 37, 23}, {5, 3, 13, 11}, 200, 100, 50, 200}),
+    [](const ::testing::TestParamInfo<BlendCase>& i) { return std::string(i.param.name); });
 
 TEST(BlendFill, OtherFormatsAreLeftToSdl) {
-    Surface s(SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ABGR8888));
+    BlendTwin s(SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ABGR8888));
     SDL_FillRect(s.get(), nullptr, 0x11223344u);
     EXPECT_FALSE(platform::BlendFillSurface(s.get(), SDL_Rect{0, 0, 4, 4}, 255, 0, 0, 100));
     EXPECT_EQ(static_cast<uint32_t*>(s->pixels)[5], 0x11223344u);
