@@ -236,9 +236,15 @@ int main(int argc, char** argv) {
                 Percentile(ms, 0.99), Percentile(ms, 1.0), over);
     std::printf("frame CPU of the main thread (ms): p50 %.2f, p99 %.2f, max %.2f; %zu frames above 8 ms\n",
                 Percentile(cpu, 0.5), Percentile(cpu, 0.99), Percentile(cpu, 1.0), cpuOver);
+    // QUORVELLE_BENCH_FRAMES=FIRST-LAST lists every frame of the range, under 8 ms too, so a
+    // moment's median can be read against a build that had those frames above it.
+    const char* listText = std::getenv("QUORVELLE_BENCH_FRAMES");
+    const long listFrom = listText ? std::atol(listText) : -1;
+    const long listTo = listText && std::strchr(listText, '-') ? std::atol(std::strchr(listText, '-') + 1) : listFrom;
     int shown = 0;
     for (size_t f = 0; f < frames.size() && shown < 200; ++f)
-        if (frames[f].ms > 8 || frames[f].cpuMs > 8) {
+        if (frames[f].ms > 8 || frames[f].cpuMs > 8 ||
+            (static_cast<long>(f) >= listFrom && static_cast<long>(f) <= listTo)) {
             std::printf("  frame %zu: %.1f ms, %.1f ms CPU (%s)\n", f, frames[f].ms, frames[f].cpuMs, frames[f].phase);
             ++shown;
         }

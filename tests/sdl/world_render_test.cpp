@@ -420,3 +420,26 @@ TEST(SpriteCache, FinishedBackgroundSizesComeInAtTwelveAFrame) {
     EXPECT_EQ(taken, 30u);
     EXPECT_TRUE(cache.Cached("red_square", 49)) << "the last one queued came in too";
 }
+
+TEST(SpriteCache, ASmallSpriteMetTurnedHasEveryTwoDegreeTurnWithinAFewFrames) {
+    using Fit = platform::SpriteCache::Fit;
+    platform::OffscreenView view(64, 64, Fixtures());
+    platform::SpriteCache& cache = view.renderer().sprites();
+    cache.BeginFrame();
+    ASSERT_EQ(cache.Get("red_square", 24, Fit::Exact).w, 24);
+    ASSERT_TRUE(cache.GetTurned("red_square", 24, 10, false, false, 2));
+    EXPECT_FALSE(cache.GetTurned("red_square", 24, 90, false, false, 2, false)) << "not made at once";
+    for (int f = 0; f < 5; ++f) cache.BeginFrame();  // 180 turns, 45 a frame
+    int missing = 0;
+    for (int deg = 0; deg < 360; deg += 2) missing += cache.GetTurned("red_square", 24, static_cast<float>(deg), false, false, 2, false) ? 0 : 1;
+    EXPECT_EQ(missing, 0);
+    // Only that way of drawing: another look, a flip or a large side are not made ahead.
+    EXPECT_FALSE(cache.GetTurned("red_square", 24, 90, false, false, 0, false));
+    EXPECT_FALSE(cache.GetTurned("red_square", 24, 90, true, false, 2, false));
+    cache.Get("red_square", 100, Fit::Exact);
+    cache.BeginFrame();
+    ASSERT_EQ(cache.Get("red_square", 100, Fit::Exact).w, 100);
+    ASSERT_TRUE(cache.GetTurned("red_square", 100, 10, false, false, 0));
+    for (int f = 0; f < 5; ++f) cache.BeginFrame();
+    EXPECT_FALSE(cache.GetTurned("red_square", 100, 90, false, false, 0, false));
+}

@@ -34,6 +34,7 @@ OffscreenView::OffscreenView(int width, int height, std::shared_ptr<const Sprite
         return;
     }
     draw_ = std::make_unique<SdlRenderer>(sdl_, std::move(library));
+    draw_->SetTargetSurface(surface_);
 }
 
 OffscreenView::~OffscreenView() {

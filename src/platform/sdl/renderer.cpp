@@ -2,6 +2,7 @@
 
 #include "engine/render.h"
 #include "engine/world.h"
+#include "platform/sdl/blend_fill.h"
 #include "platform/sdl/fonts.h"
 
 #include <SDL.h>
@@ -129,10 +130,10 @@ void SdlRenderer::MixDrawState() {
     Mix(&blend, sizeof blend);
 }
 
-void SdlRenderer::Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, bool smooth) {
+void SdlRenderer::Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, bool smooth, bool scaledOnly) {
     if (!dry_) {
         FlushFill();
-        if (software_ && tex && !smooth) CopySoftware(tex, src, dst);
+        if (software_ && tex && !smooth) CopySoftware(tex, src, dst, scaledOnly);
         else SDL_RenderCopyF(renderer_, tex, src, &dst);
         return;
     }
@@ -143,7 +144,7 @@ void SdlRenderer::Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& d
     Mix(&dst, sizeof dst);
 }
 
-void SdlRenderer::CopySoftware(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst) {
+void SdlRenderer::CopySoftware(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, bool scaledOnly) {
     // SDL's software renderer makes a temporary surface for a scaled copy that samples
     // linearly with a tint or blending, and for any scaled copy that crosses the target's
     // edge. Scaled copies here sample nearest and are cut to the target first, so a frame
@@ -154,7 +155,11 @@ void SdlRenderer::CopySoftware(SDL_Texture* tex, const SDL_Rect* src, const SDL_
     // The software renderer truncates float rectangles to whole pixels; so does this.
     SDL_Rect d{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
     if (d.w <= 0 || d.h <= 0 || s.w <= 0 || s.h <= 0) return;
-    if (d.w == s.w && d.h == s.h) {
+    // SDL's blitter rebuilds a surface's blit, with an allocation, each time the surface goes
+    // from scaled copies to a 1:1 copy and back. A texture kept for scaled drawing whose size
+    // rounds to its own (a pop passing through 1, a cut at the target's edge) is drawn a pixel
+    // larger instead.
+    if (d.w == s.w && d.h == s.h && !scaledOnly) {
         SDL_RenderCopy(renderer_, tex, &s, &d);
         return;
     }
@@ -175,6 +180,14 @@ void SdlRenderer::CopySoftware(SDL_Texture* tex, const SDL_Rect* src, const SDL_
         cs.h = std::max(1, at(d.y, d.h, s.y, s.h, y1, true) - cs.y);
         s = cs;
         d = {x0, y0, x1 - x0, y1 - y0};
+    }
+    if (scaledOnly && d.w == s.w && d.h == s.h) {
+        // Still a scaled copy, a pixel larger and inside the target (a copy across its edge
+        // would make SDL build a temporary surface).
+        if (d.x + d.w < tw) ++d.w;
+        else if (d.x > 0) --d.x, ++d.w;
+        else if (d.y + d.h < th) ++d.h;
+        else if (d.y > 0) --d.y, ++d.h;
     }
     SDL_RenderCopy(renderer_, tex, &s, &d);
 }
@@ -241,9 +254,58 @@ void SdlRenderer::FlushFill() {
     // Blending at full alpha gives the colour itself: a plain fill does the same, faster.
     SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const SDL_FRect r{pending_.x, pending_.y, pending_.w, pending_.h};
-    SDL_RenderFillRectF(renderer_, &r);
+    const Uint8 cr = static_cast<Uint8>(std::lround(pending_.c[0])), cg = static_cast<Uint8>(std::lround(pending_.c[1])),
+                cb = static_cast<Uint8>(std::lround(pending_.c[2]));
+    if (a == 255 || !BlendFillDirect(r, cr, cg, cb, a)) SDL_RenderFillRectF(renderer_, &r);
     SDL_SetRenderDrawColor(renderer_, was[0], was[1], was[2], was[3]);
     SDL_SetRenderDrawBlendMode(renderer_, wasBlend);
+}
+
+SDL_Surface* SdlRenderer::SoftwareTarget() const {
+    if (!software_ || SDL_GetRenderTarget(renderer_) != nullptr) return nullptr;
+    SDL_Surface* s = surface_;
+    if (!s) {
+        SDL_Window* window = SDL_RenderGetWindow(renderer_);
+        s = window ? SDL_GetWindowSurface(window) : nullptr;
+    }
+    // A window surface that has not caught up with a resize is not what the renderer draws.
+    int w = 0, h = 0;
+    if (!s || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || s->w != w || s->h != h) return nullptr;
+    return s;
+}
+
+bool SdlRenderer::BlendFillDirect(const SDL_FRect& r, uint8_t red, uint8_t green, uint8_t blue, uint8_t a) {
+    // A whole view of translucent fill (a dim behind a panel, a flash) costs SDL's software
+    // renderer several milliseconds, a pixel at a time; the same arithmetic four at a time
+    // costs a fraction. Only where the renderer's own state maps 1:1 onto the pixels.
+    SDL_Surface* s = SoftwareTarget();
+    if (!s) return false;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    int lw = 0, lh = 0;
+    SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
+    if (sx != 1 || sy != 1 || lw != 0 || lh != 0) return false;
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    SDL_Rect clip = viewport;
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_Rect c{};
+        SDL_RenderGetClipRect(renderer_, &c);
+        c.x += viewport.x;
+        c.y += viewport.y;
+        if (!SDL_IntersectRect(&viewport, &c, &clip)) return true;
+    }
+    // As the software renderer places a float rectangle: truncated, at least a pixel.
+    const SDL_Rect d{static_cast<int>(r.x) + viewport.x, static_cast<int>(r.y) + viewport.y,
+                     std::max(static_cast<int>(r.w), 1), std::max(static_cast<int>(r.h), 1)};
+    // Whatever SDL queued goes to the pixels first, so the blend lands on top of it.
+    SDL_RenderFlush(renderer_);
+    SDL_Rect was{};
+    SDL_GetClipRect(s, &was);
+    SDL_SetClipRect(s, &clip);
+    const bool done = BlendFillSurface(s, d, red, green, blue, a);
+    SDL_SetClipRect(s, &was);
+    return done;
 }
 
 void SdlRenderer::FillRects(const SDL_FRect* r, int n) {
@@ -440,7 +502,7 @@ bool SdlRenderer::CopyTurned(std::string_view sprite, const SpriteCache::Texture
     SpriteCache::Prepare(t, r, g, b, a, true);
     const float w = std::round(static_cast<float>(t.w) * k), h = std::round(static_cast<float>(t.h) * k);
     if (w < 1 || h < 1) return true;
-    Copy(t.texture, nullptr, SDL_FRect{std::round(p.x - w * 0.5f), std::round(p.y - h * 0.5f), w, h});
+    Copy(t.texture, nullptr, SDL_FRect{std::round(p.x - w * 0.5f), std::round(p.y - h * 0.5f), w, h}, false, k != 1.0f);
     return true;
 }
 

@@ -39,6 +39,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Rect;
+struct SDL_Surface;
 struct SDL_FRect;
 struct SDL_Vertex;
 
@@ -79,6 +80,9 @@ public:
     // The view of the last Draw (or of the current target before the first one).
     ViewMapping mapping() const;
     SDL_Renderer* sdl() const { return renderer_; }
+    // The surface a software renderer made with SDL_CreateSoftwareRenderer draws into; the
+    // window's surface is found without it. Translucent fills then blend straight into it.
+    void SetTargetSurface(SDL_Surface* surface) { surface_ = surface; }
     SpriteCache& sprites() { return sprites_; }
     size_t cachedTexts() const { return texts_.size(); }
     // Placeholders drawn by the last Draw, for tests of missing art.
@@ -99,12 +103,17 @@ private:
     void Pass(const engine::World& world);
     // Every call that changes pixels goes through these: drawn, or only fingerprinted.
     // `smooth` keeps linear sampling for a scaled copy on the software renderer (texts).
-    void Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, bool smooth = false);
+    // `scaledOnly`: the texture is kept for scaled drawing (a popping glyph, a stand-in's
+    // turn) and is never copied 1:1 on the software renderer, see CopySoftware.
+    void Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, bool smooth = false, bool scaledOnly = false);
     void CopyEx(SDL_Texture* tex, const SDL_FRect& dst, double angle, int flip);
-    void CopySoftware(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst);
+    void CopySoftware(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, bool scaledOnly);
     void Fill(const SDL_FRect& r);
     void FlushFill();
     void FillRects(const SDL_FRect* r, int n);
+    // The pixels the default target shows, on the software renderer; null otherwise.
+    SDL_Surface* SoftwareTarget() const;
+    bool BlendFillDirect(const SDL_FRect& r, uint8_t red, uint8_t green, uint8_t blue, uint8_t a);
     void Geometry(SDL_Texture* tex, const SDL_Vertex* v, int nv, const int* idx, int ni);
     void SetClip(const SDL_Rect* clip);
     void Mix(const void* p, size_t n);
@@ -162,6 +171,7 @@ private:
     uint64_t slicedFrame_ = 0;
     SDL_Texture* disc_ = nullptr;
     bool software_ = false;  // the software renderer: exact-size textures, 1:1 copies
+    SDL_Surface* surface_ = nullptr;
     uint64_t frame_ = 0;
     int placeholders_ = 0;
     bool dry_ = false;        // fingerprinting, not drawing

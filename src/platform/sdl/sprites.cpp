@@ -182,17 +182,34 @@ SpriteCache::Texture SpriteCache::GetTurned(std::string_view name, int side, flo
     constexpr int kSteps = static_cast<int>(360.0f / kTurnStepDegrees + 0.5f);
     float turn = degrees - 360.0f * std::floor(degrees / 360.0f);
     const int step = static_cast<int>(std::lround(turn / kTurnStepDegrees)) % kSteps;
-    const auto entryBits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(e));
-    const uint64_t sizeKey = entryBits * 4099u + static_cast<uint64_t>(side);
-    const uint64_t key = ((sizeKey * 1031u + static_cast<uint64_t>(step)) * 4u + (flipX ? 1u : 0u) + (flipY ? 2u : 0u)) *
-                             kTurnLooks +
-                         look % kTurnLooks;
+    const uint64_t key = TurnKey(e, side, step, flipX, flipY, look);
     if (auto it = turned_.find(key); it != turned_.end()) {
         it->second.lastUsed = frame_;
         return it->second.tex;
     }
     if (!make || turnedThisFrame_ >= kTurnPerFrame) return {};
     ++turnedThisFrame_;
+    Texture t = MakeTurn(e, side, step, flipX, flipY, key, false);
+    if (t && side <= kTurnWarmSide) {
+        const unsigned l = look % kTurnLooks;
+        const bool known = std::any_of(warming_.begin(), warming_.end(), [&](const TurnWarm& w) {
+            return w.entry == e && w.side == side && w.flipX == flipX && w.flipY == flipY && w.look == l;
+        });
+        if (!known) warming_.push_back({e, side, flipX, flipY, l, 0});
+    }
+    return t;
+}
+
+uint64_t SpriteCache::TurnKey(const Entry* e, int side, int step, bool flipX, bool flipY, unsigned look) {
+    const auto entryBits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(e));
+    const uint64_t sizeKey = entryBits * 4099u + static_cast<uint64_t>(side);
+    return ((sizeKey * 1031u + static_cast<uint64_t>(step)) * 4u + (flipX ? 1u : 0u) + (flipY ? 2u : 0u)) * kTurnLooks +
+           look % kTurnLooks;
+}
+
+SpriteCache::Texture SpriteCache::MakeTurn(Entry* e, int side, int step, bool flipX, bool flipY, uint64_t key, bool ahead) {
+    const auto entryBits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(e));
+    const uint64_t sizeKey = entryBits * 4099u + static_cast<uint64_t>(side);
     auto up = upright_.find(sizeKey);
     if (up == upright_.end()) {
         SDL_Surface* s = RasteriseSvg(e->source->bytes, side);
@@ -204,7 +221,8 @@ SpriteCache::Texture SpriteCache::GetTurned(std::string_view name, int side, flo
     if (!turnedSurface) return {};
     Texture t;
     t.texture = SDL_CreateTextureFromSurface(renderer_, turnedSurface);
-    ++textureChanges_;
+    // A turn made ahead is not on screen and frees nothing: an idle frame stays idle.
+    if (!ahead) ++textureChanges_;
     t.w = turnedSurface->w;
     t.h = turnedSurface->h;
     SDL_FreeSurface(turnedSurface);
@@ -214,6 +232,7 @@ SpriteCache::Texture SpriteCache::GetTurned(std::string_view name, int side, flo
     if (turned_.size() >= kTurnedKept || turnedBytes_ + bytes > kTurnedBytes) {
         // Full: the least recently drawn half goes, so this is rare. Small turns (particles)
         // are many and cheap; the byte budget is what holds the large ones back.
+        ++evictions_;
         std::vector<std::pair<uint64_t, uint64_t>> ages;
         ages.reserve(turned_.size());
         for (const auto& [k, v] : turned_) ages.push_back({v.lastUsed, k});
@@ -237,6 +256,28 @@ SpriteCache::Texture SpriteCache::GetTurned(std::string_view name, int side, flo
     turned_.emplace(key, Turned{t, frame_});
     turnedBytes_ += bytes;
     return t;
+}
+
+void SpriteCache::WarmTurns() {
+    constexpr int kSteps = static_cast<int>(360.0f / kTurnStepDegrees + 0.5f);
+    int budget = kTurnWarmPerFrame;
+    const uint64_t evictedBefore = evictions_;
+    while (!warming_.empty() && budget > 0) {
+        TurnWarm& w = warming_.front();
+        for (; w.next < kSteps && budget > 0; ++w.next) {
+            const uint64_t key = TurnKey(w.entry, w.side, w.next, w.flipX, w.flipY, w.look);
+            if (turned_.count(key) != 0) continue;
+            --budget;
+            if (!MakeTurn(w.entry, w.side, w.next, w.flipX, w.flipY, key, true)) break;
+        }
+        // A full cache would evict what this warms and warm it again: a set that did not fit
+        // is left to be turned as it is drawn.
+        if (w.next >= kSteps || evictions_ != evictedBefore || budget > 0) warming_.erase(warming_.begin());
+        if (evictions_ != evictedBefore) {
+            warming_.clear();
+            break;
+        }
+    }
 }
 
 // Rasterises queued sizes off the drawing thread; textures are still made on it.
@@ -482,6 +523,7 @@ void SpriteCache::BeginFrame() {
     ++frame_;
     rasterisedThisFrame_ = 0;
     turnedThisFrame_ = 0;
+    WarmTurns();
     if (worker_) TakeFinished(false);
     if (frame_ % kSweepFrames == 0) SweepExact();
 }

@@ -129,6 +129,11 @@ public:
     static constexpr size_t kTurnedKept = 8192;
     static constexpr size_t kTurnedBytes = size_t{12} << 20;
     static constexpr int kTurnPerFrame = 96;
+    // A small sprite met turned (a spinning particle) soon shows every angle: the rest of
+    // its turns are made in the next frames, kTurnWarmPerFrame at a time, rather than one new
+    // turn (and its allocations) in almost every frame of a run.
+    static constexpr int kTurnWarmSide = 48;
+    static constexpr int kTurnWarmPerFrame = 45;
     // With `make` false only a turn already cached is given.
     Texture GetTurned(std::string_view name, int side, float degrees, bool flipX, bool flipY, unsigned look = 0,
                       bool make = true);
@@ -185,6 +190,18 @@ private:
         uint64_t lastUsed;
     };
     Entry* Lookup(std::string_view name);
+    static uint64_t TurnKey(const Entry* e, int side, int step, bool flipX, bool flipY, unsigned look);
+    // Turns the upright pixels of `e` at `side` by `step` and keeps the texture under `key`;
+    // `ahead` when made before it is drawn.
+    Texture MakeTurn(Entry* e, int side, int step, bool flipX, bool flipY, uint64_t key, bool ahead);
+    void WarmTurns();
+    struct TurnWarm {
+        Entry* entry;
+        int side;
+        bool flipX, flipY;
+        unsigned look;
+        int next;  // the next step to look at
+    };
     static int BucketFor(const SvgSource& s, float pixels);
     static int SideFor(const SvgSource& s, int k);
     Texture GetBucket(Entry& e, float pixels);
@@ -205,6 +222,8 @@ private:
     std::unordered_map<uint64_t, Turned> turned_;    // by entry, side, angle step and flips
     std::unordered_map<uint64_t, Upright> upright_;  // by entry and side
     int turnedThisFrame_ = 0;
+    std::vector<TurnWarm> warming_;
+    uint64_t evictions_ = 0;
     size_t turnedBytes_ = 0;  // pixels of the turned textures kept
 };
 

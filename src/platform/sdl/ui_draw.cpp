@@ -465,7 +465,7 @@ bool SdlRenderer::DrawGlyphs(const engine::Text& text, int px, int outlinePx) {
                 Copy(tex, nullptr,
                      SDL_FRect{box.x + (pen + static_cast<float>(pad - g.pad)) * kx, box.y, static_cast<float>(g.w) * kx,
                                static_cast<float>(g.h) * ky},
-                     !stretched);
+                     !stretched, stretched);
             }
             pen += static_cast<float>(g.advance);
         }
