@@ -6,6 +6,7 @@
 #include "persistence/temp_folder.h"
 #include "platform/common/sqlite_store.h"
 #include "platform/headless/replay.h"
+#include "support/xvfb_server.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -200,32 +201,13 @@ TEST(Replays, AReplayWatchedInAWindowPlaysAsItDidHeadless) {
     const fs::path replay = scratch.path / "short.qvr", recorded = scratch.path / "recorded.json", watched = scratch.path / "watched.json";
     ASSERT_EQ(Game(scratch, {"--headless", "--autopilot", "--seed", "12", "--max-seconds", "4", "--save-dir",
                              (scratch.path / "saves").string(), "--record", replay.string(), "--report", recorded.string()}).status, 0);
-    const int display = 300 + static_cast<int>(getpid() % 200);
-    const std::string name = ":" + std::to_string(display);
-    std::vector<std::string> xargs = {"/usr/bin/Xvfb", name, "-screen", "0", "1280x720x24", "-nolisten", "tcp"};
-    std::vector<char*> xargv;
-    for (std::string& a : xargs) xargv.push_back(a.data());
-    xargv.push_back(nullptr);
-    pid_t x = -1;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    ASSERT_EQ(posix_spawn(&x, xargv[0], &fa, nullptr, xargv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&fa);
-    const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(display);
-    for (int i = 0; i < 300 && !fs::exists(socket); ++i) usleep(10000);
-    if (!fs::exists(socket)) {
-        kill(x, SIGTERM);
-        waitpid(x, nullptr, 0);
-        GTEST_SKIP() << "the X server did not start";
-    }
+    XvfbServer x(300);
+    if (!x.ready()) GTEST_SKIP() << "the X server did not start";
     // The X and D-Bus client libraries keep a few allocations to the end, which the sanitizer
     // build's leak checker would count as the game's.
     Result r = Game(scratch, {"--replay", replay.string(), "--report", watched.string()},
-                    {"DISPLAY=" + name, "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                    {"DISPLAY=" + x.display(), "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                      "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
-    kill(x, SIGTERM);
-    waitpid(x, nullptr, 0);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("headless"), std::string::npos) << "it really had a window: " << r.err;
     EXPECT_EQ(Comparable(recorded), Comparable(watched));

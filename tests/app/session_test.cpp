@@ -2,6 +2,7 @@
 // record they leave, --dump-record, one game per folder, signals, a window under Xvfb, and
 // the command line's checks. Each process gets an argument list, never a shell.
 #include "persistence/temp_folder.h"
+#include "support/xvfb_server.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -329,36 +330,17 @@ TEST(Session, NoDisplayPlaysTheHeadlessAutopilotRun) {
 TEST(Session, AWindowEndedBySigtermKeepsItsStampAndRecord) {
     TempFolder scratch;
     if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "no Xvfb";
-    const int display = 70 + static_cast<int>(getpid() % 200);
-    const std::string name = ":" + std::to_string(display);
-    std::vector<std::string> xargs = {"/usr/bin/Xvfb", name, "-screen", "0", "1280x720x24", "-nolisten", "tcp"};
-    std::vector<char*> xargv;
-    for (std::string& a : xargs) xargv.push_back(a.data());
-    xargv.push_back(nullptr);
-    pid_t x = -1;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    ASSERT_EQ(posix_spawn(&x, xargv[0], &fa, nullptr, xargv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&fa);
-    const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(display);
-    for (int i = 0; i < 300 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!fs::exists(socket)) {
-        kill(x, SIGTERM);
-        waitpid(x, nullptr, 0);
-        GTEST_SKIP() << "the X server did not start";
-    }
+    XvfbServer x(70);
+    if (!x.ready()) GTEST_SKIP() << "the X server did not start";
     const fs::path saves = scratch.path / "saves";
     // The X and D-Bus client libraries keep a few allocations to the end, which the leak
     // checker of the sanitizer build would count as the game's; the rest of it stays on.
     Process p = Start(scratch, {"--save-dir", saves.string()},
-                      {"DISPLAY=" + name, "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                      {"DISPLAY=" + x.display(), "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                        "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     kill(p.pid, SIGTERM);
     Result r = Wait(p);
-    kill(x, SIGTERM);
-    waitpid(x, nullptr, 0);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("headless"), std::string::npos) << "it really had a window: " << r.err;
     EXPECT_TRUE(Stamp(saves).has_value());

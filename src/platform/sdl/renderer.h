@@ -55,6 +55,8 @@ class Text;
 
 namespace platform {
 
+struct TextBitmap;
+
 class SdlRenderer {
 public:
     // Draws with `renderer` (not owned); sprites come from `library`.
@@ -135,6 +137,8 @@ private:
     // Counters (digits and a few signs on one line) are drawn glyph by glyph from textures
     // kept per glyph, so a number that changes every frame lays nothing out and makes no
     // texture. Null when the text is not such a string or a glyph cannot be made.
+    // The textures of a rendered text or glyph (none when it rendered nothing).
+    TextEntry EntryOf(const TextBitmap& bmp);
     // `way`: how the glyph is tinted and faded (a few kinds), each kind its own textures.
     const TextEntry* GlyphTexture(engine::FontFace face, int px, int outlinePx, char c, char way);
     bool DrawGlyphs(const engine::Text& text, int px, int outlinePx);

@@ -295,20 +295,7 @@ const SdlRenderer::TextEntry* SdlRenderer::TextTexture(const engine::Text& text,
     keyScratch_ += text.text;
     auto it = texts_.find(keyScratch_);
     if (it == texts_.end()) {
-        TextEntry e;
-        TextBitmap bmp = RenderTextBitmap(text.font, px, text.text, text.align, outlinePx);
-        if (bmp.fill) {
-            e.fill = SDL_CreateTextureFromSurface(renderer_, bmp.fill.get());
-            e.w = bmp.fill->w;
-            e.h = bmp.fill->h;
-            e.pad = bmp.pad;
-            if (bmp.outline) e.outline = SDL_CreateTextureFromSurface(renderer_, bmp.outline.get());
-            for (SDL_Texture* t : {e.fill, e.outline})
-                if (t) {
-                    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-                    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-                }
-        }
+        TextEntry e = EntryOf(RenderTextBitmap(text.font, px, text.text, text.align, outlinePx));
         it = texts_.emplace(keyScratch_, e).first;
         ++textTextures_;
     }
@@ -329,6 +316,22 @@ bool CounterText(std::string_view s) {
 }
 
 } // namespace
+
+SdlRenderer::TextEntry SdlRenderer::EntryOf(const TextBitmap& bmp) {
+    TextEntry e;
+    if (!bmp.fill) return e;
+    e.fill = SDL_CreateTextureFromSurface(renderer_, bmp.fill.get());
+    e.w = bmp.fill->w;
+    e.h = bmp.fill->h;
+    e.pad = bmp.pad;
+    if (bmp.outline) e.outline = SDL_CreateTextureFromSurface(renderer_, bmp.outline.get());
+    for (SDL_Texture* t : {e.fill, e.outline})
+        if (t) {
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        }
+    return e;
+}
 
 const SdlRenderer::TextEntry* SdlRenderer::GlyphTexture(engine::FontFace face, int px, int outlinePx, char c, char way) {
     keyScratch_.clear();
@@ -351,20 +354,7 @@ const SdlRenderer::TextEntry* SdlRenderer::GlyphTexture(engine::FontFace face, i
         if (!font || TTF_GlyphMetrics32(font, static_cast<Uint32>(ch), nullptr, nullptr, nullptr, nullptr, &advance) != 0)
             return nullptr;
         const char one[2] = {c, 0};
-        TextEntry e;
-        TextBitmap bmp = RenderTextBitmap(face, px, std::string_view(one, 1), engine::TextAlign::Left, outlinePx);
-        if (bmp.fill) {
-            e.fill = SDL_CreateTextureFromSurface(renderer_, bmp.fill.get());
-            e.w = bmp.fill->w;
-            e.h = bmp.fill->h;
-            e.pad = bmp.pad;
-            if (bmp.outline) e.outline = SDL_CreateTextureFromSurface(renderer_, bmp.outline.get());
-            for (SDL_Texture* t : {e.fill, e.outline})
-                if (t) {
-                    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-                    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-                }
-        }
+        TextEntry e = EntryOf(RenderTextBitmap(face, px, std::string_view(one, 1), engine::TextAlign::Left, outlinePx));
         e.advance = advance;
         it = texts_.emplace(keyScratch_, e).first;
         ++textTextures_;
