@@ -8,6 +8,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -108,6 +109,44 @@ TEST(TextBitmap, LinesStackAndEmptyTextGivesNothing) {
     ASSERT_TRUE(outlined.outline);
     EXPECT_EQ(outlined.fill->w, one.fill->w + 6);
     EXPECT_EQ(outlined.outline->w, outlined.fill->w);
+}
+
+// The outline's growth, pixel for pixel against the plain definition: every pixel takes the
+// largest coverage of the pixels within a disc of dx*dx + dy*dy <= r*r + r around it.
+TEST(TextOutline, GrowsCoverageByExactlyTheDisc) {
+    for (int r : {1, 2, 3, 11}) {
+        SCOPED_TRACE(r);
+        const int w = 37, h = 29;
+        platform::SurfacePtr src(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+        ASSERT_TRUE(src);
+        std::vector<Uint8> a(static_cast<size_t>(w * h), 0);
+        // Sparse coverage of mixed strength, some of it on the edges, so reach and clipping both show.
+        uint32_t seed = 12345u + static_cast<uint32_t>(r);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                const bool on = (seed >> 24) < 12 || (x == 0 && y == h / 2) || (x == w - 1 && y == 3);
+                a[static_cast<size_t>(y * w + x)] = on ? static_cast<Uint8>(1 + (seed >> 8) % 255) : 0;
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(src->pixels) + y * src->pitch)[x] =
+                    (static_cast<Uint32>(a[static_cast<size_t>(y * w + x)]) << 24) | 0xffffffu;
+            }
+        platform::SurfacePtr grown = platform::GrowCoverage(src.get(), r);
+        ASSERT_TRUE(grown);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                Uint8 want = 0;
+                for (int dy = -r; dy <= r; ++dy)
+                    for (int dx = -r; dx <= r; ++dx) {
+                        const int sx = x + dx, sy = y + dy;
+                        if (dx * dx + dy * dy > r * r + r || sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
+                        want = std::max(want, a[static_cast<size_t>(sy * w + sx)]);
+                    }
+                const Uint32 got = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(grown->pixels) + y * grown->pitch)[x];
+                if (got != ((static_cast<Uint32>(want) << 24) | 0xffffffu)) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST(Utf8, BadBytesReadAsReplacementCharacters) {

@@ -10,9 +10,12 @@
 #include "engine/ui.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 struct SDL_Surface;
+struct _TTF_Font;
 
 namespace platform {
 
@@ -30,5 +33,32 @@ struct TextBitmap {
 
 TextBitmap RenderTextBitmap(engine::FontFace face, int pixelSize, std::string_view utf8, engine::TextAlign align,
                             int outlinePx = 0);
+
+// The same in two steps, so the second can run off the main thread:
+// - PlanText splits the lines into runs and opens the font of each (the font library is not
+//   shared between threads: call it where the library is used, the main thread);
+// - RenderPlan draws the plan, touching no font but the plan's own. Two plans render at once
+//   on two threads when no font is in both (a font object is used by one thread at a time):
+//   plans of different pixel sizes never share one.
+// RenderTextBitmap(...) is RenderPlan(PlanText(...)).
+struct TextPlan {
+    struct Run {
+        _TTF_Font* font = nullptr;
+        std::string utf8;
+    };
+    struct Line {
+        _TTF_Font* primary = nullptr;  // gives an empty line its height
+        std::vector<Run> runs;
+    };
+    std::vector<Line> lines;
+    engine::TextAlign align = engine::TextAlign::Left;
+    int outlinePx = 0;
+};
+TextPlan PlanText(engine::FontFace face, int pixelSize, std::string_view utf8, engine::TextAlign align, int outlinePx = 0);
+TextBitmap RenderPlan(const TextPlan& plan);
+
+// The coverage (alpha) of `src`, ARGB8888, grown by a disc of `radius` pixels (the points
+// within sqrt(radius^2 + radius) of a pixel): white, alpha the largest coverage in reach.
+SurfacePtr GrowCoverage(SDL_Surface* src, int radius);
 
 } // namespace platform
