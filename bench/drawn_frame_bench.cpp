@@ -159,6 +159,17 @@ int main(int argc, char** argv) {
     view.renderer().sprites().SetBackgroundRasterising(!std::getenv("QUORVELLE_BENCH_SYNC_SPRITES"));
     world.BuildScene();
     auto pilot = std::make_unique<scene::Autopilot>(refs);
+    // As the window starts: the world's first frame undrawn, then what it shows made ahead;
+    // frame 0 below is the first drawn one.
+    const auto s0 = std::chrono::steady_clock::now();
+    pilot->Think(world);
+    loop.RunFrame();
+    const auto s1 = std::chrono::steady_clock::now();
+    view.renderer().PrepareAhead(world);
+    const auto s2 = std::chrono::steady_clock::now();
+    std::printf("before the first drawn frame: the world's first frame %.2f ms, made ahead %.2f ms\n",
+                std::chrono::duration<double, std::milli>(s1 - s0).count(),
+                std::chrono::duration<double, std::milli>(s2 - s1).count());
 
     // The main thread's CPU time too: on a loaded machine the wall clock also counts the
     // time spent waiting to be scheduled.
@@ -198,6 +209,14 @@ int main(int argc, char** argv) {
         view.Draw(world);
         const auto t1 = std::chrono::steady_clock::now();
         const double c1 = threadCpuMs();
+        // QUORVELLE_BENCH_SHOTS=FIRST-LAST:DIR keeps those drawn frames as DIR/frame-N.png, to
+        // compare what two builds show (after the frame's clock).
+        static const char* shots = std::getenv("QUORVELLE_BENCH_SHOTS");
+        if (shots && std::strchr(shots, ':')) {
+            const long from = std::atol(shots), to = std::strchr(shots, '-') ? std::atol(std::strchr(shots, '-') + 1) : from;
+            if (static_cast<long>(f) >= from && static_cast<long>(f) <= to)
+                view.SavePng(std::string(std::strchr(shots, ':') + 1) + "/frame-" + std::to_string(f) + ".png");
+        }
         g_recording = false;
         frames.push_back({std::chrono::duration<double, std::milli>(t1 - t0).count(), c1 - c0, g_allocations.load() - before,
                           g_pilotAllocations.load() - pilotBefore, Phase(refs)});

@@ -260,8 +260,14 @@ std::filesystem::path SdlApp::RequestScreenshot() {
     return p;
 }
 
-bool SdlApp::Step(engine::World& world, float realDt, const std::function<void(engine::World&)>& onFrame) {
-    if (!ok()) return false;
+void SdlApp::PrepareFirstFrame(engine::World& world) {
+    if (!ok() || prepared_) return;
+    prepared_ = true;
+    world.MakeCurrent();
+    renderer_->PrepareAhead(world);
+}
+
+bool SdlApp::Advance(engine::World& world, float realDt, const std::function<void(engine::World&)>& onFrame) {
     world.MakeCurrent();
     UpdateGeometry();
     SDL_Event e;
@@ -270,6 +276,13 @@ bool SdlApp::Step(engine::World& world, float realDt, const std::function<void(e
     world.Frame(realDt);
     audio_->Update(realDt);
     if (onFrame) onFrame(world);
+    return true;
+}
+
+bool SdlApp::Step(engine::World& world, float realDt, const std::function<void(engine::World&)>& onFrame) {
+    if (!ok()) return false;
+    PrepareFirstFrame(world);
+    if (!Advance(world, realDt, onFrame)) return false;
     // A frame that would look like the last one is not drawn again; the window keeps
     // showing it. Window events (exposed, resized, shown) draw whatever happens.
     presented_ = renderer_->DrawIfChanged(world, redraw_ || !pendingShot_.empty());
@@ -308,6 +321,16 @@ RunEnd SdlApp::Run(engine::World& world, double maxSeconds, const std::function<
     const Uint64 freq = SDL_GetPerformanceFrequency();
     const Uint64 start = SDL_GetPerformanceCounter();
     Uint64 last = start, deadline = start;
+    if (!prepared_) {
+        // The world's first frame (its Start hooks: the title and its panels come up there)
+        // runs undrawn, and what it shows is made after it on workers: the first frame drawn
+        // finds its texts and sizes made instead of laying them out one by one itself.
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (!Advance(world, static_cast<float>(Seconds(now - last)), onFrame)) return RunEnd::WindowClosed;
+        last = now;
+        PrepareFirstFrame(world);
+        deadline = SDL_GetPerformanceCounter();
+    }
     int fastFrames = 0;
     auto timeUp = [&] { return maxSeconds > 0 && Seconds(SDL_GetPerformanceCounter() - start) >= maxSeconds; };
     while (true) {

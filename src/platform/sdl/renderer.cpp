@@ -454,7 +454,12 @@ void SdlRenderer::DrawSprite(const engine::SpriteRenderer& sr) {
         }
         if (tex) need = static_cast<float>(std::max(tex.w, tex.h));
     }
-    if (!tex) tex = sprites_.Get(sr.sprite, need, software_ ? SpriteCache::Fit::Exact : SpriteCache::Fit::Bucket);
+    const SpriteCache::Fit fit = software_ ? SpriteCache::Fit::Exact : SpriteCache::Fit::Bucket;
+    if (!tex && aheadSizes_) {
+        aheadSizes_->push_back({sr.sprite, need, fit});
+        return;
+    }
+    if (!tex) tex = sprites_.Get(sr.sprite, need, fit);
     if (!tex) {
         DrawPlaceholder(p.x, p.y, pw, ph);
         return;

@@ -26,6 +26,7 @@
 #include "engine/math.h"
 #include "engine/ui.h"
 #include "platform/sdl/sprites.h"
+#include "platform/sdl/text_render.h"
 #include "platform/sdl/view.h"
 
 #include <array>
@@ -55,8 +56,6 @@ class Text;
 
 namespace platform {
 
-struct TextBitmap;
-
 class SdlRenderer {
 public:
     // Draws with `renderer` (not owned); sprites come from `library`.
@@ -78,6 +77,15 @@ public:
     // Rasterises every sprite for a target of `pixelHeight` and opens the default fonts, so
     // the first frames do not stall.
     void Warm(int pixelHeight);
+    // Makes ahead what drawing the world as it stands needs and is not made yet: walks it as
+    // Draw does, drawing nothing, and lays out every text and counter glyph on worker threads
+    // (texts of one pixel size on one thread: a font is used by one thread at a time), and
+    // rasterises the sprites' and images' sizes (which a frame would otherwise rasterise at
+    // once or show as a stand-in for a few frames) on workers too; the textures are made
+    // here. The next Draw finds them, the same pixels as made on demand; whatever changes
+    // before it is made on demand as always. For the first frame, before it: a start's texts
+    // (the title's 140 px outline) would otherwise cost that frame tens of milliseconds.
+    void PrepareAhead(const engine::World& world);
 
     // The view of the last Draw (or of the current target before the first one).
     ViewMapping mapping() const;
@@ -87,6 +95,8 @@ public:
     void SetTargetSurface(SDL_Surface* surface) { surface_ = surface; }
     SpriteCache& sprites() { return sprites_; }
     size_t cachedTexts() const { return texts_.size(); }
+    // Texts and glyphs laid out while drawing (not ahead), ever: for tests of what is made ahead.
+    uint64_t textsMadeWhileDrawing() const { return textsMadeWhileDrawing_; }
     // Placeholders drawn by the last Draw, for tests of missing art.
     int placeholdersDrawn() const { return placeholders_; }
 
@@ -149,6 +159,16 @@ private:
     void EvictTexts();
     SDL_Texture* Disc();
 
+    struct AheadText {
+        TextEntry* entry;  // in texts_, made empty by the walk, filled once rendered
+        int px;
+        TextPlan plan;
+        TextBitmap bitmap;
+    };
+    // While PrepareAhead walks: the texts to lay out and the sprite sizes asked for.
+    std::vector<AheadText>* aheadTexts_ = nullptr;
+    std::vector<SpriteCache::SizeAsk>* aheadSizes_ = nullptr;
+
     SDL_Renderer* renderer_;
     SpriteCache sprites_;
     ViewMapping map_;
@@ -183,6 +203,7 @@ private:
     uint64_t lastPrint_ = 0;  // of the last frame drawn by DrawIfChanged
     bool drewOnce_ = false;
     uint64_t textTextures_ = 0;  // text textures made or freed, ever
+    uint64_t textsMadeWhileDrawing_ = 0;
     float lastCamSize_ = 0;
     bool haveCamSize_ = false;
     bool zooming_ = false;  // the camera changed size since the last frame

@@ -597,8 +597,7 @@ engine::Vec2 SpriteCache::AuthoredSize(std::string_view name) const {
 }
 
 void SpriteCache::Preload(float scale, Fit fit) {
-    struct Job { Entry* entry; int key; int side; SDL_Surface* surface = nullptr; };
-    std::vector<Job> jobs;
+    std::vector<SizeJob> jobs;
     for (const std::string& name : library_->Names()) {
         Entry* e = Lookup(name);
         if (e->failed) continue;
@@ -606,13 +605,42 @@ void SpriteCache::Preload(float scale, Fit fit) {
         if (fit == Fit::Exact) {
             int side = std::clamp(static_cast<int>(std::lround(pixels)), 1, kMaxSide);
             if (std::none_of(e->exact.begin(), e->exact.end(), [&](const Exact& x) { return x.side == side; }))
-                jobs.push_back({e, side, side});
+                jobs.push_back({e, side, side, fit});
         } else {
             int k = BucketFor(*e->source, pixels);
             if (std::none_of(e->buckets.begin(), e->buckets.end(), [&](const Bucket& b) { return b.k >= k && b.k <= k + 2; }))
-                jobs.push_back({e, k, SideFor(*e->source, k)});
+                jobs.push_back({e, k, SideFor(*e->source, k), fit});
         }
     }
+    MakeAll(jobs);
+}
+
+void SpriteCache::PreloadSizes(const std::vector<SizeAsk>& asks) {
+    std::vector<SizeJob> jobs;
+    auto queued = [&](const Entry* e, int key, Fit fit) {
+        return std::any_of(jobs.begin(), jobs.end(), [&](const SizeJob& j) { return j.entry == e && j.key == key && j.fit == fit; });
+    };
+    for (const SizeAsk& ask : asks) {
+        Entry* e = Lookup(ask.name);
+        if (e->failed) continue;
+        if (ask.fit == Fit::Bucket) {
+            // As GetBucket decides.
+            const int k = BucketFor(*e->source, ask.pixels);
+            const int side = SideFor(*e->source, k);
+            const bool have = std::any_of(e->buckets.begin(), e->buckets.end(), [&](const Bucket& b) { return b.k >= k && b.k <= k + 2; }) ||
+                              (!e->buckets.empty() && side >= kMaxSide && e->buckets.back().k >= k);
+            if (!have && !queued(e, k, ask.fit)) jobs.push_back({e, k, side, ask.fit});
+        } else {
+            const int side = std::clamp(static_cast<int>(std::lround(ask.pixels)), 1, kMaxSide);
+            const bool have = std::any_of(e->exact.begin(), e->exact.end(), [&](const Exact& x) { return x.side == side; });
+            if (!have && !queued(e, side, ask.fit)) jobs.push_back({e, side, side, ask.fit});
+        }
+    }
+    MakeAll(jobs);
+}
+
+void SpriteCache::MakeAll(std::vector<SizeJob>& jobs) {
+    if (jobs.empty()) return;
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t i; (i = next.fetch_add(1)) < jobs.size();)
@@ -624,10 +652,10 @@ void SpriteCache::Preload(float scale, Fit fit) {
     work();
     for (std::thread& t : threads) t.join();
     // Textures belong to the renderer's thread.
-    for (Job& j : jobs) {
+    for (SizeJob& j : jobs) {
         Texture t = Upload(*j.entry, j.surface);
         if (!t) continue;
-        if (fit == Fit::Exact) {
+        if (j.fit == Fit::Exact) {
             AddExact(*j.entry, j.key, t);
         } else {
             j.entry->buckets.push_back({j.key, t});

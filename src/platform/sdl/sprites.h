@@ -159,6 +159,15 @@ public:
     // Rasterises every sprite of the library at `scale` x its authored size, on worker
     // threads, so the first frames do not stall.
     void Preload(float scale, Fit fit = Fit::Bucket);
+    // Makes ahead, on worker threads, the sizes these asks need and the cache lacks (as Get
+    // would pick a bucket; an exact size), so the frame that asks draws them at once: neither
+    // rasterising in the frame nor a stand-in replaced a few frames later.
+    struct SizeAsk {
+        std::string_view name;
+        float pixels = 0;
+        Fit fit = Fit::Bucket;
+    };
+    void PreloadSizes(const std::vector<SizeAsk>& asks);
     size_t textureCount() const;
     // Textures made or freed so far: a change means something may draw differently.
     uint64_t textureChanges() const { return textureChanges_; }
@@ -204,6 +213,9 @@ private:
     };
     static int BucketFor(const SvgSource& s, float pixels);
     static int SideFor(const SvgSource& s, int k);
+    struct SizeJob { Entry* entry; int key; int side; Fit fit; SDL_Surface* surface = nullptr; };
+    // Rasterises the jobs on worker threads, then makes their textures here.
+    void MakeAll(std::vector<SizeJob>& jobs);
     Texture GetBucket(Entry& e, float pixels);
     Texture GetExact(Entry& e, float pixels);
     Texture Nearest(const Entry& e, float pixels) const;

@@ -226,7 +226,12 @@ void SdlRenderer::DrawImage(const engine::Image& img) {
                                                              : std::max(box.w, box.h);
         // Sliced images stretch anyway; the rest draw 1:1 on the software renderer.
         bool exact = software_ && img.type != engine::Image::Type::Sliced;
-        tex = sprites_.Get(sprite, need, exact ? SpriteCache::Fit::Exact : SpriteCache::Fit::Bucket);
+        const SpriteCache::Fit fit = exact ? SpriteCache::Fit::Exact : SpriteCache::Fit::Bucket;
+        if (aheadSizes_) {
+            aheadSizes_->push_back({sprite, need, fit});
+            return;
+        }
+        tex = sprites_.Get(sprite, need, fit);
         if (!tex) {
             DrawPlaceholder(box.x + box.w * 0.5f, box.y + box.h * 0.5f, box.w, box.h);
             return;
@@ -295,9 +300,15 @@ const SdlRenderer::TextEntry* SdlRenderer::TextTexture(const engine::Text& text,
     keyScratch_ += text.text;
     auto it = texts_.find(keyScratch_);
     if (it == texts_.end()) {
-        TextEntry e = EntryOf(RenderTextBitmap(text.font, px, text.text, text.align, outlinePx));
-        it = texts_.emplace(keyScratch_, e).first;
-        ++textTextures_;
+        if (aheadTexts_) {
+            it = texts_.emplace(keyScratch_, TextEntry{}).first;
+            aheadTexts_->push_back({&it->second, px, PlanText(text.font, px, text.text, text.align, outlinePx), {}});
+        } else {
+            TextEntry e = EntryOf(RenderTextBitmap(text.font, px, text.text, text.align, outlinePx));
+            it = texts_.emplace(keyScratch_, e).first;
+            ++textTextures_;
+            ++textsMadeWhileDrawing_;
+        }
     }
     it->second.lastUsed = frame_;
     return it->second.fill ? &it->second : nullptr;
@@ -354,10 +365,16 @@ const SdlRenderer::TextEntry* SdlRenderer::GlyphTexture(engine::FontFace face, i
         if (!font || TTF_GlyphMetrics32(font, static_cast<Uint32>(ch), nullptr, nullptr, nullptr, nullptr, &advance) != 0)
             return nullptr;
         const char one[2] = {c, 0};
-        TextEntry e = EntryOf(RenderTextBitmap(face, px, std::string_view(one, 1), engine::TextAlign::Left, outlinePx));
+        const std::string_view glyph(one, 1);
+        TextEntry e;
+        if (!aheadTexts_) e = EntryOf(RenderTextBitmap(face, px, glyph, engine::TextAlign::Left, outlinePx));
         e.advance = advance;
         it = texts_.emplace(keyScratch_, e).first;
-        ++textTextures_;
+        if (aheadTexts_) aheadTexts_->push_back({&it->second, px, PlanText(face, px, glyph, engine::TextAlign::Left, outlinePx), {}});
+        else {
+            ++textTextures_;
+            ++textsMadeWhileDrawing_;
+        }
         if (!warmingDigits_ && kDigits.find(c) != std::string_view::npos) {
             // The other digits of this size come along, so a counter reaching a new digit
             // later makes nothing in that frame.

@@ -1,0 +1,130 @@
+// What a frame shows made before the frame: the same pixels as made while drawing, nothing
+// laid out in the frame, and the window's first drawn frame finding what its world's first
+// frame brought up.
+#include "sdl_support.h"
+
+#include "platform/sdl/app.h"
+
+#include <ostream>
+#include <string>
+
+#include <unistd.h>
+
+using namespace sdl_test;
+
+namespace {
+
+struct Shown {
+    engine::Text* outlined;
+    engine::Text* counter;
+};
+
+// Texts of several kinds (large and outlined, two lines, a counter drawn glyph by glyph, Hangul
+// from the second font of the chain), a sliced panel and a sprite at a size not made yet.
+Shown Build(engine::World& w) {
+    AddCamera(w);
+    AddSprite(w, "red_square", {-4, 0})->transform().localScale = {1.7f, 1.7f, 1};
+    engine::GameObject* canvas = AddCanvas(w);
+    engine::Image* panel = AddImage(w, canvas, {300, 150}, {700, 400}, "frame");
+    panel->type = engine::Image::Type::Sliced;
+    panel->sliceBorder = 20;
+    auto text = [&](engine::Vec2 at, const char* s, float size, bool outline) {
+        auto* t = AddElement(w, canvas, at, {1400, 260})->AddComponent<engine::Text>();
+        t->text = s;
+        t->fontSize = size;
+        t->color = {1, 0.95f, 0.85f, 1};
+        if (outline) t->outline = {0.1f, 0.05f, 0.1f, 1};
+        return t;
+    };
+    Shown s;
+    s.outlined = text({0, 300}, "QUORVELLE", 140, true);
+    text({0, 0}, "Two lines\nof words", 40, false);
+    s.counter = text({-300, -250}, "1290 m", 60, true);
+    text({300, -350}, "돌연변이 선택", 48, false);
+    return s;
+}
+
+long PixelsApart(const platform::OffscreenView& a, const platform::OffscreenView& b) {
+    long n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) n += a.Pixel(x, y) == b.Pixel(x, y) ? 0 : 1;
+    return n;
+}
+
+// Between the walk and the frame: nothing, or the texts changed (a language picked).
+struct AheadCase {
+    const char* name;
+    const char* outlinedAfter;  // null: unchanged
+    const char* counterAfter;
+    uint64_t laidOutInTheFrame;
+};
+void PrintTo(const AheadCase& c, std::ostream* os) { *os << c.name; }
+class MadeAhead : public ::testing::TestWithParam<AheadCase> {};
+
+TEST_P(MadeAhead, DrawsWhatDrawingWouldMakeAndLaysOutOnlyWhatChanged) {
+    const AheadCase c = GetParam();
+    engine::World ahead, plain;
+    const Shown a = Build(ahead), p = Build(plain);
+    platform::OffscreenView aheadView(960, 540, Fixtures()), plainView(960, 540, Fixtures());
+    aheadView.renderer().PrepareAhead(ahead);
+    const size_t sprites = aheadView.renderer().sprites().textureCount();
+    for (const Shown* s : {&a, &p}) {
+        if (c.outlinedAfter) s->outlined->text = c.outlinedAfter;
+        if (c.counterAfter) s->counter->text = c.counterAfter;
+    }
+    aheadView.Draw(ahead);
+    plainView.Draw(plain);
+    Keep(aheadView, std::string("made_ahead_") + c.name);
+    EXPECT_EQ(PixelsApart(aheadView, plainView), 0);
+    // Only a changed text was laid out in the frame; every sprite size was there.
+    EXPECT_EQ(aheadView.renderer().textsMadeWhileDrawing(), c.laidOutInTheFrame);
+    EXPECT_EQ(aheadView.renderer().sprites().textureCount(), sprites);
+    EXPECT_GT(plainView.renderer().textsMadeWhileDrawing(), 4u);
+    if (!c.outlinedAfter) return;
+    // Back to the words walked: what was made ahead is still there, not made again.
+    a.outlined->text = "QUORVELLE";
+    aheadView.Draw(ahead);
+    EXPECT_EQ(aheadView.renderer().textsMadeWhileDrawing(), c.laidOutInTheFrame);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, MadeAhead, ::testing::Values(
+    AheadCase{"unchanged", nullptr, nullptr, 0},
+    // Every digit of a counter's size comes along with the first: another number needs none.
+    AheadCase{"another_number", nullptr, "9034 m", 0},
+    AheadCase{"another_language", "QUORVELLE 한국어", nullptr, 1}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+// The title comes up in its components' first frame: the window's first drawn frame finds
+// its text made, as it lays out nothing the world's first frame brought up.
+class ShowsInStart : public engine::Component {
+public:
+    engine::Text* text = nullptr;
+    void Start() override {
+        text->gameObject().SetActive(true);
+        text->text = "Tap to start";
+    }
+};
+
+TEST(SdlAppFirstFrame, LaysOutNothingThatTheWorldsFirstFrameShowed) {
+    platform::SdlAppOptions o;
+    o.spritesDir = FixtureDir();
+    o.screenshotDir = std::filesystem::temp_directory_path() / ("quorvelle-sdl-" + std::to_string(getpid()));
+    platform::SdlApp app(o);
+    ASSERT_TRUE(app.ok()) << app.error();
+    engine::World w;
+    app.Attach(w);
+    AddCamera(w);
+    auto* t = AddElement(w, AddCanvas(w), {0, 0}, {1200, 200})->AddComponent<engine::Text>();
+    t->fontSize = 90;
+    t->color = {1, 1, 1, 1};
+    t->outline = {0, 0, 0, 1};
+    t->gameObject().SetActive(false);
+    w.CreateObject("Title")->AddComponent<ShowsInStart>()->text = t;
+    int frames = 0;
+    app.Run(w, 0, [&](engine::World& world) {
+        if (++frames == 4) world.Quit();
+    });
+    EXPECT_EQ(app.renderer().cachedTexts(), 1u);
+    EXPECT_EQ(app.renderer().textsMadeWhileDrawing(), 0u);
+}
+
+} // namespace
