@@ -4,7 +4,8 @@
 # Prints CPU % of one core, peak memory, and the frame work p50 / p99 / max with the frames
 # above 8 ms (QUORVELLE_FRAME_LOG: events, the world's frame, drawing and present, not the
 # wait for the next frame; then the main thread's CPU time per frame, which a loaded machine
-# does not inflate). Without a DISPLAY it starts Xvfb.
+# does not inflate), and the work of the start's first five frames. Without a DISPLAY it
+# starts Xvfb.
 #
 #   bench/session.sh BUILD_DIR [SECONDS]
 set -euo pipefail
@@ -41,5 +42,7 @@ print(f"{mode:8s} cpu {100 * (float(u) + float(s)) / float(e):5.1f} % of a core,
       f"{len(ms)} frames ({drawn} drawn), work p50 {pick(0.5):.2f} ms, p99 {pick(0.99):.2f} ms, "
       f"max {ms[-1]:.1f} ms, {sum(m > 8 for m in ms)} above 8 ms; "
       f"cpu p50 {cpu[len(cpu) // 2]:.2f} ms, max {cpu[-1]:.1f} ms, {sum(m > 8 for m in cpu)} above 8 ms")
+first = [float(r[0]) for r in rows[:5]]
+print(f"{'':8s} first frames of the start: " + " ".join(f"{m:.1f}" for m in first) + " ms of work")
 PY
 done

@@ -321,16 +321,6 @@ RunEnd SdlApp::Run(engine::World& world, double maxSeconds, const std::function<
     const Uint64 freq = SDL_GetPerformanceFrequency();
     const Uint64 start = SDL_GetPerformanceCounter();
     Uint64 last = start, deadline = start;
-    if (!prepared_) {
-        // The world's first frame (its Start hooks: the title and its panels come up there)
-        // runs undrawn, and what it shows is made after it on workers: the first frame drawn
-        // finds its texts and sizes made instead of laying them out one by one itself.
-        const Uint64 now = SDL_GetPerformanceCounter();
-        if (!Advance(world, static_cast<float>(Seconds(now - last)), onFrame)) return RunEnd::WindowClosed;
-        last = now;
-        PrepareFirstFrame(world);
-        deadline = SDL_GetPerformanceCounter();
-    }
     int fastFrames = 0;
     auto timeUp = [&] { return maxSeconds > 0 && Seconds(SDL_GetPerformanceCounter() - start) >= maxSeconds; };
     while (true) {
@@ -345,6 +335,16 @@ RunEnd SdlApp::Run(engine::World& world, double maxSeconds, const std::function<
             continue;
         }
         Uint64 now = SDL_GetPerformanceCounter();
+        if (!prepared_) {
+            // The world's first frame (its Start hooks: the title and its panels come up
+            // there) runs undrawn, and what it shows is made after it on workers: the first
+            // frame drawn finds its texts and sizes made instead of laying them out itself.
+            if (!Advance(world, static_cast<float>(Seconds(now - last)), onFrame)) return RunEnd::WindowClosed;
+            last = now;
+            PrepareFirstFrame(world);
+            deadline = SDL_GetPerformanceCounter();
+            continue;
+        }
         const double cpuBefore = frameLog_ ? ThreadCpuMs() : 0;
         auto dt = static_cast<float>(Seconds(now - last));
         last = now;

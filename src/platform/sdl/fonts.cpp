@@ -157,7 +157,7 @@ TTF_Font* FontLibrary::Font(engine::FontFace face, size_t index, int pixelSize) 
         }
         ttfReady_ = true;
     }
-    pixelSize = std::clamp(pixelSize, 1, 1024);
+    pixelSize = OpenedSize(pixelSize);
     const FontSource& src = chain[index];
     auto key = std::make_tuple(src.file, src.index, pixelSize);
     auto it = open_.find(key);
@@ -167,6 +167,8 @@ TTF_Font* FontLibrary::Font(engine::FontFace face, size_t index, int pixelSize) 
     open_.emplace(key, f);
     return f;
 }
+
+int FontLibrary::OpenedSize(int pixelSize) { return std::clamp(pixelSize, 1, 1024); }
 
 size_t FontLibrary::FontFor(engine::FontFace face, char32_t c) {
     auto key = std::make_pair(face, c);

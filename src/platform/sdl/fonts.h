@@ -49,6 +49,9 @@ public:
     const std::vector<FontSource>& Chain(engine::FontFace face);
     // The chain's font `index` at `pixelSize` px per em; null when it cannot be opened.
     _TTF_Font* Font(engine::FontFace face, size_t index, int pixelSize);
+    // The size a font is opened at for `pixelSize`: one font object per file, index and
+    // opened size, so two pixel sizes with different opened sizes never share one.
+    static int OpenedSize(int pixelSize);
     // The first font of the chain with a glyph for `c`; npos when none has one.
     size_t FontFor(engine::FontFace face, char32_t c);
     // One line (no line breaks) as runs of one font each.

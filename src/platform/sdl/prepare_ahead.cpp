@@ -2,6 +2,7 @@
 #include "platform/sdl/renderer.h"
 
 #include "engine/world.h"
+#include "platform/sdl/fonts.h"
 
 #include <algorithm>
 #include <atomic>
@@ -21,7 +22,8 @@ void SdlRenderer::PrepareAhead(const engine::World& world) {
     aheadTexts_ = nullptr;
     aheadSizes_ = nullptr;
 
-    // One task per pixel size: a size's fonts are its own, so no two threads share a font.
+    // One task per opened font size: a size's fonts are its own, so no two threads share a font.
+    for (AheadText& t : texts) t.px = FontLibrary::OpenedSize(t.px);
     std::sort(texts.begin(), texts.end(), [](const AheadText& a, const AheadText& b) { return a.px > b.px; });
     std::vector<std::pair<size_t, size_t>> groups;
     for (size_t i = 0; i < texts.size();) {

@@ -161,7 +161,7 @@ private:
 
     struct AheadText {
         TextEntry* entry;  // in texts_, made empty by the walk, filled once rendered
-        int px;
+        int px;  // the pixel size laid out at
         TextPlan plan;
         TextBitmap bitmap;
     };
