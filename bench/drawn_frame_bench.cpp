@@ -159,16 +159,19 @@ int main(int argc, char** argv) {
     view.renderer().sprites().SetBackgroundRasterising(!std::getenv("QUORVELLE_BENCH_SYNC_SPRITES"));
     world.BuildScene();
     auto pilot = std::make_unique<scene::Autopilot>(refs);
-    // As the window starts: the world's first frame undrawn, then what it shows made ahead;
-    // frame 0 below is the first drawn one.
+    // As the window starts: the world's first frames undrawn while components wait for their
+    // Start (at most four), then what they show made ahead; frame 0 below is the first drawn one.
     const auto s0 = std::chrono::steady_clock::now();
-    pilot->Think(world);
-    loop.RunFrame();
+    int startFrames = 0;
+    do {
+        pilot->Think(world);
+        loop.RunFrame();
+    } while (world.startsPending() && ++startFrames < 4);
     const auto s1 = std::chrono::steady_clock::now();
     view.renderer().PrepareAhead(world);
     const auto s2 = std::chrono::steady_clock::now();
-    std::printf("before the first drawn frame: the world's first frame %.2f ms, made ahead %.2f ms\n",
-                std::chrono::duration<double, std::milli>(s1 - s0).count(),
+    std::printf("before the first drawn frame: the world's first %d frames %.2f ms, made ahead %.2f ms\n",
+                startFrames + 1, std::chrono::duration<double, std::milli>(s1 - s0).count(),
                 std::chrono::duration<double, std::milli>(s2 - s1).count());
 
     // The main thread's CPU time too: on a loaded machine the wall clock also counts the

@@ -148,6 +148,9 @@ public:
 
     // --- Frame ----------------------------------------------------------------------
     void Frame(float realDeltaSeconds);
+    // True when a component woke since the last frame and waits for its Start at the next
+    // (an object switched on by another's Start, say).
+    bool startsPending() const { return !startQueue_.empty(); }
     // Dispatches OnApplicationPause to every awake component of an active object.
     void ReportApplicationPause(bool paused);
 

@@ -1,6 +1,6 @@
 // What a frame shows made before the frame: the same pixels as made while drawing, nothing
 // laid out in the frame, and the window's first drawn frame finding what its world's first
-// frame brought up.
+// frames brought up.
 #include "sdl_support.h"
 
 #include "platform/sdl/app.h"
@@ -93,15 +93,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, MadeAhead, ::testing::Values(
     AheadCase{"another_language", "QUORVELLE 한국어", nullptr, 1}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
-// The title comes up in its components' first frame: the window's first drawn frame finds
-// its text made, as it lays out nothing the world's first frame brought up.
+// The title comes up in a chain of Starts: one component switches a panel on in its Start,
+// and the panel's own component writes its words in its Start, a frame later. The window's
+// first drawn frame finds the text made, as it lays out nothing that chain brought up.
+class WritesInStart : public engine::Component {
+public:
+    void Start() override { gameObject().GetComponent<engine::Text>()->text = "Tap to start"; }
+};
 class ShowsInStart : public engine::Component {
 public:
     engine::Text* text = nullptr;
-    void Start() override {
-        text->gameObject().SetActive(true);
-        text->text = "Tap to start";
-    }
+    void Start() override { text->gameObject().SetActive(true); }
 };
 
 TEST(SdlAppFirstFrame, LaysOutNothingThatTheWorldsFirstFrameShowed) {
@@ -117,6 +119,7 @@ TEST(SdlAppFirstFrame, LaysOutNothingThatTheWorldsFirstFrameShowed) {
     t->fontSize = 90;
     t->color = {1, 1, 1, 1};
     t->outline = {0, 0, 0, 1};
+    t->gameObject().AddComponent<WritesInStart>();
     t->gameObject().SetActive(false);
     w.CreateObject("Title")->AddComponent<ShowsInStart>()->text = t;
     int frames = 0;

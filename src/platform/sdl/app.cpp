@@ -16,6 +16,8 @@ namespace platform {
 namespace {
 
 constexpr int kDefaultFps = 60;
+// Undrawn frames at most before the first drawn one, however long a chain of Starts.
+constexpr int kStartFrames = 4;
 
 double ThreadCpuMs() {
     timespec t{};
@@ -321,7 +323,7 @@ RunEnd SdlApp::Run(engine::World& world, double maxSeconds, const std::function<
     const Uint64 freq = SDL_GetPerformanceFrequency();
     const Uint64 start = SDL_GetPerformanceCounter();
     Uint64 last = start, deadline = start;
-    int fastFrames = 0;
+    int fastFrames = 0, startFrames = 0;
     auto timeUp = [&] { return maxSeconds > 0 && Seconds(SDL_GetPerformanceCounter() - start) >= maxSeconds; };
     while (true) {
         if (world.quitRequested()) return RunEnd::WorldQuit;
@@ -336,11 +338,13 @@ RunEnd SdlApp::Run(engine::World& world, double maxSeconds, const std::function<
         }
         Uint64 now = SDL_GetPerformanceCounter();
         if (!prepared_) {
-            // The world's first frame (its Start hooks: the title and its panels come up
-            // there) runs undrawn, and what it shows is made after it on workers: the first
-            // frame drawn finds its texts and sizes made instead of laying them out itself.
+            // The world's first frames run undrawn while components wait for their Start (the
+            // title and its panels come up there, each switching on the next), and what they
+            // show is made after them on workers: the first frame drawn finds its texts and
+            // sizes made instead of laying them out itself. Real time, so barely any passes.
             if (!Advance(world, static_cast<float>(Seconds(now - last)), onFrame)) return RunEnd::WindowClosed;
             last = now;
+            if (world.startsPending() && ++startFrames < kStartFrames) continue;
             PrepareFirstFrame(world);
             deadline = SDL_GetPerformanceCounter();
             continue;

@@ -11,9 +11,9 @@
 //   world.Frame(dt), onFrame, drawing, an F12 screenshot if asked, present. No waiting. A
 //   frame that would look exactly like the one on screen is neither drawn nor presented
 //   (an idle panel costs almost nothing); a window event or a screenshot always draws.
-// - Run(world, maxSeconds, onFrame) starts with the world's first frame undrawn and
-//   PrepareFirstFrame, so the first drawn frame finds what it shows made; then it steps with
-//   the measured real frame time, paced at the
+// - Run(world, maxSeconds, onFrame) starts with the world's first frames undrawn (while
+//   components wait for their Start, at most four) and PrepareFirstFrame, so the first drawn
+//   frame finds what it shows made; then it steps with the measured real frame time, paced at the
 //   world's targetFrameRate (60 when unset): by vsync when the display runs at that rate and
 //   vsync really waits (ten frames in a row much shorter than the period mean it does not),
 //   else by sleeping until the next frame is due, never racing to catch up after a stall.
@@ -91,7 +91,7 @@ public:
 
     void Attach(engine::World& world);
     // Makes the texts and sizes the world shows now before its first drawn frame (see
-    // SdlRenderer::PrepareAhead); once. Run runs the world's first frame undrawn and then
+    // SdlRenderer::PrepareAhead); once. Run runs the world's first frames undrawn and then
     // this; Step (fixed frames, a replay) does it before its first frame if nobody did.
     void PrepareFirstFrame(engine::World& world);
     bool Step(engine::World& world, float realDt, const std::function<void(engine::World&)>& onFrame = {});
