@@ -192,8 +192,8 @@ InputRouter::Action InputRouter::Handle(const SDL_Event& e, engine::World& world
         }
         sticks_.erase(e.cdevice.which);
         // Whatever that controller held is let go.
-        for (auto it = padsHolding_.begin(); it != padsHolding_.end();)
-            it = (*it >> 8) == e.cdevice.which ? padsHolding_.erase(it) : std::next(it);
+        for (auto held = padsHolding_.begin(); held != padsHolding_.end();)
+            held = (*held >> 8) == e.cdevice.which ? padsHolding_.erase(held) : std::next(held);
         break;
     }
     case SDL_CONTROLLERBUTTONDOWN: {
