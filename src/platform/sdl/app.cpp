@@ -285,7 +285,15 @@ bool SdlApp::Step(engine::World& world, float realDt, const std::function<void(e
         }
         pendingShot_.clear();
     }
-    SDL_RenderPresent(sdl_);
+    SDL_Rect dirty{};
+    if (renderer_->partial(&dirty) && window_) {
+        // Only a small part changed (a line breathing): the rest of the window surface still
+        // holds the frame before, so only that part goes to the screen.
+        SDL_RenderFlush(sdl_);
+        SDL_UpdateWindowSurfaceRects(window_, &dirty, 1);
+    } else {
+        SDL_RenderPresent(sdl_);
+    }
     if (exitAtFirstPresent_) {
         // The start-up benchmark's stopwatch: exec to this point, nothing after it.
         std::fflush(nullptr);

@@ -146,6 +146,9 @@ public:
     void SetBackgroundRasterising(bool on);
     bool backgroundRasterising() const { return worker_ != nullptr; }
     void SetSizesMoving(bool moving) { sizesMoving_ = moving; }
+    // The surface a software renderer made with SDL_CreateSoftwareRenderer draws into (a
+    // window's is found without it).
+    void SetTargetSurface(SDL_Surface* surface) { target_ = surface; }
     // The exact size `side` when it is cached, else empty; nothing is made or queued.
     Texture Cached(std::string_view name, int side);
     // Queues the exact size `side` on the workers unless it is cached or queued already, even
@@ -195,6 +198,11 @@ private:
     // `ahead` when made before it is drawn.
     Texture MakeTurn(Entry* e, int side, int step, bool flipX, bool flipY, uint64_t key, bool ahead);
     void WarmTurns();
+    // Has SDL's software blitter build the blit of a new turn onto the target now, the way
+    // `look` draws it, by copying one transparent pixel of `pixels`: otherwise the turn's
+    // first draw builds it (an allocation), and turns made ahead are first drawn in later,
+    // steady frames.
+    void MapBlit(SDL_Texture* texture, SDL_Surface* pixels, unsigned look);
     struct TurnWarm {
         Entry* entry;
         int side;
@@ -212,6 +220,7 @@ private:
     void AddExact(Entry& e, int side, Texture t);
 
     SDL_Renderer* renderer_;
+    SDL_Surface* target_ = nullptr;
     std::shared_ptr<const SpriteLibrary> library_;
     std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> entries_;
     uint64_t frame_ = 0;
