@@ -700,4 +700,16 @@ size_t SpriteCache::textureCount() const {
     return n;
 }
 
+SpriteCache::Footprint SpriteCache::footprint() const {
+    Footprint f;
+    auto bytes = [](const Texture& t) { return static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 4; };
+    for (const auto& [name, e] : entries_) {
+        for (const Bucket& b : e.buckets) f.upright += bytes(b.tex);
+        for (const Exact& x : e.exact) f.upright += bytes(x.tex);
+    }
+    f.turned = turnedBytes_;
+    for (const auto& [key, u] : upright_) f.turnSources += static_cast<size_t>(u.surface->h) * static_cast<size_t>(u.surface->pitch);
+    return f;
+}
+
 } // namespace platform

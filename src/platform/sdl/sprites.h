@@ -163,6 +163,12 @@ public:
     // threads, so the first frames do not stall.
     void Preload(float scale, Fit fit = Fit::Bucket);
     size_t textureCount() const;
+    // Pixels held, in bytes: upright textures (exact sizes and buckets), turned textures, and
+    // the upright surfaces turns are made from.
+    struct Footprint {
+        size_t upright = 0, turned = 0, turnSources = 0;
+    };
+    Footprint footprint() const;
     // Textures made or freed so far: a change means something may draw differently.
     uint64_t textureChanges() const { return textureChanges_; }
     const SpriteLibrary& library() const { return *library_; }
