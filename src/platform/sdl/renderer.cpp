@@ -103,8 +103,11 @@ bool SdlRenderer::DrawIfChanged(const engine::World& world, bool force) {
     const bool same = drewOnce_ && print == lastPrint_ && texturesSame;
     partial_ = false;
     if (same && !force) return false;
+    // A texture made since is drawn by a call of its own address; one freed since may have
+    // given its address to another, which the calls kept could not tell apart.
+    const bool noneFreed = sprites_.textureFrees() + textFrees_ == lastFrees_;
     SDL_Rect dirty{};
-    if (!force && drewOnce_ && texturesSame && DirtyRect(dirty)) {
+    if (!force && drewOnce_ && noneFreed && DirtyRect(dirty)) {
         partial_ = true;
         dirty_ = {dirty.x, dirty.y, dirty.w, dirty.h};
         clipToDirty_ = true;
@@ -119,6 +122,7 @@ bool SdlRenderer::DrawIfChanged(const engine::World& world, bool force) {
     opsValid_ = sprites_.textureChanges() + textTextures_ == texturesAfter;
     // Evicting frees textures, which the next walk sees as a change: only after a real draw.
     if (frame_ % 60 == 0) EvictTexts();
+    lastFrees_ = opsValid_ ? sprites_.textureFrees() + textFrees_ : ~uint64_t{0};
     return true;
 }
 

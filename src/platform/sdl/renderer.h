@@ -219,6 +219,8 @@ private:
     std::array<int, 4> dryClip_{};
     std::vector<size_t> covers_;     // scratch of DirtyRect
     uint64_t textTextures_ = 0;  // text textures made or freed, ever
+    uint64_t textFrees_ = 0;     // of those, freed
+    uint64_t lastFrees_ = 0;     // textures freed, ever, when the frame on screen was drawn
     float lastCamSize_ = 0;
     bool haveCamSize_ = false;
     bool zooming_ = false;  // the camera changed size since the last frame

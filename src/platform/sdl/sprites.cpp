@@ -248,6 +248,7 @@ SpriteCache::Texture SpriteCache::MakeTurn(Entry* e, int side, int step, bool fl
             turned_.erase(it);
         }
         ++textureChanges_;
+        ++textureFrees_;
         for (auto it = upright_.begin(); it != upright_.end();) {
             if (it->second.lastUsed + 600 < frame_) {
                 SDL_FreeSurface(it->second.surface);
@@ -508,6 +509,7 @@ void SpriteCache::AddExact(Entry& e, int side, Texture t) {
                                    [](const Exact& a, const Exact& b) { return a.lastUsed < b.lastUsed; });
     SDL_DestroyTexture(oldest->tex.texture);
     ++textureChanges_;
+    ++textureFrees_;
     e.exact.erase(oldest);
 }
 
@@ -599,7 +601,7 @@ void SpriteCache::SweepExact() {
             SDL_DestroyTexture(x.tex.texture);
             return true;
         });
-        if (e.exact.size() != before) ++textureChanges_;
+        if (e.exact.size() != before) ++textureChanges_, ++textureFrees_;
     }
 }
 

@@ -171,6 +171,8 @@ public:
     Footprint footprint() const;
     // Textures made or freed so far: a change means something may draw differently.
     uint64_t textureChanges() const { return textureChanges_; }
+    // Of those, the ones that freed textures (whose addresses a new texture may then take).
+    uint64_t textureFrees() const { return textureFrees_; }
     const SpriteLibrary& library() const { return *library_; }
 
 private:
@@ -232,6 +234,7 @@ private:
     uint64_t frame_ = 0;
     int rasterisedThisFrame_ = 0;
     uint64_t textureChanges_ = 0;
+    uint64_t textureFrees_ = 0;
     bool sizesMoving_ = false;
     std::unique_ptr<Worker> worker_;
     std::unordered_map<uint64_t, Turned> turned_;    // by entry, side, angle step and flips

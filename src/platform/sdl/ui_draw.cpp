@@ -580,6 +580,7 @@ void SdlRenderer::EvictTexts() {
             SDL_DestroyTexture(it->second.texture);
             it = sliced_.erase(it);
             ++textTextures_;
+            ++textFrees_;
         } else {
             ++it;
         }
@@ -590,6 +591,7 @@ void SdlRenderer::EvictTexts() {
             SDL_DestroyTexture(it->second.outline);
             it = texts_.erase(it);
             ++textTextures_;
+            ++textFrees_;
         } else {
             ++it;
         }
