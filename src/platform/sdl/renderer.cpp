@@ -84,6 +84,7 @@ void SdlRenderer::Draw(const engine::World& world) {
     partial_ = false;
     opsValid_ = false;
     Pass(world);
+    sprites_.FreeRetired();
     if (frame_ % 60 == 0) EvictTexts();
 }
 
@@ -122,6 +123,8 @@ bool SdlRenderer::DrawIfChanged(const engine::World& world, bool force) {
     opsValid_ = sprites_.textureChanges() + textTextures_ == texturesAfter;
     // Evicting frees textures, which the next walk sees as a change: only after a real draw.
     if (frame_ % 60 == 0) EvictTexts();
+    // None of these is on screen, and a whole frame was just drawn.
+    if (!partial_) sprites_.FreeRetired();
     lastFrees_ = opsValid_ ? sprites_.textureFrees() + textFrees_ : ~uint64_t{0};
     return true;
 }

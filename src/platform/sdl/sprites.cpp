@@ -390,10 +390,12 @@ struct SpriteCache::Worker {
 SpriteCache::SpriteCache(SDL_Renderer* renderer, std::shared_ptr<const SpriteLibrary> library)
     : renderer_(renderer), library_(std::move(library)) {
     if (!library_) library_ = std::make_shared<SpriteLibrary>();
+    retired_.reserve(kRetiredKept);
 }
 
 SpriteCache::~SpriteCache() {
     worker_.reset();
+    for (SDL_Texture* t : retired_) SDL_DestroyTexture(t);
     for (auto& [key, t] : turned_) SDL_DestroyTexture(t.tex.texture);
     for (auto& [key, u] : upright_) SDL_FreeSurface(u.surface);
     for (auto& [name, e] : entries_) {
@@ -507,10 +509,20 @@ void SpriteCache::AddExact(Entry& e, int side, Texture t) {
     if (e.exact.size() <= kExactPerSprite) return;
     auto oldest = std::min_element(e.exact.begin(), e.exact.end(),
                                    [](const Exact& a, const Exact& b) { return a.lastUsed < b.lastUsed; });
-    SDL_DestroyTexture(oldest->tex.texture);
+    // Kept until the next whole frame: freed now, its address could go to a new texture, and
+    // a frame that redraws only what changed could not tell the two apart (a breathing
+    // picture's sizes come and go every few frames).
+    if (retired_.size() >= kRetiredKept) FreeRetired();
+    retired_.push_back(oldest->tex.texture);
     ++textureChanges_;
-    ++textureFrees_;
     e.exact.erase(oldest);
+}
+
+void SpriteCache::FreeRetired() {
+    if (retired_.empty()) return;
+    for (SDL_Texture* t : retired_) SDL_DestroyTexture(t);
+    retired_.clear();
+    ++textureFrees_;
 }
 
 SpriteCache::Texture SpriteCache::GetExact(Entry& e, float pixels) {

@@ -173,6 +173,10 @@ public:
     uint64_t textureChanges() const { return textureChanges_; }
     // Of those, the ones that freed textures (whose addresses a new texture may then take).
     uint64_t textureFrees() const { return textureFrees_; }
+    // Exact sizes pushed out by newer ones wait, undrawn, up to kRetiredKept of them, until
+    // the renderer has drawn a whole frame and calls this.
+    static constexpr size_t kRetiredKept = 8;
+    void FreeRetired();
     const SpriteLibrary& library() const { return *library_; }
 
 private:
@@ -235,6 +239,7 @@ private:
     int rasterisedThisFrame_ = 0;
     uint64_t textureChanges_ = 0;
     uint64_t textureFrees_ = 0;
+    std::vector<SDL_Texture*> retired_;
     bool sizesMoving_ = false;
     std::unique_ptr<Worker> worker_;
     std::unordered_map<uint64_t, Turned> turned_;    // by entry, side, angle step and flips
