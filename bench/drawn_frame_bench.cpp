@@ -229,9 +229,12 @@ int main(int argc, char** argv) {
                 if (std::fscanf(m, "%ld %ld", &pages, &resident) != 2) resident = 0;
                 std::fclose(m);
             }
-            std::printf("  memory frame %zu: %.1f MiB resident, %zu sprite textures (%s)\n", f,
-                        static_cast<double>(resident) * 4096 / (1 << 20), view.renderer().sprites().textureCount(),
-                        Phase(refs));
+            const platform::SpriteCache::Footprint fp = view.renderer().sprites().footprint();
+            auto mib = [](size_t b) { return static_cast<double>(b) / (1 << 20); };
+            std::printf("  memory frame %zu: %.1f MiB resident, %zu sprite textures (%s); sprite pixels %.1f MiB upright, "
+                        "%.1f MiB turned, %.1f MiB turn sources\n",
+                        f, static_cast<double>(resident) * 4096 / (1 << 20), view.renderer().sprites().textureCount(),
+                        Phase(refs), mib(fp.upright), mib(fp.turned), mib(fp.turnSources));
         }
     }
 

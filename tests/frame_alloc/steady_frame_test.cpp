@@ -155,3 +155,48 @@ TEST(SteadyFrame, DrawsWithoutAnyAllocation) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SteadyFrame, TurnsMadeAheadAreFirstDrawnWithoutAnAllocation) {
+    // A small sprite met turned gets the rest of its turns made in the next frames; each is
+    // first drawn later, as the sprite comes round, in a frame that is otherwise steady.
+    engine::World world{1};
+    platform::HeadlessLoop loop{world};
+    world.MakeCurrent();
+    engine::GameObject* cam = world.CreateObject("Camera");
+    cam->transform().localPosition = {0, 0, -10};
+    cam->AddComponent<engine::Camera>()->orthographicSize = 5;
+    // Two ways of drawing the same art at 36 px: plain, and tinted and translucent.
+    engine::Transform* spin[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        engine::GameObject* s = world.CreateObject("spinner");
+        s->transform().localPosition = {static_cast<float>(i * 3 - 2), 0, 0};
+        s->transform().localScale = {0.25f, 0.25f, 1};
+        auto* sr = s->AddComponent<engine::SpriteRenderer>();
+        sr->sprite = "halves";
+        if (i == 1) sr->color = {1, 0.5f, 0.5f, 0.6f};
+        spin[i] = &s->transform();
+    }
+    platform::OffscreenView view(1280, 720, Fixtures());
+    ASSERT_TRUE(view.ok()) << view.error();
+    auto step = [&](float degrees) {
+        for (engine::Transform* t : spin) t->localRotation = degrees;
+        loop.RunFrame();
+        view.Draw(world);
+    };
+    // Met at one angle; its other turns are made over the next frames, never drawn yet.
+    for (int i = 0; i < 20; ++i) step(10);
+    unsigned long long most = 0;
+    int frames = 0;
+    for (int k = 1; k < 170; ++k) {  // a new two-degree step in every frame
+        const unsigned long long before = g_allocations.load();
+        step(10.0f + 2.0f * static_cast<float>(k));
+        const unsigned long long n = g_allocations.load() - before;
+        most = std::max(most, n);
+        if (n) ++frames;
+    }
+    EXPECT_EQ(frames, 0) << "frames that allocated; the most in one frame: " << most;
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include "support/game_fixture.h"
 
 #include "core/result_count.h"
+#include "core/title_hint.h"
 #include "core/run_feedback.h"
 #include "data/settings.h"
 #include "world/edible.h"
@@ -282,6 +283,27 @@ TEST(ResultCount, NoRecordNoPop) {
     EXPECT_EQ(r.distance(), "321m");
     EXPECT_FALSE(r.g.gm().result_bestRecordText->enabled());
     EXPECT_TRUE(r.g.hw.loop.audio.Played("bestRecord").empty());
+}
+
+TEST(TitleHint, BreathesBetweenHalfAndFullInThirtyStepsASecond) {
+    // A title left alone redraws only when its line changes: thirty times a second, not at
+    // every frame of the display.
+    GameFixture g(1, true);
+    const Text* hint = g.gm().gameTitlePanel->GetComponent<TitleHint>()->hint;
+    ASSERT_NE(hint, nullptr);
+    float last = hint->color.a, lo = 1, hi = 0;
+    int changes = 0;
+    for (int i = 0; i < 120; ++i) {  // two seconds at 60 frames a second
+        g.frames(1);
+        changes += hint->color.a != last ? 1 : 0;
+        last = hint->color.a;
+        lo = std::min(lo, last);
+        hi = std::max(hi, last);
+    }
+    EXPECT_LE(changes, 60);
+    EXPECT_GE(changes, 55) << "still breathing smoothly";
+    EXPECT_NEAR(lo, 0.55f, 0.01f);
+    EXPECT_NEAR(hi, 1.0f, 0.01f);
 }
 
 TEST(TitleHint, SpaceClosesTheTitleAndAClickClosesItOnce) {

@@ -23,6 +23,16 @@ struct Scene {
         auto* label = AddElement(world, canvas, {-300, -200}, {400, 80});
         text = label->AddComponent<engine::Text>();
         text->text = "Play";
+        // A number caught mid-pop over the sprite, stretched: clipped, it would sample
+        // differently, so a redraw that touches it must take it whole.
+        auto* pop = AddElement(world, canvas, {-470, 0}, {300, 120});
+        auto* number = pop->AddComponent<engine::Text>();
+        number->text = "+37";
+        number->fontSize = 80;
+        number->outline = {0, 0, 0, 1};
+        pop->transform().localScale = {1.3f, 1.3f, 1};
+        // A translucent veil over the label and part of the button.
+        AddImage(world, canvas, {100, -200}, {800, 300}, "")->color = {0, 0, 0, 0.4f};
         world.Frame(1.0f / 60);
     }
     engine::World world;
@@ -53,6 +63,29 @@ TEST_P(IdleDraw, AnyVisibleChangeDrawsAndAStillFrameDoesNot) {
     EXPECT_TRUE(r.DrawIfChanged(s.world));
     EXPECT_FALSE(r.DrawIfChanged(s.world)) << "and still again once it has drawn";
     EXPECT_TRUE(r.DrawIfChanged(s.world, true)) << "forced";
+}
+
+int PixelsApart(const platform::OffscreenView& a, const platform::OffscreenView& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) n += a.Pixel(x, y) == b.Pixel(x, y) ? 0 : 1;
+    return n;
+}
+
+TEST_P(IdleDraw, ARedrawOfWhatChangedShowsWhatAWholeFrameShows) {
+    platform::OffscreenView view(640, 360, Fixtures()), whole(640, 360, Fixtures());
+    ASSERT_TRUE(view.ok() && whole.ok());
+    Scene s;
+    platform::SdlRenderer& r = view.renderer();
+    ASSERT_TRUE(r.DrawIfChanged(s.world));
+    EXPECT_FALSE(r.DrawIfChanged(s.world));
+    whole.Draw(s.world);
+    GetParam().change(s);
+    ASSERT_TRUE(r.DrawIfChanged(s.world));
+    SDL_RenderFlush(r.sdl());
+    whole.Draw(s.world);
+    SDL_RenderFlush(whole.renderer().sdl());
+    EXPECT_EQ(PixelsApart(view, whole), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IdleDraw, ::testing::Values(
@@ -89,6 +122,56 @@ TEST(IdleDraw, TheFrameDrawnAfterAChangeShowsIt) {
     SDL_RenderFlush(r.sdl());
     EXPECT_TRUE(Near(view.Pixel(int(there.x), int(there.y)), kRed));
     EXPECT_FALSE(Near(view.Pixel(int(here.x), int(here.y)), kRed));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IdleDraw, ASmallChangeRedrawsOnlyAroundIt) {
+    platform::OffscreenView view(640, 360, Fixtures());
+    Scene s;
+    platform::SdlRenderer& r = view.renderer();
+    ASSERT_TRUE(r.DrawIfChanged(s.world));
+    SDL_Rect dirty{};
+    EXPECT_FALSE(r.partial(&dirty)) << "the first frame is whole";
+    s.button->pressed = true;
+    ASSERT_TRUE(r.DrawIfChanged(s.world));
+    ASSERT_TRUE(r.partial(&dirty));
+    // The button's image: 200 x 100 canvas units at (300, 0), a third of a pixel each.
+    platform::ViewMapping m(platform::LetterboxView(640, 360), {}, 5);
+    const Vec2 c = m.CanvasToPixel({300, 0});
+    EXPECT_LE(dirty.x, int(c.x) - 33);
+    EXPECT_GE(dirty.x + dirty.w, int(c.x) + 33);
+    EXPECT_LE(dirty.w * dirty.h, 80 * 45) << dirty.w << " x " << dirty.h;
+    // Moved across the stretched number, the sprite takes all of the number into the redraw.
+    s.sprite->transform().localPosition.x -= 0.5f;
+    ASSERT_TRUE(r.DrawIfChanged(s.world));
+    ASSERT_TRUE(r.partial(&dirty));
+    const Vec2 left = m.WorldToPixel({-4, 0});  // the sprite's left edge, a unit wide
+    EXPECT_LE(dirty.x, int(left.x) - 15) << "the number's left part, away from the sprite";
+    EXPECT_TRUE(r.DrawIfChanged(s.world, true));
+    EXPECT_FALSE(r.partial(nullptr)) << "a forced frame is whole";
+}
+
+TEST(IdleDraw, WhatAnOpaquePanelHidesIsNotDrawnAndItsChangesDrawNothing) {
+    platform::OffscreenView view(640, 360, Fixtures());
+    Scene s;
+    // Over the whole view, as the title's backdrop is: opaque white, then purple on it.
+    engine::GameObject* top = AddCanvas(s.world, 5);
+    AddImage(s.world, top, {0, 0}, {1920, 1080}, "")->color = {1, 1, 1, 1};
+    AddImage(s.world, top, {0, 0}, {1920, 1080}, "")->color = {0.42f, 0.25f, 0.62f, 0.92f};
+    platform::SdlRenderer& r = view.renderer();
+    ASSERT_TRUE(r.DrawIfChanged(s.world));
+    s.sprite->transform().localPosition.x += 1;
+    s.sprite->transform().localRotation = 30;
+    s.text->text = "Pause";
+    EXPECT_FALSE(r.DrawIfChanged(s.world)) << "nothing under the panel shows";
+    SDL_RenderFlush(r.sdl());
+    platform::ViewMapping m(platform::LetterboxView(640, 360), {}, 5);
+    const Vec2 p = m.WorldToPixel({-2, 0});
+    // White under 92 % purple: (0.42 * 0.92 + 0.08) * 255 and so on.
+    EXPECT_TRUE(NearTol(view.Pixel(int(p.x), int(p.y)), platform::Rgba{119, 79, 166, 255}, 3)) << "the panel's colour";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace platform {
@@ -80,7 +81,10 @@ void SdlRenderer::BeginDraw() {
 void SdlRenderer::Draw(const engine::World& world) {
     BeginDraw();
     dry_ = false;
+    partial_ = false;
+    opsValid_ = false;
     Pass(world);
+    sprites_.FreeRetired();
     if (frame_ % 60 == 0) EvictTexts();
 }
 
@@ -89,23 +93,112 @@ bool SdlRenderer::DrawIfChanged(const engine::World& world, bool force) {
     // Textures made during the walk (a new size, a new text) count as a change.
     const uint64_t texturesBefore = sprites_.textureChanges() + textTextures_;
     dry_ = true;
-    print_ = 0x84222325cbf29ce4ull;
+    ops_.clear();
     Pass(world);
     dry_ = false;
-    const uint64_t print = print_ ^ ((sprites_.textureChanges() + textTextures_) * 0x9e3779b97f4a7c15ull);
-    const bool same = drewOnce_ && print == lastPrint_ && sprites_.textureChanges() + textTextures_ == texturesBefore;
+    print_ = 0x84222325cbf29ce4ull;
+    for (const Op& op : ops_) print_ = (print_ ^ op.hash) * 0x100000001b3ull;
+    const uint64_t texturesAfter = sprites_.textureChanges() + textTextures_;
+    const uint64_t print = print_ ^ (texturesAfter * 0x9e3779b97f4a7c15ull);
+    const bool texturesSame = texturesAfter == texturesBefore;
+    const bool same = drewOnce_ && print == lastPrint_ && texturesSame;
+    partial_ = false;
     if (same && !force) return false;
+    // A texture made since is drawn by a call of its own address; one freed since may have
+    // given its address to another, which the calls kept could not tell apart.
+    const bool noneFreed = sprites_.textureFrees() + textFrees_ == lastFrees_;
+    SDL_Rect dirty{};
+    if (!force && drewOnce_ && noneFreed && DirtyRect(dirty)) {
+        partial_ = true;
+        dirty_ = {dirty.x, dirty.y, dirty.w, dirty.h};
+        clipToDirty_ = true;
+    }
     Pass(world);
+    clipToDirty_ = false;
     lastPrint_ = print;
     drewOnce_ = true;
+    ops_.swap(lastOps_);
+    // A texture made while drawing (a sliced image put together) drew calls the walk did not
+    // see: the calls kept do not describe the pixels on screen.
+    opsValid_ = sprites_.textureChanges() + textTextures_ == texturesAfter;
     // Evicting frees textures, which the next walk sees as a change: only after a real draw.
     if (frame_ % 60 == 0) EvictTexts();
+    // None of these is on screen, and a whole frame was just drawn.
+    if (!partial_) sprites_.FreeRetired();
+    lastFrees_ = opsValid_ ? sprites_.textureFrees() + textFrees_ : ~uint64_t{0};
     return true;
 }
 
+bool SdlRenderer::partial(SDL_Rect* rect) const {
+    if (partial_ && rect) *rect = SDL_Rect{dirty_[0], dirty_[1], dirty_[2], dirty_[3]};
+    return partial_;
+}
+
+bool SdlRenderer::DirtyRect(SDL_Rect& out) {
+    // Only over pixels this renderer drew itself, as the calls kept say, one for one.
+    if (!software_ || !opsValid_ || ops_.size() != lastOps_.size() || !SoftwareTarget()) return false;
+    int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+    auto add = [&](const Op& o) {
+        x0 = std::min(x0, o.x0);
+        y0 = std::min(y0, o.y0);
+        x1 = std::max(x1, o.x1);
+        y1 = std::max(y1, o.y1);
+    };
+    // Opaque fills drawn alike in both frames, and what lies under each: a change there
+    // shows nowhere (the tutorial's breathing picture under the title's backdrop).
+    covers_.clear();
+    for (size_t j = 0; j < ops_.size(); ++j)
+        if (ops_[j].covers && ops_[j].hash == lastOps_[j].hash) covers_.push_back(j);
+    auto hidden = [&](size_t i, const Op& o) {
+        for (size_t j : covers_)
+            if (j > i && o.x0 >= ops_[j].cx0 && o.y0 >= ops_[j].cy0 && o.x1 <= ops_[j].cx1 && o.y1 <= ops_[j].cy1) return true;
+        return false;
+    };
+    for (size_t i = 0; i < ops_.size(); ++i) {
+        if (ops_[i].hash == lastOps_[i].hash) continue;
+        if (ops_[i].kind != OpKind::State && lastOps_[i].kind != OpKind::State && hidden(i, ops_[i]) && hidden(i, lastOps_[i]))
+            continue;
+        if (ops_[i].kind == OpKind::State || lastOps_[i].kind == OpKind::State) return false;
+        add(ops_[i]);
+        add(lastOps_[i]);
+    }
+    if (x0 >= x1 || y0 >= y1) return false;
+    // A call that clipping would draw differently comes in whole, which may take in others.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (size_t i = 0; i < ops_.size(); ++i) {
+            const Op& o = ops_[i];
+            if (o.kind != OpKind::Whole || o.x1 <= x0 || o.x0 >= x1 || o.y1 <= y0 || o.y0 >= y1) continue;
+            if ((o.x0 >= x0 && o.y0 >= y0 && o.x1 <= x1 && o.y1 <= y1) || hidden(i, o)) continue;
+            add(o);
+            grew = true;
+        }
+    }
+    int tw = 0, th = 0;
+    SDL_GetRendererOutputSize(renderer_, &tw, &th);
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, tw);
+    y1 = std::min(y1, th);
+    // Past half the target a whole frame costs about the same, and presents in one piece.
+    if (x1 <= x0 || y1 <= y0 || 2LL * (x1 - x0) * (y1 - y0) > static_cast<long long>(tw) * th) return false;
+    out = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+void SdlRenderer::BeginOp(char op, float x0, float y0, float x1, float y1, OpKind kind) {
+    // Not a number or far off: as if it covered everything, which draws the whole frame.
+    auto lo = [](float v) { return v > -1e6f ? static_cast<int>(std::floor(std::min(v, 1e6f))) - 1 : -1000000; };
+    auto hi = [](float v) { return v < 1e6f ? static_cast<int>(std::ceil(std::max(v, -1e6f))) + 1 : 1000000; };
+    ops_.push_back(Op{0xcbf29ce484222325ull, lo(x0), lo(y0), hi(x1), hi(y1), kind});
+    Mix(&op, 1);
+}
+
 void SdlRenderer::Mix(const void* p, size_t n) {
+    if (ops_.empty()) return;
+    uint64_t& h = ops_.back().hash;
     const auto* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) print_ = (print_ ^ b[i]) * 0x100000001b3ull;
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
 }
 
 void SdlRenderer::MixTexture(SDL_Texture* tex) {
@@ -137,8 +230,13 @@ void SdlRenderer::Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& d
         else SDL_RenderCopyF(renderer_, tex, src, &dst);
         return;
     }
-    const char op = 'c';
-    Mix(&op, 1);
+    int sw = -1, sh = -1;
+    if (src) sw = src->w, sh = src->h;
+    else if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &sw, &sh);
+    // A 1:1 copy (as the software renderer truncates) is cut exactly by a clip; a scaled one
+    // samples from where the cut falls.
+    const bool exact = tex && !scaledOnly && static_cast<int>(dst.w) == sw && static_cast<int>(dst.h) == sh;
+    BeginOp('c', dst.x, dst.y, dst.x + dst.w, dst.y + dst.h, exact ? OpKind::Exact : OpKind::Whole);
     MixTexture(tex);
     if (src) Mix(src, sizeof *src);
     Mix(&dst, sizeof dst);
@@ -198,8 +296,9 @@ void SdlRenderer::CopyEx(SDL_Texture* tex, const SDL_FRect& dst, double angle, i
         SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
-    const char op = 'x';
-    Mix(&op, 1);
+    const float r = 0.5f * std::sqrt(dst.w * dst.w + dst.h * dst.h);
+    const float cx = dst.x + dst.w * 0.5f, cy = dst.y + dst.h * 0.5f;
+    BeginOp('x', cx - r, cy - r, cx + r, cy + r, OpKind::Whole);
     MixTexture(tex);
     Mix(&dst, sizeof dst);
     Mix(&angle, sizeof angle);
@@ -234,9 +333,22 @@ void SdlRenderer::Fill(const SDL_FRect& r) {
         pending_ = {true, r.x, r.y, r.w, r.h, {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])}, a};
         return;
     }
-    const char op = 'f';
-    Mix(&op, 1);
+    BeginOp('f', r.x, r.y, r.x + r.w, r.y + r.h, OpKind::Exact);
     MixDrawState();
+    Uint8 c[4] = {};
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawColor(renderer_, &c[0], &c[1], &c[2], &c[3]);
+    SDL_GetRenderDrawBlendMode(renderer_, &blend);
+    if (blend == SDL_BLENDMODE_NONE || (blend == SDL_BLENDMODE_BLEND && c[3] == 255)) {
+        // The pixels it surely paints, however SDL rounds its edges, and inside the clip.
+        Op& o = ops_.back();
+        o.cx0 = o.x0 + 3, o.cy0 = o.y0 + 3, o.cx1 = o.x1 - 4, o.cy1 = o.y1 - 4;
+        if (dryClipOn_) {
+            o.cx0 = std::max(o.cx0, dryClip_[0]), o.cy0 = std::max(o.cy0, dryClip_[1]);
+            o.cx1 = std::min(o.cx1, dryClip_[0] + dryClip_[2]), o.cy1 = std::min(o.cy1, dryClip_[1] + dryClip_[3]);
+        }
+        o.covers = o.cx1 > o.cx0 && o.cy1 > o.cy0;
+    }
     Mix(&r, sizeof r);
 }
 
@@ -314,8 +426,12 @@ void SdlRenderer::FillRects(const SDL_FRect* r, int n) {
         SDL_RenderFillRectsF(renderer_, r, n);
         return;
     }
-    const char op = 'F';
-    Mix(&op, 1);
+    float x0 = 1e7f, y0 = 1e7f, x1 = -1e7f, y1 = -1e7f;
+    for (int i = 0; i < n; ++i) {
+        x0 = std::min(x0, r[i].x), y0 = std::min(y0, r[i].y);
+        x1 = std::max(x1, r[i].x + r[i].w), y1 = std::max(y1, r[i].y + r[i].h);
+    }
+    BeginOp('F', x0, y0, x1, y1, OpKind::Exact);
     MixDrawState();
     Mix(r, sizeof *r * static_cast<size_t>(n));
 }
@@ -326,8 +442,12 @@ void SdlRenderer::Geometry(SDL_Texture* tex, const SDL_Vertex* v, int nv, const 
         SDL_RenderGeometry(renderer_, tex, v, nv, idx, ni);
         return;
     }
-    const char op = 'g';
-    Mix(&op, 1);
+    float x0 = 1e7f, y0 = 1e7f, x1 = -1e7f, y1 = -1e7f;
+    for (int i = 0; i < nv; ++i) {
+        x0 = std::min(x0, v[i].position.x), y0 = std::min(y0, v[i].position.y);
+        x1 = std::max(x1, v[i].position.x), y1 = std::max(y1, v[i].position.y);
+    }
+    BeginOp('g', x0, y0, x1, y1, OpKind::Whole);
     MixTexture(tex);
     Mix(v, sizeof *v * static_cast<size_t>(nv));
     Mix(idx, sizeof *idx * static_cast<size_t>(ni));
@@ -336,11 +456,19 @@ void SdlRenderer::Geometry(SDL_Texture* tex, const SDL_Vertex* v, int nv, const 
 void SdlRenderer::SetClip(const SDL_Rect* clip) {
     if (!dry_) {
         FlushFill();
-        SDL_RenderSetClipRect(renderer_, clip);
+        if (!clipToDirty_) {
+            SDL_RenderSetClipRect(renderer_, clip);
+            return;
+        }
+        const SDL_Rect dirty{dirty_[0], dirty_[1], dirty_[2], dirty_[3]};
+        SDL_Rect c = dirty;
+        if (clip && !SDL_IntersectRect(clip, &dirty, &c)) c = SDL_Rect{dirty.x, dirty.y, 0, 0};
+        SDL_RenderSetClipRect(renderer_, &c);
         return;
     }
-    const char op = 'k';
-    Mix(&op, 1);
+    BeginOp('k', 0, 0, 0, 0, OpKind::State);
+    dryClipOn_ = clip != nullptr;
+    if (clip) dryClip_ = {clip->x, clip->y, clip->w, clip->h};
     if (clip) Mix(clip, sizeof *clip);
 }
 
@@ -382,8 +510,7 @@ void SdlRenderer::Pass(const engine::World& world) {
             FlushFill();
             SDL_RenderClear(renderer_);
         }
-        const char op = '0';
-        if (dry_) Mix(&op, 1);
+        if (dry_) BeginOp('0', 0, 0, 0, 0, OpKind::State);
         return;
     }
     // Only the bars: the view is filled next, and a software frame pays for every pixel.
@@ -397,7 +524,8 @@ void SdlRenderer::Pass(const engine::World& world) {
     Fill(SDL_FRect{static_cast<float>(clip.x), static_cast<float>(clip.y), static_cast<float>(clip.w), static_cast<float>(clip.h)});
     // Nothing of either layer spills into the bars.
     SetClip(&clip);
-    DrawWorld(world);
+    CollectCanvases(world);
+    if (coverRoot_ == 0) DrawWorld(world);
     DrawCanvases(world);
     SetClip(nullptr);
 }

@@ -17,12 +17,19 @@
 //   drawn through the main camera after the last canvas of order at most their
 //   uiCanvasOrder, before the canvases above it.
 // A sprite that cannot be loaded draws a magenta-outlined box in its place.
+// What an opaque plain image over the whole view hides (the title's backdrop over the world
+// and the panels under it) is not drawn at all: the frame looks the same.
 //
 // DrawIfChanged(world) draws only when the frame would differ from the last one it drew: it
 // first walks the frame without touching a pixel, fingerprinting every drawing call with
 // its arguments and texture state (tint, alpha, blend), and draws for real only when that
 // fingerprint changed, a texture was made or freed since, or `force` is set. A panel that
 // stands still then costs a walk of its tree, not a software fill of the whole target.
+// On the software renderer, when only some calls changed (a line breathing, a counter), it
+// redraws only the rectangle they cover, clipped, over the pixels of the last frame, and
+// partial() gives that rectangle for presenting just it. A call that SDL does not draw the
+// same when clipped (a scaled or turned copy, a shape) is taken whole into the rectangle, so
+// the pixels are those of a full redraw.
 #include "engine/math.h"
 #include "engine/ui.h"
 #include "platform/sdl/sprites.h"
@@ -74,6 +81,9 @@ public:
     void Draw(const engine::World& world);
     // Returns true when it drew (and the caller should present).
     bool DrawIfChanged(const engine::World& world, bool force = false);
+    // After DrawIfChanged drew: true when it drew only `*rect` (the rest of the target still
+    // holds the frame before).
+    bool partial(SDL_Rect* rect) const;
     // Rasterises every sprite for a target of `pixelHeight` and opens the default fonts, so
     // the first frames do not stall.
     void Warm(int pixelHeight);
@@ -92,7 +102,10 @@ public:
     SDL_Renderer* sdl() const { return renderer_; }
     // The surface a software renderer made with SDL_CreateSoftwareRenderer draws into; the
     // window's surface is found without it. Translucent fills then blend straight into it.
-    void SetTargetSurface(SDL_Surface* surface) { surface_ = surface; }
+    void SetTargetSurface(SDL_Surface* surface) {
+        surface_ = surface;
+        sprites_.SetTargetSurface(surface);
+    }
     SpriteCache& sprites() { return sprites_; }
     size_t cachedTexts() const { return texts_.size(); }
     // Texts and glyphs laid out while drawing (not ahead), ever: for tests of what is made ahead.
@@ -128,12 +141,26 @@ private:
     bool BlendFillDirect(const SDL_FRect& r, uint8_t red, uint8_t green, uint8_t blue, uint8_t a);
     void Geometry(SDL_Texture* tex, const SDL_Vertex* v, int nv, const int* idx, int ni);
     void SetClip(const SDL_Rect* clip);
+    // How a call behaves when clipped: drawn exactly as unclipped inside the clip, drawn
+    // differently (taken whole into a redrawn rectangle), or a state change with no pixels.
+    enum class OpKind : uint8_t { Exact, Whole, State };
+    struct Op {
+        uint64_t hash;
+        int x0, y0, x1, y1;  // the pixels it may touch, a pixel wider on every side
+        OpKind kind;
+        bool covers = false;  // an opaque fill: hides what was drawn under cx0..cy1
+        int cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+    };
+    // Starts a call's fingerprint (dry pass only).
+    void BeginOp(char op, float x0, float y0, float x1, float y1, OpKind kind);
+    bool DirtyRect(SDL_Rect& out);
     void Mix(const void* p, size_t n);
     void MixTexture(SDL_Texture* tex);
     void MixDrawState();
     void DrawWorld(const engine::World& world);
     void DrawSprite(const engine::SpriteRenderer& sr);
     void DrawParticles(const engine::ParticleSystem& ps);
+    void CollectCanvases(const engine::World& world);
     void DrawCanvases(const engine::World& world);
     void DrawTree(const engine::Transform& t);
     void DrawImage(const engine::Image& img);
@@ -176,6 +203,7 @@ private:
     std::vector<Item> uiParticles_;
     std::vector<engine::GameObject*> rootScratch_;
     std::vector<CanvasRoot> canvasRoots_;
+    size_t coverRoot_ = 0;  // 1 + the canvas root whose opaque image hides all before it, or 0
     std::unordered_map<std::string, TextEntry> texts_;
     std::string keyScratch_;
     bool warmingDigits_ = false;
@@ -202,8 +230,18 @@ private:
     uint64_t print_ = 0;      // the fingerprint of the pass
     uint64_t lastPrint_ = 0;  // of the last frame drawn by DrawIfChanged
     bool drewOnce_ = false;
+    std::vector<Op> ops_, lastOps_;  // the calls of this walk and of the frame on screen
+    bool clipToDirty_ = false;       // drawing only dirty_
+    std::array<int, 4> dirty_{};     // x, y, w, h
+    bool partial_ = false;           // the last draw was only dirty_
+    bool opsValid_ = false;          // lastOps_ are what the target shows
+    bool dryClipOn_ = false;         // the clip of the walk, for what an opaque fill hides
+    std::array<int, 4> dryClip_{};
+    std::vector<size_t> covers_;     // scratch of DirtyRect
     uint64_t textTextures_ = 0;  // text textures made or freed, ever
     uint64_t textsMadeWhileDrawing_ = 0;
+    uint64_t textFrees_ = 0;     // of those, freed
+    uint64_t lastFrees_ = 0;     // textures freed, ever, when the frame on screen was drawn
     float lastCamSize_ = 0;
     bool haveCamSize_ = false;
     bool zooming_ = false;  // the camera changed size since the last frame

@@ -225,9 +225,13 @@ SpriteCache::Texture SpriteCache::MakeTurn(Entry* e, int side, int step, bool fl
     if (!ahead) ++textureChanges_;
     t.w = turnedSurface->w;
     t.h = turnedSurface->h;
-    SDL_FreeSurface(turnedSurface);
-    if (!t.texture) return {};
+    if (!t.texture) {
+        SDL_FreeSurface(turnedSurface);
+        return {};
+    }
     SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    MapBlit(t.texture, turnedSurface, static_cast<unsigned>(key % kTurnLooks));
+    SDL_FreeSurface(turnedSurface);
     const size_t bytes = static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 4;
     if (turned_.size() >= kTurnedKept || turnedBytes_ + bytes > kTurnedBytes) {
         // Full: the least recently drawn half goes, so this is rare. Small turns (particles)
@@ -244,6 +248,7 @@ SpriteCache::Texture SpriteCache::MakeTurn(Entry* e, int side, int step, bool fl
             turned_.erase(it);
         }
         ++textureChanges_;
+        ++textureFrees_;
         for (auto it = upright_.begin(); it != upright_.end();) {
             if (it->second.lastUsed + 600 < frame_) {
                 SDL_FreeSurface(it->second.surface);
@@ -256,6 +261,60 @@ SpriteCache::Texture SpriteCache::MakeTurn(Entry* e, int side, int step, bool fl
     turned_.emplace(key, Turned{t, frame_});
     turnedBytes_ += bytes;
     return t;
+}
+
+void SpriteCache::MapBlit(SDL_Texture* texture, SDL_Surface* pixels, unsigned look) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) == 0 ||
+        SDL_GetRenderTarget(renderer_) != nullptr || pixels->format->format != SDL_PIXELFORMAT_ARGB8888)
+        return;
+    // A pixel of alpha 0 blends to nothing whatever tint or alpha it is drawn with.
+    int px = -1, py = -1;
+    for (int y = 0; y < pixels->h && px < 0; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch);
+        for (int x = 0; x < pixels->w; ++x)
+            if ((row[x] >> 24) == 0) {
+                px = x, py = y;
+                break;
+            }
+    }
+    // Inside the clip, or SDL cuts the copy away before it builds anything.
+    SDL_Rect clip{};
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_RenderGetClipRect(renderer_, &clip);
+        if (clip.w < 2 || clip.h < 1) return;
+    }
+    // With no such pixel (a square turned a right angle) the two target pixels it covers are
+    // put back as they were.
+    SDL_Surface* target = target_;
+    if (!target) {
+        SDL_Window* window = SDL_RenderGetWindow(renderer_);
+        target = window ? SDL_GetWindowSurface(window) : nullptr;
+    }
+    int tw = 0, th = 0;
+    Uint32 kept[2] = {};
+    Uint32* at = nullptr;
+    if (px < 0) {
+        if (!target || target->format->BytesPerPixel != 4 || SDL_GetRendererOutputSize(renderer_, &tw, &th) != 0 ||
+            target->w != tw || target->h != th || clip.x + 2 > tw || clip.y + 1 > th)
+            return;
+        px = py = 0;
+        SDL_RenderFlush(renderer_);
+        at = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + clip.y * target->pitch) + clip.x;
+        kept[0] = at[0], kept[1] = at[1];
+    }
+    // The blit depends on which of tint, alpha and scaling are on, not on their values.
+    const Uint8 c = (look & 1u) != 0 ? 254 : 255, a = (look & 2u) != 0 ? 254 : 255;
+    SDL_SetTextureColorMod(texture, c, c, c);
+    SDL_SetTextureAlphaMod(texture, a);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    const SDL_Rect src{px, py, 1, 1};
+    const SDL_Rect dst{clip.x, clip.y, (look & 4u) != 0 ? 2 : 1, 1};
+    SDL_RenderCopy(renderer_, texture, &src, &dst);
+    if (at) {
+        SDL_RenderFlush(renderer_);
+        at[0] = kept[0], at[1] = kept[1];
+    }
 }
 
 void SpriteCache::WarmTurns() {
@@ -331,10 +390,12 @@ struct SpriteCache::Worker {
 SpriteCache::SpriteCache(SDL_Renderer* renderer, std::shared_ptr<const SpriteLibrary> library)
     : renderer_(renderer), library_(std::move(library)) {
     if (!library_) library_ = std::make_shared<SpriteLibrary>();
+    retired_.reserve(kRetiredKept);
 }
 
 SpriteCache::~SpriteCache() {
     worker_.reset();
+    for (SDL_Texture* t : retired_) SDL_DestroyTexture(t);
     for (auto& [key, t] : turned_) SDL_DestroyTexture(t.tex.texture);
     for (auto& [key, u] : upright_) SDL_FreeSurface(u.surface);
     for (auto& [name, e] : entries_) {
@@ -448,9 +509,20 @@ void SpriteCache::AddExact(Entry& e, int side, Texture t) {
     if (e.exact.size() <= kExactPerSprite) return;
     auto oldest = std::min_element(e.exact.begin(), e.exact.end(),
                                    [](const Exact& a, const Exact& b) { return a.lastUsed < b.lastUsed; });
-    SDL_DestroyTexture(oldest->tex.texture);
+    // Kept until the next whole frame: freed now, its address could go to a new texture, and
+    // a frame that redraws only what changed could not tell the two apart (a breathing
+    // picture's sizes come and go every few frames).
+    if (retired_.size() >= kRetiredKept) FreeRetired();
+    retired_.push_back(oldest->tex.texture);
     ++textureChanges_;
     e.exact.erase(oldest);
+}
+
+void SpriteCache::FreeRetired() {
+    if (retired_.empty()) return;
+    for (SDL_Texture* t : retired_) SDL_DestroyTexture(t);
+    retired_.clear();
+    ++textureFrees_;
 }
 
 SpriteCache::Texture SpriteCache::GetExact(Entry& e, float pixels) {
@@ -541,7 +613,7 @@ void SpriteCache::SweepExact() {
             SDL_DestroyTexture(x.tex.texture);
             return true;
         });
-        if (e.exact.size() != before) ++textureChanges_;
+        if (e.exact.size() != before) ++textureChanges_, ++textureFrees_;
     }
 }
 
@@ -668,6 +740,18 @@ size_t SpriteCache::textureCount() const {
     size_t n = 0;
     for (const auto& [name, e] : entries_) n += e.buckets.size() + e.exact.size();
     return n;
+}
+
+SpriteCache::Footprint SpriteCache::footprint() const {
+    Footprint f;
+    auto bytes = [](const Texture& t) { return static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 4; };
+    for (const auto& [name, e] : entries_) {
+        for (const Bucket& b : e.buckets) f.upright += bytes(b.tex);
+        for (const Exact& x : e.exact) f.upright += bytes(x.tex);
+    }
+    f.turned = turnedBytes_;
+    for (const auto& [key, u] : upright_) f.turnSources += static_cast<size_t>(u.surface->h) * static_cast<size_t>(u.surface->pitch);
+    return f;
 }
 
 } // namespace platform

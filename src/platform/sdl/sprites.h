@@ -146,6 +146,9 @@ public:
     void SetBackgroundRasterising(bool on);
     bool backgroundRasterising() const { return worker_ != nullptr; }
     void SetSizesMoving(bool moving) { sizesMoving_ = moving; }
+    // The surface a software renderer made with SDL_CreateSoftwareRenderer draws into (a
+    // window's is found without it).
+    void SetTargetSurface(SDL_Surface* surface) { target_ = surface; }
     // The exact size `side` when it is cached, else empty; nothing is made or queued.
     Texture Cached(std::string_view name, int side);
     // Queues the exact size `side` on the workers unless it is cached or queued already, even
@@ -169,8 +172,20 @@ public:
     };
     void PreloadSizes(const std::vector<SizeAsk>& asks);
     size_t textureCount() const;
+    // Pixels held, in bytes: upright textures (exact sizes and buckets), turned textures, and
+    // the upright surfaces turns are made from.
+    struct Footprint {
+        size_t upright = 0, turned = 0, turnSources = 0;
+    };
+    Footprint footprint() const;
     // Textures made or freed so far: a change means something may draw differently.
     uint64_t textureChanges() const { return textureChanges_; }
+    // Of those, the ones that freed textures (whose addresses a new texture may then take).
+    uint64_t textureFrees() const { return textureFrees_; }
+    // Exact sizes pushed out by newer ones wait, undrawn, up to kRetiredKept of them, until
+    // the renderer has drawn a whole frame and calls this.
+    static constexpr size_t kRetiredKept = 8;
+    void FreeRetired();
     const SpriteLibrary& library() const { return *library_; }
 
 private:
@@ -204,6 +219,11 @@ private:
     // `ahead` when made before it is drawn.
     Texture MakeTurn(Entry* e, int side, int step, bool flipX, bool flipY, uint64_t key, bool ahead);
     void WarmTurns();
+    // Has SDL's software blitter build the blit of a new turn onto the target now, the way
+    // `look` draws it, by copying one transparent pixel of `pixels`: otherwise the turn's
+    // first draw builds it (an allocation), and turns made ahead are first drawn in later,
+    // steady frames.
+    void MapBlit(SDL_Texture* texture, SDL_Surface* pixels, unsigned look);
     struct TurnWarm {
         Entry* entry;
         int side;
@@ -224,11 +244,14 @@ private:
     void AddExact(Entry& e, int side, Texture t);
 
     SDL_Renderer* renderer_;
+    SDL_Surface* target_ = nullptr;
     std::shared_ptr<const SpriteLibrary> library_;
     std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> entries_;
     uint64_t frame_ = 0;
     int rasterisedThisFrame_ = 0;
     uint64_t textureChanges_ = 0;
+    uint64_t textureFrees_ = 0;
+    std::vector<SDL_Texture*> retired_;
     bool sizesMoving_ = false;
     std::unique_ptr<Worker> worker_;
     std::unordered_map<uint64_t, Turned> turned_;    // by entry, side, angle step and flips

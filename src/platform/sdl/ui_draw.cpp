@@ -151,7 +151,7 @@ void PutBar(engine::Image::FillMethod method, const Box& box, const SpriteCache:
 
 } // namespace
 
-void SdlRenderer::DrawCanvases(const engine::World& world) {
+void SdlRenderer::CollectCanvases(const engine::World& world) {
     // Scratch kept between frames, and a sort that needs no buffer: the roots come in
     // creation order, so (order, position) sorts them as a stable sort by order would.
     world.RootsInto(rootScratch_);
@@ -164,6 +164,39 @@ void SdlRenderer::DrawCanvases(const engine::World& world) {
     std::sort(canvasRoots_.begin(), canvasRoots_.end(), [](const CanvasRoot& a, const CanvasRoot& b) {
         return a.order != b.order ? a.order < b.order : a.index < b.index;
     });
+    // The topmost canvas with an opaque plain image over the whole view near its root (the
+    // title's backdrop): nothing drawn before it shows, and a software frame pays for every
+    // pixel of it (and for the sizes a breathing picture under it would ask for).
+    coverRoot_ = 0;
+    const PixelRect v = map_.view();
+    auto covers = [&](const engine::GameObject& g) {
+        if (!g.activeInHierarchy()) return false;
+        const auto* img = g.GetComponent<engine::Image>();
+        const auto* rect = g.GetComponent<engine::UIRect>();
+        if (!img || !rect || !img->enabled() || img->type != engine::Image::Type::Simple) return false;
+        const ImageLook look = LookOf(*img);
+        if (!look.sprite.empty() || ColorByte(look.color.a) != 255) return false;
+        const Box b = PixelBox(map_, rect->CanvasCenter(), rect->CanvasHalfSize());
+        // As the software renderer places a float rectangle: truncated.
+        const int x = static_cast<int>(b.x), y = static_cast<int>(b.y);
+        return x <= v.x && y <= v.y && x + static_cast<int>(b.w) >= v.x + v.w && y + static_cast<int>(b.h) >= v.y + v.h;
+    };
+    for (size_t k = canvasRoots_.size(); k-- > 0;) {
+        const engine::Transform& root = canvasRoots_[k].root->transform();
+        bool found = covers(root.gameObject());
+        for (const engine::Transform* child : root.children()) {
+            if (found) break;
+            found = covers(child->gameObject());
+            for (const engine::Transform* grandchild : child->children()) found = found || covers(grandchild->gameObject());
+        }
+        if (found) {
+            coverRoot_ = k + 1;
+            return;
+        }
+    }
+}
+
+void SdlRenderer::DrawCanvases(const engine::World& world) {
     // Particle systems of the UI layer, each after the last canvas at or below its order.
     const auto& systems = world.particles();
     uiParticles_.clear();
@@ -176,15 +209,18 @@ void SdlRenderer::DrawCanvases(const engine::World& world) {
         return a.order != b.order ? a.order < b.order : a.index < b.index;
     });
     size_t next = 0;
-    auto particlesUpTo = [&](long order) {
+    auto particlesUpTo = [&](long order, bool hidden) {
         for (; next < uiParticles_.size() && systems[uiParticles_[next].index]->uiCanvasOrder <= order; ++next)
-            DrawParticles(*systems[uiParticles_[next].index]);
+            if (!hidden) DrawParticles(*systems[uiParticles_[next].index]);
     };
-    for (const CanvasRoot& c : canvasRoots_) {
-        particlesUpTo(static_cast<long>(c.order) - 1);
-        DrawTree(c.root->transform());
+    for (size_t k = 0; k < canvasRoots_.size(); ++k) {
+        const CanvasRoot& c = canvasRoots_[k];
+        // Under the cover: the canvases before its own, and the particles below it.
+        const bool hidden = coverRoot_ > 0 && k + 1 < coverRoot_;
+        particlesUpTo(static_cast<long>(c.order) - 1, coverRoot_ > 0 && k < coverRoot_);
+        if (!hidden) DrawTree(c.root->transform());
     }
-    particlesUpTo(std::numeric_limits<long>::max());
+    particlesUpTo(std::numeric_limits<long>::max(), false);
 }
 
 void SdlRenderer::DrawTree(const engine::Transform& t) {
@@ -561,6 +597,7 @@ void SdlRenderer::EvictTexts() {
             SDL_DestroyTexture(it->second.texture);
             it = sliced_.erase(it);
             ++textTextures_;
+            ++textFrees_;
         } else {
             ++it;
         }
@@ -571,6 +608,7 @@ void SdlRenderer::EvictTexts() {
             SDL_DestroyTexture(it->second.outline);
             it = texts_.erase(it);
             ++textTextures_;
+            ++textFrees_;
         } else {
             ++it;
         }
