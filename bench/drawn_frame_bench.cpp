@@ -12,6 +12,9 @@
 //
 //   drawn_frame_bench [--seed N] [--seconds S] [--warmup S]
 //
+// QUORVELLE_BENCH_SHOTS=FIRST-LAST writes those frames as PNGs into QUORVELLE_BENCH_SHOTS_DIR
+// (default ./frames), to compare what two builds draw; the frames written are slower.
+//
 // Prints the allocations per frame after the warm-up (median, p99, max, frames with none),
 // the frame-time p50 / p99 / max, and the frames above 8 ms with what the game was doing.
 #include "core/game_manager.h"
@@ -199,6 +202,15 @@ int main(int argc, char** argv) {
         const auto t1 = std::chrono::steady_clock::now();
         const double c1 = threadCpuMs();
         g_recording = false;
+        static const char* shotsText = std::getenv("QUORVELLE_BENCH_SHOTS");
+        static const long shotsFrom = shotsText ? std::atol(shotsText) : -1;
+        static const long shotsTo = shotsText && std::strchr(shotsText, '-') ? std::atol(std::strchr(shotsText, '-') + 1) : shotsFrom;
+        if (static_cast<long>(f) >= shotsFrom && static_cast<long>(f) <= shotsTo) {
+            const char* dir = std::getenv("QUORVELLE_BENCH_SHOTS_DIR");
+            std::string err;
+            if (!view.SavePng(std::string(dir ? dir : "frames") + "/frame-" + std::to_string(f) + ".png", &err))
+                std::fprintf(stderr, "drawn_frame_bench: %s\n", err.c_str());
+        }
         frames.push_back({std::chrono::duration<double, std::milli>(t1 - t0).count(), c1 - c0, g_allocations.load() - before,
                           g_pilotAllocations.load() - pilotBefore, Phase(refs)});
         if (std::getenv("QUORVELLE_BENCH_MEMORY") && f % 300 == 0) {
