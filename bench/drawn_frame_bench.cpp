@@ -254,12 +254,14 @@ int main(int argc, char** argv) {
     const long listFrom = listText ? std::atol(listText) : -1;
     const long listTo = listText && std::strchr(listText, '-') ? std::atol(std::strchr(listText, '-') + 1) : listFrom;
     int shown = 0;
-    for (size_t f = 0; f < frames.size() && shown < 200; ++f)
-        if (frames[f].ms > 8 || frames[f].cpuMs > 8 ||
-            (static_cast<long>(f) >= listFrom && static_cast<long>(f) <= listTo)) {
+    // The frames of the range all; of the others above 8 ms, the first 200.
+    for (size_t f = 0; f < frames.size(); ++f) {
+        const bool listed = static_cast<long>(f) >= listFrom && static_cast<long>(f) <= listTo;
+        if (listed || ((frames[f].ms > 8 || frames[f].cpuMs > 8) && shown < 200)) {
             std::printf("  frame %zu: %.1f ms, %.1f ms CPU (%s)\n", f, frames[f].ms, frames[f].cpuMs, frames[f].phase);
-            ++shown;
+            if (!listed) ++shown;
         }
+    }
     {
         // Identical stacks together, the most frequent first.
         std::vector<std::pair<int, std::string>> stacks;

@@ -58,6 +58,8 @@ SdlRenderer::~SdlRenderer() {
     }
     SDL_DestroyTexture(disc_);
     for (auto& [key, e] : sliced_) SDL_DestroyTexture(e.texture);
+    for (TurnSlot& s : turnSlots_) SDL_DestroyTexture(s.texture);
+    for (PixelSource& p : pixelSources_) SDL_FreeSurface(p.pixels);
 }
 
 ViewMapping SdlRenderer::mapping() const { return map_; }

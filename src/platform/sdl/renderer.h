@@ -133,6 +133,14 @@ private:
     // at `p`, from the turned cache; false when the cache has nothing for it this frame.
     bool CopyTurned(std::string_view sprite, const SpriteCache::Texture& upright, float need, engine::Vec2 p,
                     float degrees, bool fx, bool fy, const engine::Color& c);
+    // A large interface image turned (a card's burst), scaled and turned in one pass from the
+    // pixels of the texture in hand into a kept texture, which serves every draw of the same
+    // turn (both bursts of a pick, a pose held still) without doing it again. False when the
+    // pixels cannot be had; the caller then turns it as before.
+    bool CopyTurnedScaled(std::string_view sprite, const SpriteCache::Texture& tex, float cx, float cy, float w, float h,
+                          float degrees, const engine::Color& c);
+    // The pixels of a sprite's texture, read back once and kept; null when they cannot be read.
+    SDL_Surface* PixelsOf(std::string_view sprite, const SpriteCache::Texture& tex);
     const TextEntry* TextTexture(const engine::Text& text, int px, int outlinePx);
     // Counters (digits and a few signs on one line) are drawn glyph by glyph from textures
     // kept per glyph, so a number that changes every frame lays nothing out and makes no
@@ -173,6 +181,22 @@ private:
     std::unordered_map<uint64_t, SlicedEntry> sliced_;
     std::array<std::array<uint64_t, 32>, 2> slicedAsked_{};  // sizes asked for this frame, the last
     uint64_t slicedFrame_ = 0;
+    struct TurnSlot {
+        SDL_Texture* texture = nullptr;
+        int capW = 0, capH = 0;  // the texture's size; the turn uses its top left ow x oh
+        int w = 0, h = 0;
+        uint64_t key = 0;
+        uint64_t lastUsed = 0;
+    };
+    static constexpr size_t kTurnSlots = 6;
+    std::array<TurnSlot, kTurnSlots> turnSlots_{};
+    struct PixelSource {
+        SDL_Texture* texture = nullptr;
+        uint64_t name = 0;  // the sprite's name hashed: a freed texture's address may come back
+        SDL_Surface* pixels = nullptr;
+        uint64_t lastUsed = 0;
+    };
+    std::vector<PixelSource> pixelSources_;
     SDL_Texture* disc_ = nullptr;
     bool software_ = false;  // the software renderer: exact-size textures, 1:1 copies
     SDL_Surface* surface_ = nullptr;

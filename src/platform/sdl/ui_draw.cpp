@@ -2,6 +2,7 @@
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/text_render.h"
+#include "platform/sdl/turn_scaled.h"
 
 #include "engine/render.h"
 #include "engine/ui.h"
@@ -22,6 +23,9 @@ namespace {
 constexpr float kPressedShade = 0.75f;   // a pressed button without a pressed sprite
 constexpr float kDisabledShade = 0.55f;  // a button that cannot be clicked, without its sprite
 constexpr uint64_t kTextKeepFrames = 600;
+// px: a turned interface image larger than this is scaled and turned in one pass (a turn
+// kept at 2-degree steps would cost a whole frame to make at this size).
+constexpr float kTurnInOnePassSide = 160;
 
 struct Box { float x, y, w, h; };  // pixels, y down
 
@@ -246,6 +250,9 @@ void SdlRenderer::DrawImage(const engine::Image& img) {
     if (simple || (img.type == engine::Image::Type::Sliced && !tex)) {
         SDL_FRect dst{box.x, box.y, box.w, box.h};
             if (tex && turned) {
+            if (software_ && std::max(box.w, box.h) > kTurnInOnePassSide &&
+                CopyTurnedScaled(sprite, tex, box.x + box.w * 0.5f, box.y + box.h * 0.5f, box.w, box.h, -rot, col))
+                return;
             if (software_ && CopyTurned(sprite, tex, std::max(box.w, box.h), {box.x + box.w * 0.5f, box.y + box.h * 0.5f},
                                         -rot, false, false, col))
                 return;
@@ -282,6 +289,109 @@ void SdlRenderer::DrawImage(const engine::Image& img) {
     }
     Geometry(tex ? tex.texture : nullptr, verts.data(), static_cast<int>(verts.size()), idx.data(),
              static_cast<int>(idx.size()));
+}
+
+SDL_Surface* SdlRenderer::PixelsOf(std::string_view sprite, const SpriteCache::Texture& tex) {
+    const uint64_t name = std::hash<std::string_view>{}(sprite);
+    for (PixelSource& p : pixelSources_)
+        if (p.texture == tex.texture && p.name == name && p.pixels->w == tex.w && p.pixels->h == tex.h) {
+            p.lastUsed = frame_;
+            return p.pixels;
+        }
+    if (tex.w <= 0 || tex.h <= 0) return nullptr;
+    // Copied as it is into a target of its own and read back: a texture keeps no pixels one
+    // can read.
+    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tex.w, tex.h);
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, tex.w, tex.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool ok = target && pixels;
+    if (ok) {
+        FlushFill();
+        SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+        Uint8 mod[4] = {};
+        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+        SDL_GetTextureColorMod(tex.texture, &mod[0], &mod[1], &mod[2]);
+        SDL_GetTextureAlphaMod(tex.texture, &mod[3]);
+        SDL_GetTextureBlendMode(tex.texture, &blend);
+        SDL_SetTextureColorMod(tex.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex.texture, 255);
+        SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_NONE);
+        ok = SDL_SetRenderTarget(renderer_, target) == 0 && SDL_RenderCopy(renderer_, tex.texture, nullptr, nullptr) == 0 &&
+             SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels, pixels->pitch) == 0;
+        SDL_SetRenderTarget(renderer_, before);
+        SDL_SetTextureColorMod(tex.texture, mod[0], mod[1], mod[2]);
+        SDL_SetTextureAlphaMod(tex.texture, mod[3]);
+        SDL_SetTextureBlendMode(tex.texture, blend);
+    }
+    SDL_DestroyTexture(target);
+    if (!ok) {
+        SDL_FreeSurface(pixels);
+        return nullptr;
+    }
+    pixelSources_.push_back({tex.texture, name, pixels, frame_});
+    return pixels;
+}
+
+bool SdlRenderer::CopyTurnedScaled(std::string_view sprite, const SpriteCache::Texture& tex, float cx, float cy, float w,
+                                   float h, float degrees, const engine::Color& c) {
+    uint64_t key = 0xcbf29ce484222325ull;
+    auto mix = [&](const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) key = (key ^ b[i]) * 0x100000001b3ull;
+    };
+    mix(&tex.texture, sizeof tex.texture);
+    for (int v : {tex.w, tex.h}) mix(&v, sizeof v);
+    for (float v : {w, h, degrees}) mix(&v, sizeof v);
+    int ow = 0, oh = 0;
+    TurnScaledSize(w, h, degrees, ow, oh);
+    // The centre on a pixel corner: the same turn then fits wherever it stands, and moves by
+    // at most half a pixel.
+    const SDL_FRect dst{std::round(cx) - static_cast<float>(ow / 2), std::round(cy) - static_cast<float>(oh / 2),
+                        static_cast<float>(ow), static_cast<float>(oh)};
+    if (dry_) {
+        const char op = 't';
+        Mix(&op, 1);
+        Mix(&key, sizeof key);
+        Mix(&c, sizeof c);
+        Mix(&dst, sizeof dst);
+        return true;
+    }
+    TurnSlot* slot = nullptr;
+    for (TurnSlot& s : turnSlots_)
+        if (s.texture && s.key == key && s.w == ow && s.h == oh) slot = &s;
+    if (!slot) {
+        SDL_Surface* pixels = PixelsOf(sprite, tex);
+        if (!pixels) return false;
+        slot = &turnSlots_[0];
+        for (TurnSlot& s : turnSlots_)
+            if (s.lastUsed < slot->lastUsed) slot = &s;
+        if (!slot->texture || slot->capW < ow || slot->capH < oh) {
+            // Room to grow: a burst grows every frame, and its texture is made a few times, not
+            // in every frame.
+            const int capW = (ow + 63) / 64 * 64, capH = (oh + 63) / 64 * 64;
+            SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, capW, capH);
+            if (!t) return false;
+            SDL_DestroyTexture(slot->texture);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            *slot = TurnSlot{t, capW, capH};
+            ++textTextures_;
+        }
+        void* out = nullptr;
+        int pitch = 0;
+        const SDL_Rect area{0, 0, ow, oh};
+        if (SDL_LockTexture(slot->texture, &area, &out, &pitch) != 0) return false;
+        TurnScaled(static_cast<const uint32_t*>(pixels->pixels), pixels->w, pixels->h, pixels->pitch, w, h, degrees, false,
+                   false, static_cast<uint32_t*>(out), ow, oh, pitch);
+        SDL_UnlockTexture(slot->texture);
+        slot->key = key;
+        slot->w = ow;
+        slot->h = oh;
+    }
+    slot->lastUsed = frame_;
+    SDL_SetTextureColorMod(slot->texture, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b));
+    SDL_SetTextureAlphaMod(slot->texture, ColorByte(c.a));
+    const SDL_Rect src{0, 0, ow, oh};
+    Copy(slot->texture, &src, dst);
+    return true;
 }
 
 const SdlRenderer::TextEntry* SdlRenderer::TextTexture(const engine::Text& text, int px, int outlinePx) {
@@ -539,6 +649,17 @@ SDL_Texture* SdlRenderer::SlicedWhole(SDL_Texture* tex, const int sx[4], const i
 }
 
 void SdlRenderer::EvictTexts() {
+    for (TurnSlot& s : turnSlots_)
+        if (s.texture && frame_ - s.lastUsed > kTextKeepFrames) {
+            SDL_DestroyTexture(s.texture);
+            s = TurnSlot{};
+            ++textTextures_;
+        }
+    std::erase_if(pixelSources_, [&](PixelSource& p) {
+        if (frame_ - p.lastUsed <= kTextKeepFrames) return false;
+        SDL_FreeSurface(p.pixels);
+        return true;
+    });
     for (auto it = sliced_.begin(); it != sliced_.end();) {
         if (frame_ - it->second.lastUsed > kTextKeepFrames) {
             SDL_DestroyTexture(it->second.texture);
