@@ -153,6 +153,12 @@ private:
     // The nine pieces of a sliced image put together at their drawn size, once that size is
     // steady; null when it is not (yet).
     SDL_Texture* SlicedWhole(SDL_Texture* tex, const int sx[4], const int sy[4], const float dx[4], const float dy[4]);
+    // A copy SDL's software blitter makes slowly (scaled, or tinted: its generic blitter) made
+    // once, by `draw` into a w x h texture, when the same `key` was asked for in the frame
+    // before too; then it is a 1:1 copy without tint, which SDL blends several times faster.
+    // Null until then, or when it cannot be made.
+    template <class DrawInto>
+    SDL_Texture* Baked(uint64_t key, int w, int h, DrawInto&& draw);
     void PlaceText(const engine::Text& text, float w, float h, float pad, SDL_FRect& dst) const;
     void EvictTexts();
     SDL_Texture* Disc();
@@ -181,6 +187,13 @@ private:
     std::unordered_map<uint64_t, SlicedEntry> sliced_;
     std::array<std::array<uint64_t, 32>, 2> slicedAsked_{};  // sizes asked for this frame, the last
     uint64_t slicedFrame_ = 0;
+    struct BakedEntry {
+        SDL_Texture* texture = nullptr;
+        uint64_t lastUsed = 0;
+    };
+    std::unordered_map<uint64_t, BakedEntry> baked_;
+    std::array<std::array<uint64_t, 128>, 2> bakedAsked_{};  // keys asked for this frame, the last
+    uint64_t bakedFrame_ = 0;
     struct TurnSlot {
         SDL_Texture* texture = nullptr;
         int capW = 0, capH = 0;  // the texture's size; the turn uses its top left ow x oh

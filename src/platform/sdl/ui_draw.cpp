@@ -29,6 +29,17 @@ constexpr float kTurnInOnePassSide = 160;
 
 struct Box { float x, y, w, h; };  // pixels, y down
 
+// FNV-1a over the bytes of each value, for the keys of kept textures.
+struct KeyHash {
+    uint64_t h = 0xcbf29ce484222325ull;
+    template <class T>
+    KeyHash& operator<<(const T& v) {
+        const auto* b = reinterpret_cast<const unsigned char*>(&v);
+        for (size_t i = 0; i < sizeof v; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
+        return *this;
+    }
+};
+
 engine::Color Shade(engine::Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
 SDL_Color ToSdl(engine::Color c) { return {ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a)}; }
@@ -202,6 +213,73 @@ void SdlRenderer::DrawTree(const engine::Transform& t) {
     for (const engine::Transform* child : t.children()) DrawTree(*child);
 }
 
+template <class DrawInto>
+SDL_Texture* SdlRenderer::Baked(uint64_t key, int w, int h, DrawInto&& draw) {
+    // It draws what the pieces draw: the walk that only fingerprints the frame sees the pieces
+    // either way, so making or dropping one is no change on screen.
+    if (dry_) return nullptr;
+    if (auto it = baked_.find(key); it != baked_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture;
+    }
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
+    // Made only for a copy asked for in two frames in a row: a fade or a growing panel changes
+    // it in every frame, and would pay for the making each time.
+    if (bakedFrame_ != frame_) {
+        bakedAsked_[1] = bakedFrame_ + 1 == frame_ ? bakedAsked_[0] : std::array<uint64_t, 128>{};
+        bakedAsked_[0] = {};
+        bakedFrame_ = frame_;
+    }
+    bool steady = false;
+    for (uint64_t k : bakedAsked_[1]) steady = steady || k == key;
+    for (uint64_t& k : bakedAsked_[0])
+        if (k == 0 || k == key) {
+            k = key;
+            break;
+        }
+    if (!steady) return nullptr;
+    SDL_Texture* whole = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!whole) return nullptr;
+    FlushFill();
+    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+    Uint8 was[4] = {};
+    SDL_BlendMode wasBlend = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawColor(renderer_, &was[0], &was[1], &was[2], &was[3]);
+    SDL_GetRenderDrawBlendMode(renderer_, &wasBlend);
+    bool ok = SDL_SetRenderTarget(renderer_, whole) == 0;
+    if (ok) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        draw();
+        SDL_RenderFlush(renderer_);
+    }
+    SDL_SetRenderTarget(renderer_, before);
+    SDL_SetRenderDrawColor(renderer_, was[0], was[1], was[2], was[3]);
+    SDL_SetRenderDrawBlendMode(renderer_, wasBlend);
+    if (!ok) {
+        SDL_DestroyTexture(whole);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(whole, SDL_BLENDMODE_BLEND);
+    baked_.emplace(key, BakedEntry{whole, frame_});
+    return whole;
+}
+
+// Draws `tex` into the current target at `dst` as it is, its tint applied and its alpha
+// copied, not blended, with the scaling of the software path's copies (nearest).
+static void CopyAsIs(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect& dst) {
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(tex, &blend);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_ScaleMode scale = SDL_ScaleModeNearest;
+    SDL_GetTextureScaleMode(tex, &scale);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+    SDL_RenderCopy(r, tex, nullptr, &dst);
+    SDL_SetTextureScaleMode(tex, scale);
+    SDL_SetTextureBlendMode(tex, blend);
+}
+
 void SdlRenderer::DrawImage(const engine::Image& img) {
     const ImageLook look = LookOf(img);
     const std::string_view sprite = look.sprite;
@@ -257,6 +335,28 @@ void SdlRenderer::DrawImage(const engine::Image& img) {
                                         -rot, false, false, col))
                 return;
             CopyEx(tex.texture, dst, -rot, SDL_FLIP_NONE);
+        }
+        else if (tex && software_) {
+            // As the software copy places it: truncated to whole pixels.
+            const SDL_Rect d{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+            const bool scaled = d.w != tex.w || d.h != tex.h;
+            const bool tinted = sc.r != 255 || sc.g != 255 || sc.b != 255 || sc.a != 255;
+            SDL_Texture* baked = nullptr;
+            if (scaled || tinted)
+                baked = Baked((KeyHash{} << std::hash<std::string_view>{}(sprite) << tex.texture << tex.w << tex.h << d.w << d.h
+                                         << sc)
+                                  .h,
+                              d.w, d.h, [&] { CopyAsIs(renderer_, tex.texture, SDL_Rect{0, 0, d.w, d.h}); });
+            if (baked) {
+                // An opaque picture stays a plain copy, as Prepare would have it.
+                SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+                SDL_GetTextureBlendMode(tex.texture, &blend);
+                SDL_SetTextureBlendMode(baked, blend);
+                Copy(baked, nullptr, SDL_FRect{static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.w),
+                                               static_cast<float>(d.h)});
+            } else {
+                put(nullptr, dst);
+            }
         }
         else put(nullptr, dst);
         return;
@@ -372,8 +472,9 @@ bool SdlRenderer::CopyTurnedScaled(std::string_view sprite, const SpriteCache::T
             if (!t) return false;
             SDL_DestroyTexture(slot->texture);
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            // Not counted as a change: what it shows is in the turn's key, which the frame's
+            // fingerprint holds.
             *slot = TurnSlot{t, capW, capH};
-            ++textTextures_;
         }
         void* out = nullptr;
         int pitch = 0;
@@ -649,11 +750,18 @@ SDL_Texture* SdlRenderer::SlicedWhole(SDL_Texture* tex, const int sx[4], const i
 }
 
 void SdlRenderer::EvictTexts() {
+    for (auto it = baked_.begin(); it != baked_.end();) {
+        if (frame_ - it->second.lastUsed > kTextKeepFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = baked_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (TurnSlot& s : turnSlots_)
         if (s.texture && frame_ - s.lastUsed > kTextKeepFrames) {
             SDL_DestroyTexture(s.texture);
             s = TurnSlot{};
-            ++textTextures_;
         }
     std::erase_if(pixelSources_, [&](PixelSource& p) {
         if (frame_ - p.lastUsed <= kTextKeepFrames) return false;
@@ -696,13 +804,39 @@ void SdlRenderer::DrawText(const engine::Text& text) {
     float sx = std::fabs(ls.x), sy = std::fabs(ls.y);
     SDL_FRect dst;
     PlaceText(text, static_cast<float>(e->w) * sx, static_cast<float>(e->h) * sy, static_cast<float>(e->pad) * sx, dst);
+    const SDL_Color fill{ColorByte(text.color.r), ColorByte(text.color.g), ColorByte(text.color.b), ColorByte(text.color.a)};
+    const SDL_Color outline{ColorByte(text.outline.r), ColorByte(text.outline.g), ColorByte(text.outline.b),
+                            ColorByte(text.outline.a * text.color.a)};
     if (e->outline) {
-        SDL_SetTextureColorMod(e->outline, ColorByte(text.outline.r), ColorByte(text.outline.g), ColorByte(text.outline.b));
-        SDL_SetTextureAlphaMod(e->outline, ColorByte(text.outline.a * text.color.a));
-        Copy(e->outline, nullptr, dst, true);
+        SDL_SetTextureColorMod(e->outline, outline.r, outline.g, outline.b);
+        SDL_SetTextureAlphaMod(e->outline, outline.a);
     }
-    SDL_SetTextureColorMod(e->fill, ColorByte(text.color.r), ColorByte(text.color.g), ColorByte(text.color.b));
-    SDL_SetTextureAlphaMod(e->fill, ColorByte(text.color.a));
+    SDL_SetTextureColorMod(e->fill, fill.r, fill.g, fill.b);
+    SDL_SetTextureAlphaMod(e->fill, fill.a);
+    // A text drawn 1:1 with a tint or an outline, its outline and fill put together once with
+    // their colours: one untinted copy. Not for a hairline outline, whose soft edge the fill's
+    // soft edge may overlap (blending into a clear texture there would darken the fringe).
+    const bool plainWhite = !e->outline && fill.r == 255 && fill.g == 255 && fill.b == 255 && fill.a == 255;
+    if (software_ && !plainWhite && (!e->outline || outlinePx >= 2) && static_cast<int>(dst.w) == e->w &&
+        static_cast<int>(dst.h) == e->h) {
+        KeyHash key;
+        key << e->fill << e->outline << e->w << e->h << fill << outline << std::hash<std::string_view>{}(text.text) << px
+            << outlinePx;
+        SDL_Texture* baked = Baked(key.h, e->w, e->h, [&] {
+            const SDL_Rect all{0, 0, e->w, e->h};
+            if (e->outline) {
+                CopyAsIs(renderer_, e->outline, all);
+                SDL_RenderCopy(renderer_, e->fill, nullptr, &all);
+            } else {
+                CopyAsIs(renderer_, e->fill, all);
+            }
+        });
+        if (baked) {
+            Copy(baked, nullptr, dst, true);
+            return;
+        }
+    }
+    if (e->outline) Copy(e->outline, nullptr, dst, true);
     Copy(e->fill, nullptr, dst, true);
 }
 
