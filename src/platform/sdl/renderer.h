@@ -139,6 +139,8 @@ private:
     // pixels cannot be had; the caller then turns it as before.
     bool CopyTurnedScaled(std::string_view sprite, const SpriteCache::Texture& tex, float cx, float cy, float w, float h,
                           float degrees, const engine::Color& c);
+    // Whether every pixel of `rect` of the sprite's texture is opaque, found once per texture.
+    bool OpaqueRegion(std::string_view sprite, const SpriteCache::Texture& tex, const SDL_Rect& rect);
     // The pixels of a sprite's texture, read back once and kept; null when they cannot be read.
     SDL_Surface* PixelsOf(std::string_view sprite, const SpriteCache::Texture& tex);
     const TextEntry* TextTexture(const engine::Text& text, int px, int outlinePx);
@@ -210,6 +212,11 @@ private:
         uint64_t lastUsed = 0;
     };
     std::vector<PixelSource> pixelSources_;
+    struct OpaqueEntry {
+        bool opaque = false;
+        uint64_t lastUsed = 0;
+    };
+    std::unordered_map<uint64_t, OpaqueEntry> opaqueRegions_;
     SDL_Texture* disc_ = nullptr;
     bool software_ = false;  // the software renderer: exact-size textures, 1:1 copies
     SDL_Surface* surface_ = nullptr;

@@ -372,7 +372,17 @@ void SdlRenderer::DrawImage(const engine::Image& img) {
                 return;
             }
         }
-        PutSlices(g, put);
+        // While a panel grows, its middle is the largest stretched piece: where those pixels are
+        // all opaque and the panel is not faded, it is copied without blending (the same pixels),
+        // which SDL stretches several times faster.
+        const SDL_Rect middle{g.sx[1], g.sy[1], g.sx[2] - g.sx[1], g.sy[2] - g.sy[1]};
+        const bool plainMiddle = software_ && sc.a == 255 && middle.w > 0 && middle.h > 0 && OpaqueRegion(sprite, tex, middle);
+        PutSlices(g, [&](SDL_Rect* src, const SDL_FRect& dst) {
+            const bool isMiddle = plainMiddle && src->x == middle.x && src->y == middle.y && src->w == middle.w && src->h == middle.h;
+            if (isMiddle) SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_NONE);
+            put(src, dst);
+            if (isMiddle) SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
+        });
         return;
     }
     if (img.fillMethod != engine::Image::FillMethod::Radial360) {
@@ -389,6 +399,27 @@ void SdlRenderer::DrawImage(const engine::Image& img) {
     }
     Geometry(tex ? tex.texture : nullptr, verts.data(), static_cast<int>(verts.size()), idx.data(),
              static_cast<int>(idx.size()));
+}
+
+bool SdlRenderer::OpaqueRegion(std::string_view sprite, const SpriteCache::Texture& tex, const SDL_Rect& rect) {
+    const uint64_t key = (KeyHash{} << std::hash<std::string_view>{}(sprite) << tex.texture << tex.w << tex.h << rect).h;
+    if (auto it = opaqueRegions_.find(key); it != opaqueRegions_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.opaque;
+    }
+    if (dry_) return false;
+    SDL_Surface* pixels = PixelsOf(sprite, tex);
+    bool opaque = pixels && rect.x >= 0 && rect.y >= 0 && rect.x + rect.w <= pixels->w && rect.y + rect.h <= pixels->h;
+    for (int y = rect.y; opaque && y < rect.y + rect.h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels->pixels) + y * pixels->pitch);
+        for (int x = rect.x; x < rect.x + rect.w; ++x)
+            if (row[x] >> 24 != 0xffu) {
+                opaque = false;
+                break;
+            }
+    }
+    opaqueRegions_.emplace(key, OpaqueEntry{opaque, frame_});
+    return opaque;
 }
 
 SDL_Surface* SdlRenderer::PixelsOf(std::string_view sprite, const SpriteCache::Texture& tex) {
@@ -750,6 +781,7 @@ SDL_Texture* SdlRenderer::SlicedWhole(SDL_Texture* tex, const int sx[4], const i
 }
 
 void SdlRenderer::EvictTexts() {
+    std::erase_if(opaqueRegions_, [&](const auto& kv) { return frame_ - kv.second.lastUsed > kTextKeepFrames; });
     for (auto it = baked_.begin(); it != baked_.end();) {
         if (frame_ - it->second.lastUsed > kTextKeepFrames) {
             SDL_DestroyTexture(it->second.texture);
