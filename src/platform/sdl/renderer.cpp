@@ -2,6 +2,7 @@
 
 #include "engine/render.h"
 #include "engine/world.h"
+#include "platform/sdl/blend_copy.h"
 #include "platform/sdl/blend_fill.h"
 #include "platform/sdl/fonts.h"
 
@@ -307,6 +308,45 @@ bool SdlRenderer::BlendFillDirect(const SDL_FRect& r, uint8_t red, uint8_t green
     SDL_GetClipRect(s, &was);
     SDL_SetClipRect(s, &clip);
     const bool done = BlendFillSurface(s, d, red, green, blue, a);
+    SDL_SetClipRect(s, &was);
+    return done;
+}
+
+bool SdlRenderer::BlendCopyDirect(SDL_Surface* pixels, SDL_Texture* tex, const SDL_FRect& dst) {
+    // A faded or tinted copy (a panel's picture fading in, a hint pulsing) goes through SDL's
+    // generic blitter, a pixel at a time; the same arithmetic four at a time costs a fraction.
+    // Only a blended 1:1 copy, where the renderer's own state maps 1:1 onto the pixels.
+    if (dry_ || !pixels || !tex) return false;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(tex, &blend);
+    if (blend != SDL_BLENDMODE_BLEND || static_cast<int>(dst.w) != pixels->w || static_cast<int>(dst.h) != pixels->h) return false;
+    SDL_Surface* s = SoftwareTarget();
+    if (!s) return false;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    int lw = 0, lh = 0;
+    SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
+    if (sx != 1 || sy != 1 || lw != 0 || lh != 0) return false;
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    SDL_Rect clip = viewport;
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_Rect c{};
+        SDL_RenderGetClipRect(renderer_, &c);
+        c.x += viewport.x;
+        c.y += viewport.y;
+        if (!SDL_IntersectRect(&viewport, &c, &clip)) return true;
+    }
+    Uint8 m[4] = {};
+    SDL_GetTextureColorMod(tex, &m[0], &m[1], &m[2]);
+    SDL_GetTextureAlphaMod(tex, &m[3]);
+    FlushFill();
+    SDL_RenderFlush(renderer_);
+    SDL_Rect was{};
+    SDL_GetClipRect(s, &was);
+    SDL_SetClipRect(s, &clip);
+    const bool done = BlendCopySurface(s, static_cast<int>(dst.x) + viewport.x, static_cast<int>(dst.y) + viewport.y, pixels,
+                                       SDL_Rect{0, 0, pixels->w, pixels->h}, m[0], m[1], m[2], m[3]);
     SDL_SetClipRect(s, &was);
     return done;
 }

@@ -143,6 +143,12 @@ private:
     bool OpaqueRegion(std::string_view sprite, const SpriteCache::Texture& tex, const SDL_Rect& rect);
     // The pixels of a sprite's texture, read back once and kept; null when they cannot be read.
     SDL_Surface* PixelsOf(std::string_view sprite, const SpriteCache::Texture& tex);
+    // The same for any texture, `name` saying what it shows (a freed texture's address may
+    // come back for another picture, never for the same name).
+    SDL_Surface* PixelsOf(uint64_t name, const SpriteCache::Texture& tex);
+    // A 1:1 copy of `tex` (whose pixels are `pixels`) at `dst` with its tint and alpha, blended
+    // straight into the software target's pixels with SDL's arithmetic; false when it cannot.
+    bool BlendCopyDirect(SDL_Surface* pixels, SDL_Texture* tex, const SDL_FRect& dst);
     const TextEntry* TextTexture(const engine::Text& text, int px, int outlinePx);
     // Counters (digits and a few signs on one line) are drawn glyph by glyph from textures
     // kept per glyph, so a number that changes every frame lays nothing out and makes no

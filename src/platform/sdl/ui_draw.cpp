@@ -354,6 +354,11 @@ void SdlRenderer::DrawImage(const engine::Image& img) {
                 SDL_SetTextureBlendMode(baked, blend);
                 Copy(baked, nullptr, SDL_FRect{static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.w),
                                                static_cast<float>(d.h)});
+            } else if (!scaled && tinted && !dry_ &&
+                       BlendCopyDirect(PixelsOf(sprite, tex), tex.texture,
+                                       SDL_FRect{static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.w),
+                                                 static_cast<float>(d.h)})) {
+                // Drawn: fading, so not the same two frames running.
             } else {
                 put(nullptr, dst);
             }
@@ -423,7 +428,12 @@ bool SdlRenderer::OpaqueRegion(std::string_view sprite, const SpriteCache::Textu
 }
 
 SDL_Surface* SdlRenderer::PixelsOf(std::string_view sprite, const SpriteCache::Texture& tex) {
-    const uint64_t name = std::hash<std::string_view>{}(sprite);
+    return PixelsOf(std::hash<std::string_view>{}(sprite), tex);
+}
+
+SDL_Surface* SdlRenderer::PixelsOf(uint64_t name, const SpriteCache::Texture& given) {
+    SpriteCache::Texture tex = given;
+    if (!tex.texture || SDL_QueryTexture(tex.texture, nullptr, nullptr, &tex.w, &tex.h) != 0) return nullptr;
     for (PixelSource& p : pixelSources_)
         if (p.texture == tex.texture && p.name == name && p.pixels->w == tex.w && p.pixels->h == tex.h) {
             p.lastUsed = frame_;
@@ -868,8 +878,15 @@ void SdlRenderer::DrawText(const engine::Text& text) {
             return;
         }
     }
-    if (e->outline) Copy(e->outline, nullptr, dst, true);
-    Copy(e->fill, nullptr, dst, true);
+    // Fading (not the same two frames running): each layer blended straight into the pixels
+    // when it is a 1:1 copy.
+    const bool oneToOne = software_ && !dry_ && static_cast<int>(dst.w) == e->w && static_cast<int>(dst.h) == e->h;
+    const uint64_t name = (KeyHash{} << std::hash<std::string_view>{}(text.text) << px << outlinePx << text.font << text.align).h;
+    if (e->outline &&
+        !(oneToOne && BlendCopyDirect(PixelsOf(name ^ 1, SpriteCache::Texture{e->outline, e->w, e->h}), e->outline, dst)))
+        Copy(e->outline, nullptr, dst, true);
+    if (!(oneToOne && !plainWhite && BlendCopyDirect(PixelsOf(name, SpriteCache::Texture{e->fill, e->w, e->h}), e->fill, dst)))
+        Copy(e->fill, nullptr, dst, true);
 }
 
 } // namespace platform
