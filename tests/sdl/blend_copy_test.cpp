@@ -68,4 +68,36 @@ TEST(BlendCopyTwin, MatchesSdlsTintedBlendedBlitPixelForPixel) {
     }
 }
 
+struct StretchCase {
+    const char* name;
+    Uint8 r, g, b, a;
+    SDL_Rect to;
+};
+
+TEST(BlendCopyTwin, AStretchedCopyMatchesSdlsNearestScaledBlitPixelForPixel) {
+    // The card's flip: narrower and a little shorter, wider, a sliver; tinted, faded or both.
+    const StretchCase cases[] = {
+        {"narrower, tinted", 140, 140, 140, 255, {4, 2, 52, 36}},
+        {"a sliver, faded", 255, 255, 255, 77, {30, 5, 3, 30}},
+        {"wider and taller, both", 200, 100, 50, 190, {1, 1, 90, 80}},
+        {"odd steps", 43, 28, 46, 255, {9, 7, 37, 23}},
+    };
+    const CopyTwin src = PatternedCopyTwin(61, 37, 99);
+    for (const StretchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CopyTwin theirs = PatternedCopyTwin(97, 83, 4242), ours = PatternedCopyTwin(97, 83, 4242);
+        SDL_SetSurfaceBlendMode(src.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceColorMod(src.get(), c.r, c.g, c.b);
+        SDL_SetSurfaceAlphaMod(src.get(), c.a);
+        SDL_Rect to = c.to;
+        ASSERT_EQ(SDL_BlitScaled(src.get(), nullptr, theirs.get(), &to), 0);
+        ASSERT_TRUE(platform::BlendStretchSurface(ours.get(), c.to, src.get(), c.r, c.g, c.b, c.a));
+        for (int y = 0; y < 83; ++y) {
+            const auto* a = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(theirs->pixels) + y * theirs->pitch);
+            const auto* b = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(ours->pixels) + y * ours->pitch);
+            for (int x = 0; x < 97; ++x) ASSERT_EQ(b[x], a[x]) << x << "," << y;
+        }
+    }
+}
+
 } // namespace

@@ -86,4 +86,32 @@ bool BlendCopySurface(SDL_Surface* surface, int x, int y, const SDL_Surface* src
     return true;
 }
 
+bool BlendStretchSurface(SDL_Surface* surface, const SDL_Rect& to, const SDL_Surface* src, Uint8 r, Uint8 g, Uint8 b,
+                         Uint8 a) {
+    if (SDL_BYTEORDER != SDL_LIL_ENDIAN || !surface || !surface->format || !src || !src->format) return false;
+    if (surface->format->format != SDL_PIXELFORMAT_ARGB8888 || src->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    if (to.w <= 0 || to.h <= 0 || src->w <= 0 || src->h <= 0) return false;
+    SDL_Rect inside{};
+    if (!SDL_IntersectRect(&to, &surface->clip_rect, &inside) || !SDL_RectEquals(&inside, &to)) return false;
+    if (to.w > 4096) return false;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    const uint16_t mod[4] = {b, g, r, a};
+    // Sixteen bits of fraction, each step from the middle of the first, as SDL's blitter.
+    const uint32_t incx = (static_cast<uint32_t>(src->w) << 16) / static_cast<uint32_t>(to.w);
+    const uint32_t incy = (static_cast<uint32_t>(src->h) << 16) / static_cast<uint32_t>(to.h);
+    static thread_local uint32_t row[4096];
+    const auto* sbase = static_cast<const uint8_t*>(src->pixels);
+    auto* dbase = static_cast<uint8_t*>(surface->pixels);
+    uint32_t posy = incy / 2;
+    for (int y = 0; y < to.h; ++y, posy += incy) {
+        const auto* s = reinterpret_cast<const uint32_t*>(sbase + static_cast<size_t>(posy >> 16) * static_cast<size_t>(src->pitch));
+        uint32_t posx = incx / 2;
+        for (int x = 0; x < to.w; ++x, posx += incx) row[x] = s[posx >> 16];
+        auto* d = reinterpret_cast<uint32_t*>(dbase + static_cast<size_t>(to.y + y) * static_cast<size_t>(surface->pitch)) + to.x;
+        BlendRow(row, d, to.w, mod);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return true;
+}
+
 } // namespace platform

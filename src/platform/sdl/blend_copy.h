@@ -13,4 +13,10 @@ namespace platform {
 bool BlendCopySurface(SDL_Surface* surface, int x, int y, const SDL_Surface* src, const SDL_Rect& from, Uint8 r, Uint8 g,
                       Uint8 b, Uint8 a);
 
+// The same, the whole of `src` stretched to `to` with SDL's nearest sampling (as its scaled
+// blit steps through the source). Only when `to` lies inside the surface's clip rectangle
+// (SDL cuts a stretched copy with its own rounding); false, touching nothing, otherwise.
+bool BlendStretchSurface(SDL_Surface* surface, const SDL_Rect& to, const SDL_Surface* src, Uint8 r, Uint8 g, Uint8 b,
+                         Uint8 a);
+
 } // namespace platform

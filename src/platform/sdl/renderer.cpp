@@ -313,13 +313,14 @@ bool SdlRenderer::BlendFillDirect(const SDL_FRect& r, uint8_t red, uint8_t green
 }
 
 bool SdlRenderer::BlendCopyDirect(SDL_Surface* pixels, SDL_Texture* tex, const SDL_FRect& dst) {
-    // A faded or tinted copy (a panel's picture fading in, a hint pulsing) goes through SDL's
-    // generic blitter, a pixel at a time; the same arithmetic four at a time costs a fraction.
-    // Only a blended 1:1 copy, where the renderer's own state maps 1:1 onto the pixels.
+    // A faded, tinted or stretched blended copy (a panel's picture fading in, a hint pulsing, a
+    // card flipping in) goes through SDL's generic blitter, a pixel at a time; the same
+    // arithmetic four at a time costs a fraction. Only where the renderer's own state maps 1:1
+    // onto the pixels; a stretched copy only inside the clip.
     if (dry_ || !pixels || !tex) return false;
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
     SDL_GetTextureBlendMode(tex, &blend);
-    if (blend != SDL_BLENDMODE_BLEND || static_cast<int>(dst.w) != pixels->w || static_cast<int>(dst.h) != pixels->h) return false;
+    if (blend != SDL_BLENDMODE_BLEND) return false;
     SDL_Surface* s = SoftwareTarget();
     if (!s) return false;
     float sx = 1, sy = 1;
@@ -345,8 +346,12 @@ bool SdlRenderer::BlendCopyDirect(SDL_Surface* pixels, SDL_Texture* tex, const S
     SDL_Rect was{};
     SDL_GetClipRect(s, &was);
     SDL_SetClipRect(s, &clip);
-    const bool done = BlendCopySurface(s, static_cast<int>(dst.x) + viewport.x, static_cast<int>(dst.y) + viewport.y, pixels,
-                                       SDL_Rect{0, 0, pixels->w, pixels->h}, m[0], m[1], m[2], m[3]);
+    const SDL_Rect to{static_cast<int>(dst.x) + viewport.x, static_cast<int>(dst.y) + viewport.y, static_cast<int>(dst.w),
+                      static_cast<int>(dst.h)};
+    // A stretched copy, as the software path's are: nearest.
+    const bool done = to.w == pixels->w && to.h == pixels->h
+                          ? BlendCopySurface(s, to.x, to.y, pixels, SDL_Rect{0, 0, pixels->w, pixels->h}, m[0], m[1], m[2], m[3])
+                          : BlendStretchSurface(s, to, pixels, m[0], m[1], m[2], m[3]);
     SDL_SetClipRect(s, &was);
     return done;
 }

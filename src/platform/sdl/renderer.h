@@ -146,8 +146,9 @@ private:
     // The same for any texture, `name` saying what it shows (a freed texture's address may
     // come back for another picture, never for the same name).
     SDL_Surface* PixelsOf(uint64_t name, const SpriteCache::Texture& tex);
-    // A 1:1 copy of `tex` (whose pixels are `pixels`) at `dst` with its tint and alpha, blended
-    // straight into the software target's pixels with SDL's arithmetic; false when it cannot.
+    // A copy of `tex` (whose pixels are `pixels`) at `dst`, 1:1 or stretched (nearest), with its
+    // tint and alpha, blended straight into the software target's pixels with SDL's arithmetic;
+    // false when it cannot.
     bool BlendCopyDirect(SDL_Surface* pixels, SDL_Texture* tex, const SDL_FRect& dst);
     const TextEntry* TextTexture(const engine::Text& text, int px, int outlinePx);
     // Counters (digits and a few signs on one line) are drawn glyph by glyph from textures

@@ -354,11 +354,11 @@ void SdlRenderer::DrawImage(const engine::Image& img) {
                 SDL_SetTextureBlendMode(baked, blend);
                 Copy(baked, nullptr, SDL_FRect{static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.w),
                                                static_cast<float>(d.h)});
-            } else if (!scaled && tinted && !dry_ &&
+            } else if ((scaled || tinted) && !dry_ &&
                        BlendCopyDirect(PixelsOf(sprite, tex), tex.texture,
                                        SDL_FRect{static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.w),
                                                  static_cast<float>(d.h)})) {
-                // Drawn: fading, so not the same two frames running.
+                // Drawn: fading or growing, so not the same two frames running.
             } else {
                 put(nullptr, dst);
             }
