@@ -210,7 +210,7 @@ private:
         uint64_t key = 0;
         uint64_t lastUsed = 0;
     };
-    static constexpr size_t kTurnSlots = 6;
+    static constexpr size_t kTurnSlots = 2;
     std::array<TurnSlot, kTurnSlots> turnSlots_{};
     struct PixelSource {
         SDL_Texture* texture = nullptr;

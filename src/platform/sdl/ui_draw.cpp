@@ -23,6 +23,9 @@ namespace {
 constexpr float kPressedShade = 0.75f;   // a pressed button without a pressed sprite
 constexpr float kDisabledShade = 0.55f;  // a button that cannot be clicked, without its sprite
 constexpr uint64_t kTextKeepFrames = 600;
+// What is made for a moment or for a panel while it stays (turns, pixels read back, pictures
+// put together) goes two seconds after its last use: a panel shown again makes it again, once.
+constexpr uint64_t kMomentKeepFrames = 120;
 // px: a turned interface image larger than this is scaled and turned in one pass (a turn
 // kept at 2-degree steps would cost a whole frame to make at this size).
 constexpr float kTurnInOnePassSide = 160;
@@ -502,9 +505,16 @@ bool SdlRenderer::CopyTurnedScaled(std::string_view sprite, const SpriteCache::T
     if (!slot) {
         SDL_Surface* pixels = PixelsOf(sprite, tex);
         if (!pixels) return false;
-        slot = &turnSlots_[0];
+        // A slot not drawn from in this frame, the roomiest: a growing burst keeps turning into
+        // one texture, not a new one in every slot.
+        slot = nullptr;
         for (TurnSlot& s : turnSlots_)
-            if (s.lastUsed < slot->lastUsed) slot = &s;
+            if (s.lastUsed != frame_ && (!slot || s.capW * s.capH > slot->capW * slot->capH)) slot = &s;
+        if (!slot) {
+            slot = &turnSlots_[0];
+            for (TurnSlot& s : turnSlots_)
+                if (s.lastUsed < slot->lastUsed) slot = &s;
+        }
         if (!slot->texture || slot->capW < ow || slot->capH < oh) {
             // Room to grow: a burst grows every frame, and its texture is made a few times, not
             // in every frame.
@@ -791,9 +801,9 @@ SDL_Texture* SdlRenderer::SlicedWhole(SDL_Texture* tex, const int sx[4], const i
 }
 
 void SdlRenderer::EvictTexts() {
-    std::erase_if(opaqueRegions_, [&](const auto& kv) { return frame_ - kv.second.lastUsed > kTextKeepFrames; });
+    std::erase_if(opaqueRegions_, [&](const auto& kv) { return frame_ - kv.second.lastUsed > kMomentKeepFrames; });
     for (auto it = baked_.begin(); it != baked_.end();) {
-        if (frame_ - it->second.lastUsed > kTextKeepFrames) {
+        if (frame_ - it->second.lastUsed > kMomentKeepFrames) {
             SDL_DestroyTexture(it->second.texture);
             it = baked_.erase(it);
         } else {
@@ -801,12 +811,12 @@ void SdlRenderer::EvictTexts() {
         }
     }
     for (TurnSlot& s : turnSlots_)
-        if (s.texture && frame_ - s.lastUsed > kTextKeepFrames) {
+        if (s.texture && frame_ - s.lastUsed > kMomentKeepFrames) {
             SDL_DestroyTexture(s.texture);
             s = TurnSlot{};
         }
     std::erase_if(pixelSources_, [&](PixelSource& p) {
-        if (frame_ - p.lastUsed <= kTextKeepFrames) return false;
+        if (frame_ - p.lastUsed <= kMomentKeepFrames) return false;
         SDL_FreeSurface(p.pixels);
         return true;
     });
