@@ -16,14 +16,17 @@ struct FreeCopyTwin {
 using CopyTwin = std::unique_ptr<SDL_Surface, FreeCopyTwin>;
 
 // Every byte value in every channel somewhere, alpha 0 and 255 included.
-CopyTwin PatternedCopyTwin(int w, int h, uint32_t seed) {
-    CopyTwin s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+CopyTwin PatternedCopyTwin(int w, int h, uint32_t seed, Uint32 format = SDL_PIXELFORMAT_ARGB8888) {
+    CopyTwin s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format));
     uint32_t x = seed;
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
         for (int i = 0; i < w; ++i) {
             x = x * 1664525u + 1013904223u;
-            row[i] = (i % 7 == 0) ? (x | 0xff000000u) : (i % 11 == 0) ? (x & 0x00ffffffu) : x;
+            row[i] = format == SDL_PIXELFORMAT_RGB888 ? (x & 0x00ffffffu)
+                     : (i % 7 == 0)                  ? (x | 0xff000000u)
+                     : (i % 11 == 0)                 ? (x & 0x00ffffffu)
+                                                     : x;
         }
     }
     return s;
@@ -35,6 +38,7 @@ struct CopyCase {
     SDL_Rect from;
     int x, y;
     SDL_Rect clip;  // w 0: none
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;  // of the target
 };
 
 TEST(BlendCopyTwin, MatchesSdlsTintedBlendedBlitPixelForPixel) {
@@ -45,11 +49,12 @@ TEST(BlendCopyTwin, MatchesSdlsTintedBlendedBlitPixelForPixel) {
         {"across the edges", 43, 28, 46, 193, {0, 0, 61, 37}, -13, 70, {}},
         {"cut by a clip", 255, 242, 219, 84, {0, 0, 61, 37}, 3, 3, {10, 12, 31, 17}},
         {"fully faded", 255, 255, 255, 0, {0, 0, 61, 37}, 0, 0, {}},
+        {"onto a window's framebuffer", 43, 28, 46, 193, {0, 0, 61, 37}, 5, 9, {}, SDL_PIXELFORMAT_RGB888},
     };
     const CopyTwin src = PatternedCopyTwin(61, 37, 777);
     for (const CopyCase& c : cases) {
         SCOPED_TRACE(c.name);
-        CopyTwin theirs = PatternedCopyTwin(97, 83, 4242), ours = PatternedCopyTwin(97, 83, 4242);
+        CopyTwin theirs = PatternedCopyTwin(97, 83, 4242, c.format), ours = PatternedCopyTwin(97, 83, 4242, c.format);
         if (c.clip.w > 0) {
             SDL_SetClipRect(theirs.get(), &c.clip);
             SDL_SetClipRect(ours.get(), &c.clip);
@@ -72,6 +77,7 @@ struct StretchCase {
     const char* name;
     Uint8 r, g, b, a;
     SDL_Rect to;
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;  // of the target
 };
 
 TEST(BlendCopyTwin, AStretchedCopyMatchesSdlsNearestScaledBlitPixelForPixel) {
@@ -81,11 +87,12 @@ TEST(BlendCopyTwin, AStretchedCopyMatchesSdlsNearestScaledBlitPixelForPixel) {
         {"a sliver, faded", 255, 255, 255, 77, {30, 5, 3, 30}},
         {"wider and taller, both", 200, 100, 50, 190, {1, 1, 90, 80}},
         {"odd steps", 43, 28, 46, 255, {9, 7, 37, 23}},
+        {"onto a window's framebuffer", 140, 140, 140, 200, {4, 2, 52, 36}, SDL_PIXELFORMAT_RGB888},
     };
     const CopyTwin src = PatternedCopyTwin(61, 37, 99);
     for (const StretchCase& c : cases) {
         SCOPED_TRACE(c.name);
-        CopyTwin theirs = PatternedCopyTwin(97, 83, 4242), ours = PatternedCopyTwin(97, 83, 4242);
+        CopyTwin theirs = PatternedCopyTwin(97, 83, 4242, c.format), ours = PatternedCopyTwin(97, 83, 4242, c.format);
         SDL_SetSurfaceBlendMode(src.get(), SDL_BLENDMODE_BLEND);
         SDL_SetSurfaceColorMod(src.get(), c.r, c.g, c.b);
         SDL_SetSurfaceAlphaMod(src.get(), c.a);

@@ -30,7 +30,7 @@ inline __m128i BlendTwo(__m128i s, __m128i d, __m128i mod, __m128i alphaLanes) {
 }
 #endif
 
-void BlendRow(const uint32_t* s, uint32_t* d, int n, const uint16_t mod[4]) {
+void BlendRow(const uint32_t* s, uint32_t* d, int n, const uint16_t mod[4], uint32_t mask) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
@@ -38,12 +38,13 @@ void BlendRow(const uint32_t* s, uint32_t* d, int n, const uint16_t mod[4]) {
                                      static_cast<short>(mod[3]), static_cast<short>(mod[0]), static_cast<short>(mod[1]),
                                      static_cast<short>(mod[2]), static_cast<short>(mod[3]));
     const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    const __m128i keep = _mm_set1_epi32(static_cast<int>(mask));
     for (; i + 4 <= n; i += 4) {
         const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
         const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         const __m128i lo = BlendTwo(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), m, alphaLanes);
         const __m128i hi = BlendTwo(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero), m, alphaLanes);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_and_si128(_mm_packus_epi16(lo, hi), keep));
     }
 #endif
     for (; i < n; ++i) {
@@ -56,6 +57,7 @@ void BlendRow(const uint32_t* s, uint32_t* d, int n, const uint16_t mod[4]) {
         for (int k = 0; k < 3; ++k) dp[k] = static_cast<uint8_t>(Div255(c[k] * alpha) + Div255((255 - alpha) * dp[k]));
         dp[3] = static_cast<uint8_t>(alpha + Div255((255 - alpha) * dp[3]));
         std::memcpy(d + i, dp, 4);
+        d[i] &= mask;
     }
 }
 
@@ -64,7 +66,11 @@ void BlendRow(const uint32_t* s, uint32_t* d, int n, const uint16_t mod[4]) {
 bool BlendCopySurface(SDL_Surface* surface, int x, int y, const SDL_Surface* src, const SDL_Rect& from, Uint8 r, Uint8 g,
                       Uint8 b, Uint8 a) {
     if (SDL_BYTEORDER != SDL_LIL_ENDIAN || !surface || !surface->format || !src || !src->format) return false;
-    if (surface->format->format != SDL_PIXELFORMAT_ARGB8888 || src->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    const Uint32 format = surface->format->format;
+    if ((format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) || src->format->format != SDL_PIXELFORMAT_ARGB8888)
+        return false;
+    // RGB888 keeps nothing in its top byte: SDL writes 0 there, and so must this.
+    const uint32_t mask = format == SDL_PIXELFORMAT_ARGB8888 ? 0xffffffffu : 0x00ffffffu;
     SDL_Rect part{};
     const SDL_Rect whole{0, 0, src->w, src->h};
     if (!SDL_IntersectRect(&from, &whole, &part)) return true;
@@ -80,7 +86,7 @@ bool BlendCopySurface(SDL_Surface* surface, int x, int y, const SDL_Surface* src
         const int sy = part.y + (area.y - target.y) + row, sx = part.x + (area.x - target.x);
         const auto* s = reinterpret_cast<const uint32_t*>(sbase + static_cast<size_t>(sy) * static_cast<size_t>(src->pitch)) + sx;
         auto* d = reinterpret_cast<uint32_t*>(dbase + static_cast<size_t>(area.y + row) * static_cast<size_t>(surface->pitch)) + area.x;
-        BlendRow(s, d, area.w, mod);
+        BlendRow(s, d, area.w, mod, mask);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     return true;
@@ -89,7 +95,10 @@ bool BlendCopySurface(SDL_Surface* surface, int x, int y, const SDL_Surface* src
 bool BlendStretchSurface(SDL_Surface* surface, const SDL_Rect& to, const SDL_Surface* src, Uint8 r, Uint8 g, Uint8 b,
                          Uint8 a) {
     if (SDL_BYTEORDER != SDL_LIL_ENDIAN || !surface || !surface->format || !src || !src->format) return false;
-    if (surface->format->format != SDL_PIXELFORMAT_ARGB8888 || src->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    const Uint32 format = surface->format->format;
+    if ((format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) || src->format->format != SDL_PIXELFORMAT_ARGB8888)
+        return false;
+    const uint32_t mask = format == SDL_PIXELFORMAT_ARGB8888 ? 0xffffffffu : 0x00ffffffu;
     if (to.w <= 0 || to.h <= 0 || src->w <= 0 || src->h <= 0) return false;
     SDL_Rect inside{};
     if (!SDL_IntersectRect(&to, &surface->clip_rect, &inside) || !SDL_RectEquals(&inside, &to)) return false;
@@ -108,7 +117,7 @@ bool BlendStretchSurface(SDL_Surface* surface, const SDL_Rect& to, const SDL_Sur
         uint32_t posx = incx / 2;
         for (int x = 0; x < to.w; ++x, posx += incx) row[x] = s[posx >> 16];
         auto* d = reinterpret_cast<uint32_t*>(dbase + static_cast<size_t>(to.y + y) * static_cast<size_t>(surface->pitch)) + to.x;
-        BlendRow(row, d, to.w, mod);
+        BlendRow(row, d, to.w, mod, mask);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     return true;

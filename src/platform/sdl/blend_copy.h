@@ -5,7 +5,8 @@
 
 namespace platform {
 
-// Blends `src` (ARGB8888, straight alpha) 1:1 onto `surface` (ARGB8888) with its top left at
+// Blends `src` (ARGB8888, straight alpha) 1:1 onto `surface` (ARGB8888 or RGB888, a window's
+// framebuffer) with its top left at
 // (x, y), tinted by (r, g, b) and faded by `a`, cut to the surface's clip rectangle, with the
 // very arithmetic of SDL's blitter for a tinted blended copy (each channel tinted c m / 255,
 // then c a / 255, then d (255 - a) / 255 added, all truncated), four pixels at a time. SDL's

@@ -59,7 +59,7 @@ SdlRenderer::~SdlRenderer() {
     }
     SDL_DestroyTexture(disc_);
     for (auto& [key, e] : sliced_) SDL_DestroyTexture(e.texture);
-    for (TurnSlot& s : turnSlots_) SDL_DestroyTexture(s.texture);
+    for (TurnSlot& s : turnSlots_) FreeSlot(s);
     for (auto& [key, e] : baked_) SDL_DestroyTexture(e.texture);
     for (PixelSource& p : pixelSources_) SDL_FreeSurface(p.pixels);
 }

@@ -205,11 +205,15 @@ private:
     uint64_t bakedFrame_ = 0;
     struct TurnSlot {
         SDL_Texture* texture = nullptr;
-        int capW = 0, capH = 0;  // the texture's size; the turn uses its top left ow x oh
+        SDL_Surface* pixels = nullptr;  // the turn's pixels, capW x capH
+        SDL_Surface* view = nullptr;    // its top left w x h, the turn itself
+        int capW = 0, capH = 0;  // the texture's size; the turn uses its top left w x h
         int w = 0, h = 0;
         uint64_t key = 0;
         uint64_t lastUsed = 0;
+        bool uploaded = false;  // the texture holds the turn too
     };
+    static void FreeSlot(TurnSlot& s);
     static constexpr size_t kTurnSlots = 2;
     std::array<TurnSlot, kTurnSlots> turnSlots_{};
     struct PixelSource {

@@ -430,6 +430,13 @@ bool SdlRenderer::OpaqueRegion(std::string_view sprite, const SpriteCache::Textu
     return opaque;
 }
 
+void SdlRenderer::FreeSlot(TurnSlot& s) {
+    SDL_FreeSurface(s.view);
+    SDL_FreeSurface(s.pixels);
+    SDL_DestroyTexture(s.texture);
+    s = TurnSlot{};
+}
+
 SDL_Surface* SdlRenderer::PixelsOf(std::string_view sprite, const SpriteCache::Texture& tex) {
     return PixelsOf(std::hash<std::string_view>{}(sprite), tex);
 }
@@ -519,29 +526,41 @@ bool SdlRenderer::CopyTurnedScaled(std::string_view sprite, const SpriteCache::T
             // Room to grow: a burst grows every frame, and its texture is made a few times, not
             // in every frame.
             const int capW = (ow + 63) / 64 * 64, capH = (oh + 63) / 64 * 64;
-            SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, capW, capH);
-            if (!t) return false;
-            SDL_DestroyTexture(slot->texture);
-            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            FreeSlot(*slot);
+            slot->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, capW, capH);
+            slot->pixels = SDL_CreateRGBSurfaceWithFormat(0, capW, capH, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (!slot->texture || !slot->pixels) {
+                FreeSlot(*slot);
+                return false;
+            }
+            SDL_SetTextureBlendMode(slot->texture, SDL_BLENDMODE_BLEND);
             // Not counted as a change: what it shows is in the turn's key, which the frame's
             // fingerprint holds.
-            *slot = TurnSlot{t, capW, capH};
+            slot->capW = capW;
+            slot->capH = capH;
         }
-        void* out = nullptr;
-        int pitch = 0;
-        const SDL_Rect area{0, 0, ow, oh};
-        if (SDL_LockTexture(slot->texture, &area, &out, &pitch) != 0) return false;
+        SDL_FreeSurface(slot->view);
+        slot->view = SDL_CreateRGBSurfaceWithFormatFrom(slot->pixels->pixels, ow, oh, 32, slot->pixels->pitch,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+        if (!slot->view) return false;
         TurnScaled(static_cast<const uint32_t*>(pixels->pixels), pixels->w, pixels->h, pixels->pitch, w, h, degrees, false,
-                   false, static_cast<uint32_t*>(out), ow, oh, pitch);
-        SDL_UnlockTexture(slot->texture);
+                   false, static_cast<uint32_t*>(slot->pixels->pixels), ow, oh, slot->pixels->pitch);
         slot->key = key;
         slot->w = ow;
         slot->h = oh;
+        slot->uploaded = false;
     }
     slot->lastUsed = frame_;
     SDL_SetTextureColorMod(slot->texture, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b));
     SDL_SetTextureAlphaMod(slot->texture, ColorByte(c.a));
+    // Straight into the target's pixels where it can (a window's framebuffer has no alpha, and
+    // SDL's blend onto it takes the slow road); else through the texture.
+    if (BlendCopyDirect(slot->view, slot->texture, dst)) return true;
     const SDL_Rect src{0, 0, ow, oh};
+    if (!slot->uploaded) {
+        if (SDL_UpdateTexture(slot->texture, &src, slot->pixels->pixels, slot->pixels->pitch) != 0) return false;
+        slot->uploaded = true;
+    }
     Copy(slot->texture, &src, dst);
     return true;
 }
@@ -811,10 +830,7 @@ void SdlRenderer::EvictTexts() {
         }
     }
     for (TurnSlot& s : turnSlots_)
-        if (s.texture && frame_ - s.lastUsed > kMomentKeepFrames) {
-            SDL_DestroyTexture(s.texture);
-            s = TurnSlot{};
-        }
+        if (s.texture && frame_ - s.lastUsed > kMomentKeepFrames) FreeSlot(s);
     std::erase_if(pixelSources_, [&](PixelSource& p) {
         if (frame_ - p.lastUsed <= kMomentKeepFrames) return false;
         SDL_FreeSurface(p.pixels);
