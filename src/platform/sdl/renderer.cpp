@@ -321,6 +321,14 @@ bool SdlRenderer::BlendCopyDirect(SDL_Surface* pixels, SDL_Texture* tex, const S
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
     SDL_GetTextureBlendMode(tex, &blend);
     if (blend != SDL_BLENDMODE_BLEND) return false;
+    Uint8 m[4] = {};
+    SDL_GetTextureColorMod(tex, &m[0], &m[1], &m[2]);
+    SDL_GetTextureAlphaMod(tex, &m[3]);
+    return BlendCopyDirect(pixels, m[0], m[1], m[2], m[3], dst);
+}
+
+bool SdlRenderer::BlendCopyDirect(SDL_Surface* pixels, uint8_t r, uint8_t g, uint8_t b, uint8_t a, const SDL_FRect& dst) {
+    if (dry_ || !pixels) return false;
     SDL_Surface* s = SoftwareTarget();
     if (!s) return false;
     float sx = 1, sy = 1;
@@ -338,9 +346,6 @@ bool SdlRenderer::BlendCopyDirect(SDL_Surface* pixels, SDL_Texture* tex, const S
         c.y += viewport.y;
         if (!SDL_IntersectRect(&viewport, &c, &clip)) return true;
     }
-    Uint8 m[4] = {};
-    SDL_GetTextureColorMod(tex, &m[0], &m[1], &m[2]);
-    SDL_GetTextureAlphaMod(tex, &m[3]);
     FlushFill();
     SDL_RenderFlush(renderer_);
     SDL_Rect was{};
@@ -350,8 +355,8 @@ bool SdlRenderer::BlendCopyDirect(SDL_Surface* pixels, SDL_Texture* tex, const S
                       static_cast<int>(dst.h)};
     // A stretched copy, as the software path's are: nearest.
     const bool done = to.w == pixels->w && to.h == pixels->h
-                          ? BlendCopySurface(s, to.x, to.y, pixels, SDL_Rect{0, 0, pixels->w, pixels->h}, m[0], m[1], m[2], m[3])
-                          : BlendStretchSurface(s, to, pixels, m[0], m[1], m[2], m[3]);
+                          ? BlendCopySurface(s, to.x, to.y, pixels, SDL_Rect{0, 0, pixels->w, pixels->h}, r, g, b, a)
+                          : BlendStretchSurface(s, to, pixels, r, g, b, a);
     SDL_SetClipRect(s, &was);
     return done;
 }

@@ -150,6 +150,8 @@ private:
     // tint and alpha, blended straight into the software target's pixels with SDL's arithmetic;
     // false when it cannot.
     bool BlendCopyDirect(SDL_Surface* pixels, SDL_Texture* tex, const SDL_FRect& dst);
+    // The same with the tint and alpha given, for pixels that have no texture.
+    bool BlendCopyDirect(SDL_Surface* pixels, uint8_t r, uint8_t g, uint8_t b, uint8_t a, const SDL_FRect& dst);
     const TextEntry* TextTexture(const engine::Text& text, int px, int outlinePx);
     // Counters (digits and a few signs on one line) are drawn glyph by glyph from textures
     // kept per glyph, so a number that changes every frame lays nothing out and makes no
@@ -201,8 +203,15 @@ private:
         uint64_t lastUsed = 0;
     };
     std::unordered_map<uint64_t, BakedEntry> baked_;
-    std::array<std::array<uint64_t, 128>, 2> bakedAsked_{};  // keys asked for this frame, the last
-    uint64_t bakedFrame_ = 0;
+    // Keys met in this frame and in the one before it: whether a key comes again frame after frame.
+    struct Recurring {
+        std::array<std::array<uint64_t, 128>, 2> asked{};
+        uint64_t frame = 0;
+        // Notes `key` for `now`; true when it was met in the frame before too.
+        bool Met(uint64_t key, uint64_t now);
+    };
+    Recurring bakedAsked_;   // copies that could be put together
+    Recurring drawnAgain_;   // textures copied faded, tinted or stretched
     struct TurnSlot {
         SDL_Texture* texture = nullptr;
         SDL_Surface* pixels = nullptr;  // the turn's pixels, capW x capH

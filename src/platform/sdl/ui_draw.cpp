@@ -216,6 +216,22 @@ void SdlRenderer::DrawTree(const engine::Transform& t) {
     for (const engine::Transform* child : t.children()) DrawTree(*child);
 }
 
+bool SdlRenderer::Recurring::Met(uint64_t key, uint64_t now) {
+    if (frame != now) {
+        asked[1] = frame + 1 == now ? asked[0] : std::array<uint64_t, 128>{};
+        asked[0] = {};
+        frame = now;
+    }
+    bool again = false;
+    for (uint64_t k : asked[1]) again = again || k == key;
+    for (uint64_t& k : asked[0])
+        if (k == 0 || k == key) {
+            k = key;
+            break;
+        }
+    return again;
+}
+
 template <class DrawInto>
 SDL_Texture* SdlRenderer::Baked(uint64_t key, int w, int h, DrawInto&& draw) {
     // It draws what the pieces draw: the walk that only fingerprints the frame sees the pieces
@@ -228,19 +244,7 @@ SDL_Texture* SdlRenderer::Baked(uint64_t key, int w, int h, DrawInto&& draw) {
     if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
     // Made only for a copy asked for in two frames in a row: a fade or a growing panel changes
     // it in every frame, and would pay for the making each time.
-    if (bakedFrame_ != frame_) {
-        bakedAsked_[1] = bakedFrame_ + 1 == frame_ ? bakedAsked_[0] : std::array<uint64_t, 128>{};
-        bakedAsked_[0] = {};
-        bakedFrame_ = frame_;
-    }
-    bool steady = false;
-    for (uint64_t k : bakedAsked_[1]) steady = steady || k == key;
-    for (uint64_t& k : bakedAsked_[0])
-        if (k == 0 || k == key) {
-            k = key;
-            break;
-        }
-    if (!steady) return nullptr;
+    if (!bakedAsked_.Met(key, frame_)) return nullptr;
     SDL_Texture* whole = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!whole) return nullptr;
     FlushFill();
@@ -358,6 +362,7 @@ void SdlRenderer::DrawImage(const engine::Image& img) {
                 Copy(baked, nullptr, SDL_FRect{static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.w),
                                                static_cast<float>(d.h)});
             } else if ((scaled || tinted) && !dry_ &&
+                       drawnAgain_.Met(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(tex.texture)), frame_) &&
                        BlendCopyDirect(PixelsOf(sprite, tex), tex.texture,
                                        SDL_FRect{static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.w),
                                                  static_cast<float>(d.h)})) {
@@ -508,7 +513,7 @@ bool SdlRenderer::CopyTurnedScaled(std::string_view sprite, const SpriteCache::T
     }
     TurnSlot* slot = nullptr;
     for (TurnSlot& s : turnSlots_)
-        if (s.texture && s.key == key && s.w == ow && s.h == oh) slot = &s;
+        if (s.pixels && s.key == key && s.w == ow && s.h == oh) slot = &s;
     if (!slot) {
         SDL_Surface* pixels = PixelsOf(sprite, tex);
         if (!pixels) return false;
@@ -522,20 +527,13 @@ bool SdlRenderer::CopyTurnedScaled(std::string_view sprite, const SpriteCache::T
             for (TurnSlot& s : turnSlots_)
                 if (s.lastUsed < slot->lastUsed) slot = &s;
         }
-        if (!slot->texture || slot->capW < ow || slot->capH < oh) {
-            // Room to grow: a burst grows every frame, and its texture is made a few times, not
+        if (!slot->pixels || slot->capW < ow || slot->capH < oh) {
+            // Room to grow: a burst grows every frame, and its pixels are made a few times, not
             // in every frame.
             const int capW = (ow + 63) / 64 * 64, capH = (oh + 63) / 64 * 64;
             FreeSlot(*slot);
-            slot->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, capW, capH);
             slot->pixels = SDL_CreateRGBSurfaceWithFormat(0, capW, capH, 32, SDL_PIXELFORMAT_ARGB8888);
-            if (!slot->texture || !slot->pixels) {
-                FreeSlot(*slot);
-                return false;
-            }
-            SDL_SetTextureBlendMode(slot->texture, SDL_BLENDMODE_BLEND);
-            // Not counted as a change: what it shows is in the turn's key, which the frame's
-            // fingerprint holds.
+            if (!slot->pixels) return false;
             slot->capW = capW;
             slot->capH = capH;
         }
@@ -551,11 +549,20 @@ bool SdlRenderer::CopyTurnedScaled(std::string_view sprite, const SpriteCache::T
         slot->uploaded = false;
     }
     slot->lastUsed = frame_;
+    // Straight into the target's pixels where it can (a window's framebuffer has no alpha, and
+    // SDL's blend onto it takes the slow road); else through a texture, made only then. Not
+    // counted as a change: what it shows is in the turn's key, which the frame's fingerprint
+    // holds.
+    if (BlendCopyDirect(slot->view, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a), dst)) return true;
+    if (!slot->texture) {
+        slot->texture =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, slot->capW, slot->capH);
+        if (!slot->texture) return false;
+        SDL_SetTextureBlendMode(slot->texture, SDL_BLENDMODE_BLEND);
+        slot->uploaded = false;
+    }
     SDL_SetTextureColorMod(slot->texture, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b));
     SDL_SetTextureAlphaMod(slot->texture, ColorByte(c.a));
-    // Straight into the target's pixels where it can (a window's framebuffer has no alpha, and
-    // SDL's blend onto it takes the slow road); else through the texture.
-    if (BlendCopyDirect(slot->view, slot->texture, dst)) return true;
     const SDL_Rect src{0, 0, ow, oh};
     if (!slot->uploaded) {
         if (SDL_UpdateTexture(slot->texture, &src, slot->pixels->pixels, slot->pixels->pitch) != 0) return false;
@@ -830,7 +837,7 @@ void SdlRenderer::EvictTexts() {
         }
     }
     for (TurnSlot& s : turnSlots_)
-        if (s.texture && frame_ - s.lastUsed > kMomentKeepFrames) FreeSlot(s);
+        if (s.pixels && frame_ - s.lastUsed > kMomentKeepFrames) FreeSlot(s);
     std::erase_if(pixelSources_, [&](PixelSource& p) {
         if (frame_ - p.lastUsed <= kMomentKeepFrames) return false;
         SDL_FreeSurface(p.pixels);
@@ -906,7 +913,10 @@ void SdlRenderer::DrawText(const engine::Text& text) {
     }
     // Fading (not the same two frames running): each layer blended straight into the pixels
     // when it is a 1:1 copy.
-    const bool oneToOne = software_ && !dry_ && static_cast<int>(dst.w) == e->w && static_cast<int>(dst.h) == e->h;
+    // Only for a text met in the frame before too: a text that stays is put together instead,
+    // and its pixels need no reading back.
+    const bool oneToOne = software_ && !dry_ && static_cast<int>(dst.w) == e->w && static_cast<int>(dst.h) == e->h &&
+                          drawnAgain_.Met(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(e->fill)), frame_);
     const uint64_t name = (KeyHash{} << std::hash<std::string_view>{}(text.text) << px << outlinePx << text.font << text.align).h;
     if (e->outline &&
         !(oneToOne && BlendCopyDirect(PixelsOf(name ^ 1, SpriteCache::Texture{e->outline, e->w, e->h}), e->outline, dst)))
