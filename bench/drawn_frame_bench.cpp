@@ -12,6 +12,9 @@
 //
 //   drawn_frame_bench [--seed N] [--seconds S] [--warmup S]
 //
+// QUORVELLE_BENCH_SHOTS=FIRST-LAST writes those frames as PNGs into QUORVELLE_BENCH_SHOTS_DIR
+// (default ./frames), to compare what two builds draw; the frames written are slower.
+//
 // Prints the allocations per frame after the warm-up (median, p99, max, frames with none),
 // the frame-time p50 / p99 / max, and the frames above 8 ms with what the game was doing.
 #include "core/game_manager.h"
@@ -221,6 +224,15 @@ int main(int argc, char** argv) {
                 view.SavePng(std::string(std::strchr(shots, ':') + 1) + "/frame-" + std::to_string(f) + ".png");
         }
         g_recording = false;
+        static const char* shotsText = std::getenv("QUORVELLE_BENCH_SHOTS");
+        static const long shotsFrom = shotsText ? std::atol(shotsText) : -1;
+        static const long shotsTo = shotsText && std::strchr(shotsText, '-') ? std::atol(std::strchr(shotsText, '-') + 1) : shotsFrom;
+        if (static_cast<long>(f) >= shotsFrom && static_cast<long>(f) <= shotsTo) {
+            const char* dir = std::getenv("QUORVELLE_BENCH_SHOTS_DIR");
+            std::string err;
+            if (!view.SavePng(std::string(dir ? dir : "frames") + "/frame-" + std::to_string(f) + ".png", &err))
+                std::fprintf(stderr, "drawn_frame_bench: %s\n", err.c_str());
+        }
         frames.push_back({std::chrono::duration<double, std::milli>(t1 - t0).count(), c1 - c0, g_allocations.load() - before,
                           g_pilotAllocations.load() - pilotBefore, Phase(refs)});
         if (std::getenv("QUORVELLE_BENCH_MEMORY") && f % 300 == 0) {
@@ -267,12 +279,14 @@ int main(int argc, char** argv) {
     const long listFrom = listText ? std::atol(listText) : -1;
     const long listTo = listText && std::strchr(listText, '-') ? std::atol(std::strchr(listText, '-') + 1) : listFrom;
     int shown = 0;
-    for (size_t f = 0; f < frames.size() && shown < 200; ++f)
-        if (frames[f].ms > 8 || frames[f].cpuMs > 8 ||
-            (static_cast<long>(f) >= listFrom && static_cast<long>(f) <= listTo)) {
+    // The frames of the range all; of the others above 8 ms, the first 200.
+    for (size_t f = 0; f < frames.size(); ++f) {
+        const bool listed = static_cast<long>(f) >= listFrom && static_cast<long>(f) <= listTo;
+        if (listed || ((frames[f].ms > 8 || frames[f].cpuMs > 8) && shown < 200)) {
             std::printf("  frame %zu: %.1f ms, %.1f ms CPU (%s)\n", f, frames[f].ms, frames[f].cpuMs, frames[f].phase);
-            ++shown;
+            if (!listed) ++shown;
         }
+    }
     {
         // Identical stacks together, the most frequent first.
         std::vector<std::pair<int, std::string>> stacks;

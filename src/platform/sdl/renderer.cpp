@@ -2,6 +2,7 @@
 
 #include "engine/render.h"
 #include "engine/world.h"
+#include "platform/sdl/blend_copy.h"
 #include "platform/sdl/blend_fill.h"
 #include "platform/sdl/fonts.h"
 
@@ -59,6 +60,9 @@ SdlRenderer::~SdlRenderer() {
     }
     SDL_DestroyTexture(disc_);
     for (auto& [key, e] : sliced_) SDL_DestroyTexture(e.texture);
+    for (TurnSlot& s : turnSlots_) FreeSlot(s);
+    for (auto& [key, e] : baked_) SDL_DestroyTexture(e.texture);
+    for (PixelSource& p : pixelSources_) SDL_FreeSurface(p.pixels);
 }
 
 ViewMapping SdlRenderer::mapping() const { return map_; }
@@ -416,6 +420,55 @@ bool SdlRenderer::BlendFillDirect(const SDL_FRect& r, uint8_t red, uint8_t green
     SDL_GetClipRect(s, &was);
     SDL_SetClipRect(s, &clip);
     const bool done = BlendFillSurface(s, d, red, green, blue, a);
+    SDL_SetClipRect(s, &was);
+    return done;
+}
+
+bool SdlRenderer::BlendCopyDirect(SDL_Surface* pixels, SDL_Texture* tex, const SDL_FRect& dst) {
+    // A faded, tinted or stretched blended copy (a panel's picture fading in, a hint pulsing, a
+    // card flipping in) goes through SDL's generic blitter, a pixel at a time; the same
+    // arithmetic four at a time costs a fraction. Only where the renderer's own state maps 1:1
+    // onto the pixels; a stretched copy only inside the clip.
+    if (dry_ || !pixels || !tex) return false;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(tex, &blend);
+    if (blend != SDL_BLENDMODE_BLEND) return false;
+    Uint8 m[4] = {};
+    SDL_GetTextureColorMod(tex, &m[0], &m[1], &m[2]);
+    SDL_GetTextureAlphaMod(tex, &m[3]);
+    return BlendCopyDirect(pixels, m[0], m[1], m[2], m[3], dst);
+}
+
+bool SdlRenderer::BlendCopyDirect(SDL_Surface* pixels, uint8_t r, uint8_t g, uint8_t b, uint8_t a, const SDL_FRect& dst) {
+    if (dry_ || !pixels) return false;
+    SDL_Surface* s = SoftwareTarget();
+    if (!s) return false;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    int lw = 0, lh = 0;
+    SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
+    if (sx != 1 || sy != 1 || lw != 0 || lh != 0) return false;
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    SDL_Rect clip = viewport;
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_Rect c{};
+        SDL_RenderGetClipRect(renderer_, &c);
+        c.x += viewport.x;
+        c.y += viewport.y;
+        if (!SDL_IntersectRect(&viewport, &c, &clip)) return true;
+    }
+    FlushFill();
+    SDL_RenderFlush(renderer_);
+    SDL_Rect was{};
+    SDL_GetClipRect(s, &was);
+    SDL_SetClipRect(s, &clip);
+    const SDL_Rect to{static_cast<int>(dst.x) + viewport.x, static_cast<int>(dst.y) + viewport.y, static_cast<int>(dst.w),
+                      static_cast<int>(dst.h)};
+    // A stretched copy, as the software path's are: nearest.
+    const bool done = to.w == pixels->w && to.h == pixels->h
+                          ? BlendCopySurface(s, to.x, to.y, pixels, SDL_Rect{0, 0, pixels->w, pixels->h}, r, g, b, a)
+                          : BlendStretchSurface(s, to, pixels, r, g, b, a);
     SDL_SetClipRect(s, &was);
     return done;
 }

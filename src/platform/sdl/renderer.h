@@ -170,6 +170,25 @@ private:
     // at `p`, from the turned cache; false when the cache has nothing for it this frame.
     bool CopyTurned(std::string_view sprite, const SpriteCache::Texture& upright, float need, engine::Vec2 p,
                     float degrees, bool fx, bool fy, const engine::Color& c);
+    // A large interface image turned (a card's burst), scaled and turned in one pass from the
+    // pixels of the texture in hand into a kept texture, which serves every draw of the same
+    // turn (both bursts of a pick, a pose held still) without doing it again. False when the
+    // pixels cannot be had; the caller then turns it as before.
+    bool CopyTurnedScaled(std::string_view sprite, const SpriteCache::Texture& tex, float cx, float cy, float w, float h,
+                          float degrees, const engine::Color& c);
+    // Whether every pixel of `rect` of the sprite's texture is opaque, found once per texture.
+    bool OpaqueRegion(std::string_view sprite, const SpriteCache::Texture& tex, const SDL_Rect& rect);
+    // The pixels of a sprite's texture, read back once and kept; null when they cannot be read.
+    SDL_Surface* PixelsOf(std::string_view sprite, const SpriteCache::Texture& tex);
+    // The same for any texture, `name` saying what it shows (a freed texture's address may
+    // come back for another picture, never for the same name).
+    SDL_Surface* PixelsOf(uint64_t name, const SpriteCache::Texture& tex);
+    // A copy of `tex` (whose pixels are `pixels`) at `dst`, 1:1 or stretched (nearest), with its
+    // tint and alpha, blended straight into the software target's pixels with SDL's arithmetic;
+    // false when it cannot.
+    bool BlendCopyDirect(SDL_Surface* pixels, SDL_Texture* tex, const SDL_FRect& dst);
+    // The same with the tint and alpha given, for pixels that have no texture.
+    bool BlendCopyDirect(SDL_Surface* pixels, uint8_t r, uint8_t g, uint8_t b, uint8_t a, const SDL_FRect& dst);
     const TextEntry* TextTexture(const engine::Text& text, int px, int outlinePx);
     // Counters (digits and a few signs on one line) are drawn glyph by glyph from textures
     // kept per glyph, so a number that changes every frame lays nothing out and makes no
@@ -182,6 +201,12 @@ private:
     // The nine pieces of a sliced image put together at their drawn size, once that size is
     // steady; null when it is not (yet).
     SDL_Texture* SlicedWhole(SDL_Texture* tex, const int sx[4], const int sy[4], const float dx[4], const float dy[4]);
+    // A copy SDL's software blitter makes slowly (scaled, or tinted: its generic blitter) made
+    // once, by `draw` into a w x h texture, when the same `key` was asked for in the frame
+    // before too; then it is a 1:1 copy without tint, which SDL blends several times faster.
+    // Null until then, or when it cannot be made.
+    template <class DrawInto>
+    SDL_Texture* Baked(uint64_t key, int w, int h, DrawInto&& draw);
     void PlaceText(const engine::Text& text, float w, float h, float pad, SDL_FRect& dst) const;
     void EvictTexts();
     SDL_Texture* Disc();
@@ -221,6 +246,45 @@ private:
     std::unordered_map<uint64_t, SlicedEntry> sliced_;
     std::array<std::array<uint64_t, 32>, 2> slicedAsked_{};  // sizes asked for this frame, the last
     uint64_t slicedFrame_ = 0;
+    struct BakedEntry {
+        SDL_Texture* texture = nullptr;
+        uint64_t lastUsed = 0;
+    };
+    std::unordered_map<uint64_t, BakedEntry> baked_;
+    // Keys met in this frame and in the one before it: whether a key comes again frame after frame.
+    struct Recurring {
+        std::array<std::array<uint64_t, 128>, 2> asked{};
+        uint64_t frame = 0;
+        // Notes `key` for `now`; true when it was met in the frame before too.
+        bool Met(uint64_t key, uint64_t now);
+    };
+    Recurring bakedAsked_;   // copies that could be put together
+    Recurring drawnAgain_;   // textures copied faded, tinted or stretched
+    struct TurnSlot {
+        SDL_Texture* texture = nullptr;
+        SDL_Surface* pixels = nullptr;  // the turn's pixels, capW x capH
+        SDL_Surface* view = nullptr;    // its top left w x h, the turn itself
+        int capW = 0, capH = 0;  // the texture's size; the turn uses its top left w x h
+        int w = 0, h = 0;
+        uint64_t key = 0;
+        uint64_t lastUsed = 0;
+        bool uploaded = false;  // the texture holds the turn too
+    };
+    static void FreeSlot(TurnSlot& s);
+    static constexpr size_t kTurnSlots = 2;
+    std::array<TurnSlot, kTurnSlots> turnSlots_{};
+    struct PixelSource {
+        SDL_Texture* texture = nullptr;
+        uint64_t name = 0;  // the sprite's name hashed: a freed texture's address may come back
+        SDL_Surface* pixels = nullptr;
+        uint64_t lastUsed = 0;
+    };
+    std::vector<PixelSource> pixelSources_;
+    struct OpaqueEntry {
+        bool opaque = false;
+        uint64_t lastUsed = 0;
+    };
+    std::unordered_map<uint64_t, OpaqueEntry> opaqueRegions_;
     SDL_Texture* disc_ = nullptr;
     bool software_ = false;  // the software renderer: exact-size textures, 1:1 copies
     SDL_Surface* surface_ = nullptr;

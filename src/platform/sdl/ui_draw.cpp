@@ -2,6 +2,7 @@
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/text_render.h"
+#include "platform/sdl/turn_scaled.h"
 
 #include "engine/render.h"
 #include "engine/ui.h"
@@ -22,8 +23,25 @@ namespace {
 constexpr float kPressedShade = 0.75f;   // a pressed button without a pressed sprite
 constexpr float kDisabledShade = 0.55f;  // a button that cannot be clicked, without its sprite
 constexpr uint64_t kTextKeepFrames = 600;
+// What is made for a moment or for a panel while it stays (turns, pixels read back, pictures
+// put together) goes two seconds after its last use: a panel shown again makes it again, once.
+constexpr uint64_t kMomentKeepFrames = 120;
+// px: a turned interface image larger than this is scaled and turned in one pass (a turn
+// kept at 2-degree steps would cost a whole frame to make at this size).
+constexpr float kTurnInOnePassSide = 160;
 
 struct Box { float x, y, w, h; };  // pixels, y down
+
+// FNV-1a over the bytes of each value, for the keys of kept textures.
+struct KeyHash {
+    uint64_t h = 0xcbf29ce484222325ull;
+    template <class T>
+    KeyHash& operator<<(const T& v) {
+        const auto* b = reinterpret_cast<const unsigned char*>(&v);
+        for (size_t i = 0; i < sizeof v; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
+        return *this;
+    }
+};
 
 engine::Color Shade(engine::Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
@@ -234,6 +252,77 @@ void SdlRenderer::DrawTree(const engine::Transform& t) {
     for (const engine::Transform* child : t.children()) DrawTree(*child);
 }
 
+bool SdlRenderer::Recurring::Met(uint64_t key, uint64_t now) {
+    if (frame != now) {
+        asked[1] = frame + 1 == now ? asked[0] : std::array<uint64_t, 128>{};
+        asked[0] = {};
+        frame = now;
+    }
+    bool again = false;
+    for (uint64_t k : asked[1]) again = again || k == key;
+    for (uint64_t& k : asked[0])
+        if (k == 0 || k == key) {
+            k = key;
+            break;
+        }
+    return again;
+}
+
+template <class DrawInto>
+SDL_Texture* SdlRenderer::Baked(uint64_t key, int w, int h, DrawInto&& draw) {
+    // It draws what the pieces draw: the walk that only fingerprints the frame sees the pieces
+    // either way, so making or dropping one is no change on screen.
+    if (dry_) return nullptr;
+    if (auto it = baked_.find(key); it != baked_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture;
+    }
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
+    // Made only for a copy asked for in two frames in a row: a fade or a growing panel changes
+    // it in every frame, and would pay for the making each time.
+    if (!bakedAsked_.Met(key, frame_)) return nullptr;
+    SDL_Texture* whole = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!whole) return nullptr;
+    FlushFill();
+    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+    Uint8 was[4] = {};
+    SDL_BlendMode wasBlend = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawColor(renderer_, &was[0], &was[1], &was[2], &was[3]);
+    SDL_GetRenderDrawBlendMode(renderer_, &wasBlend);
+    bool ok = SDL_SetRenderTarget(renderer_, whole) == 0;
+    if (ok) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        draw();
+        SDL_RenderFlush(renderer_);
+    }
+    SDL_SetRenderTarget(renderer_, before);
+    SDL_SetRenderDrawColor(renderer_, was[0], was[1], was[2], was[3]);
+    SDL_SetRenderDrawBlendMode(renderer_, wasBlend);
+    if (!ok) {
+        SDL_DestroyTexture(whole);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(whole, SDL_BLENDMODE_BLEND);
+    baked_.emplace(key, BakedEntry{whole, frame_});
+    return whole;
+}
+
+// Draws `tex` into the current target at `dst` as it is, its tint applied and its alpha
+// copied, not blended, with the scaling of the software path's copies (nearest).
+static void CopyAsIs(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect& dst) {
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(tex, &blend);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_ScaleMode scale = SDL_ScaleModeNearest;
+    SDL_GetTextureScaleMode(tex, &scale);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+    SDL_RenderCopy(r, tex, nullptr, &dst);
+    SDL_SetTextureScaleMode(tex, scale);
+    SDL_SetTextureBlendMode(tex, blend);
+}
+
 void SdlRenderer::DrawImage(const engine::Image& img) {
     const ImageLook look = LookOf(img);
     const std::string_view sprite = look.sprite;
@@ -287,10 +376,41 @@ void SdlRenderer::DrawImage(const engine::Image& img) {
     if (simple || (img.type == engine::Image::Type::Sliced && !tex)) {
         SDL_FRect dst{box.x, box.y, box.w, box.h};
             if (tex && turned) {
+            if (software_ && std::max(box.w, box.h) > kTurnInOnePassSide &&
+                CopyTurnedScaled(sprite, tex, box.x + box.w * 0.5f, box.y + box.h * 0.5f, box.w, box.h, -rot, col))
+                return;
             if (software_ && CopyTurned(sprite, tex, std::max(box.w, box.h), {box.x + box.w * 0.5f, box.y + box.h * 0.5f},
                                         -rot, false, false, col))
                 return;
             CopyEx(tex.texture, dst, -rot, SDL_FLIP_NONE);
+        }
+        else if (tex && software_) {
+            // As the software copy places it: truncated to whole pixels.
+            const SDL_Rect d{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+            const bool scaled = d.w != tex.w || d.h != tex.h;
+            const bool tinted = sc.r != 255 || sc.g != 255 || sc.b != 255 || sc.a != 255;
+            SDL_Texture* baked = nullptr;
+            if (scaled || tinted)
+                baked = Baked((KeyHash{} << std::hash<std::string_view>{}(sprite) << tex.texture << tex.w << tex.h << d.w << d.h
+                                         << sc)
+                                  .h,
+                              d.w, d.h, [&] { CopyAsIs(renderer_, tex.texture, SDL_Rect{0, 0, d.w, d.h}); });
+            if (baked) {
+                // An opaque picture stays a plain copy, as Prepare would have it.
+                SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+                SDL_GetTextureBlendMode(tex.texture, &blend);
+                SDL_SetTextureBlendMode(baked, blend);
+                Copy(baked, nullptr, SDL_FRect{static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.w),
+                                               static_cast<float>(d.h)});
+            } else if ((scaled || tinted) && !dry_ &&
+                       drawnAgain_.Met(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(tex.texture)), frame_) &&
+                       BlendCopyDirect(PixelsOf(sprite, tex), tex.texture,
+                                       SDL_FRect{static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.w),
+                                                 static_cast<float>(d.h)})) {
+                // Drawn: fading or growing, so not the same two frames running.
+            } else {
+                put(nullptr, dst);
+            }
         }
         else put(nullptr, dst);
         return;
@@ -306,7 +426,17 @@ void SdlRenderer::DrawImage(const engine::Image& img) {
                 return;
             }
         }
-        PutSlices(g, put);
+        // While a panel grows, its middle is the largest stretched piece: where those pixels are
+        // all opaque and the panel is not faded, it is copied without blending (the same pixels),
+        // which SDL stretches several times faster.
+        const SDL_Rect middle{g.sx[1], g.sy[1], g.sx[2] - g.sx[1], g.sy[2] - g.sy[1]};
+        const bool plainMiddle = software_ && sc.a == 255 && middle.w > 0 && middle.h > 0 && OpaqueRegion(sprite, tex, middle);
+        PutSlices(g, [&](SDL_Rect* src, const SDL_FRect& dst) {
+            const bool isMiddle = plainMiddle && src->x == middle.x && src->y == middle.y && src->w == middle.w && src->h == middle.h;
+            if (isMiddle) SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_NONE);
+            put(src, dst);
+            if (isMiddle) SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
+        });
         return;
     }
     if (img.fillMethod != engine::Image::FillMethod::Radial360) {
@@ -323,6 +453,164 @@ void SdlRenderer::DrawImage(const engine::Image& img) {
     }
     Geometry(tex ? tex.texture : nullptr, verts.data(), static_cast<int>(verts.size()), idx.data(),
              static_cast<int>(idx.size()));
+}
+
+bool SdlRenderer::OpaqueRegion(std::string_view sprite, const SpriteCache::Texture& tex, const SDL_Rect& rect) {
+    const uint64_t key = (KeyHash{} << std::hash<std::string_view>{}(sprite) << tex.texture << tex.w << tex.h << rect).h;
+    if (auto it = opaqueRegions_.find(key); it != opaqueRegions_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.opaque;
+    }
+    if (dry_) return false;
+    SDL_Surface* pixels = PixelsOf(sprite, tex);
+    bool opaque = pixels && rect.x >= 0 && rect.y >= 0 && rect.x + rect.w <= pixels->w && rect.y + rect.h <= pixels->h;
+    for (int y = rect.y; opaque && y < rect.y + rect.h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels->pixels) + y * pixels->pitch);
+        for (int x = rect.x; x < rect.x + rect.w; ++x)
+            if (row[x] >> 24 != 0xffu) {
+                opaque = false;
+                break;
+            }
+    }
+    opaqueRegions_.emplace(key, OpaqueEntry{opaque, frame_});
+    return opaque;
+}
+
+void SdlRenderer::FreeSlot(TurnSlot& s) {
+    SDL_FreeSurface(s.view);
+    SDL_FreeSurface(s.pixels);
+    SDL_DestroyTexture(s.texture);
+    s = TurnSlot{};
+}
+
+SDL_Surface* SdlRenderer::PixelsOf(std::string_view sprite, const SpriteCache::Texture& tex) {
+    return PixelsOf(std::hash<std::string_view>{}(sprite), tex);
+}
+
+SDL_Surface* SdlRenderer::PixelsOf(uint64_t name, const SpriteCache::Texture& given) {
+    SpriteCache::Texture tex = given;
+    if (!tex.texture || SDL_QueryTexture(tex.texture, nullptr, nullptr, &tex.w, &tex.h) != 0) return nullptr;
+    for (PixelSource& p : pixelSources_)
+        if (p.texture == tex.texture && p.name == name && p.pixels->w == tex.w && p.pixels->h == tex.h) {
+            p.lastUsed = frame_;
+            return p.pixels;
+        }
+    if (tex.w <= 0 || tex.h <= 0) return nullptr;
+    // Copied as it is into a target of its own and read back: a texture keeps no pixels one
+    // can read.
+    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tex.w, tex.h);
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, tex.w, tex.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool ok = target && pixels;
+    if (ok) {
+        FlushFill();
+        SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+        Uint8 mod[4] = {};
+        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+        SDL_GetTextureColorMod(tex.texture, &mod[0], &mod[1], &mod[2]);
+        SDL_GetTextureAlphaMod(tex.texture, &mod[3]);
+        SDL_GetTextureBlendMode(tex.texture, &blend);
+        SDL_SetTextureColorMod(tex.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex.texture, 255);
+        SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_NONE);
+        ok = SDL_SetRenderTarget(renderer_, target) == 0 && SDL_RenderCopy(renderer_, tex.texture, nullptr, nullptr) == 0 &&
+             SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels, pixels->pitch) == 0;
+        SDL_SetRenderTarget(renderer_, before);
+        SDL_SetTextureColorMod(tex.texture, mod[0], mod[1], mod[2]);
+        SDL_SetTextureAlphaMod(tex.texture, mod[3]);
+        SDL_SetTextureBlendMode(tex.texture, blend);
+    }
+    SDL_DestroyTexture(target);
+    if (!ok) {
+        SDL_FreeSurface(pixels);
+        return nullptr;
+    }
+    pixelSources_.push_back({tex.texture, name, pixels, frame_});
+    return pixels;
+}
+
+bool SdlRenderer::CopyTurnedScaled(std::string_view sprite, const SpriteCache::Texture& tex, float cx, float cy, float w,
+                                   float h, float degrees, const engine::Color& c) {
+    uint64_t key = 0xcbf29ce484222325ull;
+    auto mix = [&](const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) key = (key ^ b[i]) * 0x100000001b3ull;
+    };
+    mix(&tex.texture, sizeof tex.texture);
+    for (int v : {tex.w, tex.h}) mix(&v, sizeof v);
+    for (float v : {w, h, degrees}) mix(&v, sizeof v);
+    int ow = 0, oh = 0;
+    TurnScaledSize(w, h, degrees, ow, oh);
+    // The centre on a pixel corner: the same turn then fits wherever it stands, and moves by
+    // at most half a pixel.
+    const SDL_FRect dst{std::round(cx) - static_cast<float>(ow / 2), std::round(cy) - static_cast<float>(oh / 2),
+                        static_cast<float>(ow), static_cast<float>(oh)};
+    if (dry_) {
+        const char op = 't';
+        Mix(&op, 1);
+        Mix(&key, sizeof key);
+        Mix(&c, sizeof c);
+        Mix(&dst, sizeof dst);
+        return true;
+    }
+    TurnSlot* slot = nullptr;
+    for (TurnSlot& s : turnSlots_)
+        if (s.pixels && s.key == key && s.w == ow && s.h == oh) slot = &s;
+    if (!slot) {
+        SDL_Surface* pixels = PixelsOf(sprite, tex);
+        if (!pixels) return false;
+        // A slot not drawn from in this frame, the roomiest: a growing burst keeps turning into
+        // one texture, not a new one in every slot.
+        slot = nullptr;
+        for (TurnSlot& s : turnSlots_)
+            if (s.lastUsed != frame_ && (!slot || s.capW * s.capH > slot->capW * slot->capH)) slot = &s;
+        if (!slot) {
+            slot = &turnSlots_[0];
+            for (TurnSlot& s : turnSlots_)
+                if (s.lastUsed < slot->lastUsed) slot = &s;
+        }
+        if (!slot->pixels || slot->capW < ow || slot->capH < oh) {
+            // Room to grow: a burst grows every frame, and its pixels are made a few times, not
+            // in every frame.
+            const int capW = (ow + 63) / 64 * 64, capH = (oh + 63) / 64 * 64;
+            FreeSlot(*slot);
+            slot->pixels = SDL_CreateRGBSurfaceWithFormat(0, capW, capH, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (!slot->pixels) return false;
+            slot->capW = capW;
+            slot->capH = capH;
+        }
+        SDL_FreeSurface(slot->view);
+        slot->view = SDL_CreateRGBSurfaceWithFormatFrom(slot->pixels->pixels, ow, oh, 32, slot->pixels->pitch,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+        if (!slot->view) return false;
+        TurnScaled(static_cast<const uint32_t*>(pixels->pixels), pixels->w, pixels->h, pixels->pitch, w, h, degrees, false,
+                   false, static_cast<uint32_t*>(slot->pixels->pixels), ow, oh, slot->pixels->pitch);
+        slot->key = key;
+        slot->w = ow;
+        slot->h = oh;
+        slot->uploaded = false;
+    }
+    slot->lastUsed = frame_;
+    // Straight into the target's pixels where it can (a window's framebuffer has no alpha, and
+    // SDL's blend onto it takes the slow road); else through a texture, made only then. Not
+    // counted as a change: what it shows is in the turn's key, which the frame's fingerprint
+    // holds.
+    if (BlendCopyDirect(slot->view, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a), dst)) return true;
+    if (!slot->texture) {
+        slot->texture =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, slot->capW, slot->capH);
+        if (!slot->texture) return false;
+        SDL_SetTextureBlendMode(slot->texture, SDL_BLENDMODE_BLEND);
+        slot->uploaded = false;
+    }
+    SDL_SetTextureColorMod(slot->texture, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b));
+    SDL_SetTextureAlphaMod(slot->texture, ColorByte(c.a));
+    const SDL_Rect src{0, 0, ow, oh};
+    if (!slot->uploaded) {
+        if (SDL_UpdateTexture(slot->texture, &src, slot->pixels->pixels, slot->pixels->pitch) != 0) return false;
+        slot->uploaded = true;
+    }
+    Copy(slot->texture, &src, dst);
+    return true;
 }
 
 const SdlRenderer::TextEntry* SdlRenderer::TextTexture(const engine::Text& text, int px, int outlinePx) {
@@ -592,6 +880,22 @@ SDL_Texture* SdlRenderer::SlicedWhole(SDL_Texture* tex, const int sx[4], const i
 }
 
 void SdlRenderer::EvictTexts() {
+    std::erase_if(opaqueRegions_, [&](const auto& kv) { return frame_ - kv.second.lastUsed > kMomentKeepFrames; });
+    for (auto it = baked_.begin(); it != baked_.end();) {
+        if (frame_ - it->second.lastUsed > kMomentKeepFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = baked_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (TurnSlot& s : turnSlots_)
+        if (s.pixels && frame_ - s.lastUsed > kMomentKeepFrames) FreeSlot(s);
+    std::erase_if(pixelSources_, [&](PixelSource& p) {
+        if (frame_ - p.lastUsed <= kMomentKeepFrames) return false;
+        SDL_FreeSurface(p.pixels);
+        return true;
+    });
     for (auto it = sliced_.begin(); it != sliced_.end();) {
         if (frame_ - it->second.lastUsed > kTextKeepFrames) {
             SDL_DestroyTexture(it->second.texture);
@@ -630,14 +934,50 @@ void SdlRenderer::DrawText(const engine::Text& text) {
     float sx = std::fabs(ls.x), sy = std::fabs(ls.y);
     SDL_FRect dst;
     PlaceText(text, static_cast<float>(e->w) * sx, static_cast<float>(e->h) * sy, static_cast<float>(e->pad) * sx, dst);
+    const SDL_Color fill{ColorByte(text.color.r), ColorByte(text.color.g), ColorByte(text.color.b), ColorByte(text.color.a)};
+    const SDL_Color outline{ColorByte(text.outline.r), ColorByte(text.outline.g), ColorByte(text.outline.b),
+                            ColorByte(text.outline.a * text.color.a)};
     if (e->outline) {
-        SDL_SetTextureColorMod(e->outline, ColorByte(text.outline.r), ColorByte(text.outline.g), ColorByte(text.outline.b));
-        SDL_SetTextureAlphaMod(e->outline, ColorByte(text.outline.a * text.color.a));
-        Copy(e->outline, nullptr, dst, true);
+        SDL_SetTextureColorMod(e->outline, outline.r, outline.g, outline.b);
+        SDL_SetTextureAlphaMod(e->outline, outline.a);
     }
-    SDL_SetTextureColorMod(e->fill, ColorByte(text.color.r), ColorByte(text.color.g), ColorByte(text.color.b));
-    SDL_SetTextureAlphaMod(e->fill, ColorByte(text.color.a));
-    Copy(e->fill, nullptr, dst, true);
+    SDL_SetTextureColorMod(e->fill, fill.r, fill.g, fill.b);
+    SDL_SetTextureAlphaMod(e->fill, fill.a);
+    // A text drawn 1:1 with a tint or an outline, its outline and fill put together once with
+    // their colours: one untinted copy. Not for a hairline outline, whose soft edge the fill's
+    // soft edge may overlap (blending into a clear texture there would darken the fringe).
+    const bool plainWhite = !e->outline && fill.r == 255 && fill.g == 255 && fill.b == 255 && fill.a == 255;
+    if (software_ && !plainWhite && (!e->outline || outlinePx >= 2) && static_cast<int>(dst.w) == e->w &&
+        static_cast<int>(dst.h) == e->h) {
+        KeyHash key;
+        key << e->fill << e->outline << e->w << e->h << fill << outline << std::hash<std::string_view>{}(text.text) << px
+            << outlinePx;
+        SDL_Texture* baked = Baked(key.h, e->w, e->h, [&] {
+            const SDL_Rect all{0, 0, e->w, e->h};
+            if (e->outline) {
+                CopyAsIs(renderer_, e->outline, all);
+                SDL_RenderCopy(renderer_, e->fill, nullptr, &all);
+            } else {
+                CopyAsIs(renderer_, e->fill, all);
+            }
+        });
+        if (baked) {
+            Copy(baked, nullptr, dst, true);
+            return;
+        }
+    }
+    // Fading (not the same two frames running): each layer blended straight into the pixels
+    // when it is a 1:1 copy.
+    // Only for a text met in the frame before too: a text that stays is put together instead,
+    // and its pixels need no reading back.
+    const bool oneToOne = software_ && !dry_ && static_cast<int>(dst.w) == e->w && static_cast<int>(dst.h) == e->h &&
+                          drawnAgain_.Met(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(e->fill)), frame_);
+    const uint64_t name = (KeyHash{} << std::hash<std::string_view>{}(text.text) << px << outlinePx << text.font << text.align).h;
+    if (e->outline &&
+        !(oneToOne && BlendCopyDirect(PixelsOf(name ^ 1, SpriteCache::Texture{e->outline, e->w, e->h}), e->outline, dst)))
+        Copy(e->outline, nullptr, dst, true);
+    if (!(oneToOne && !plainWhite && BlendCopyDirect(PixelsOf(name, SpriteCache::Texture{e->fill, e->w, e->h}), e->fill, dst)))
+        Copy(e->fill, nullptr, dst, true);
 }
 
 } // namespace platform

@@ -1,0 +1,126 @@
+#include "platform/sdl/blend_copy.h"
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+// x / 255 truncated, exact for every x up to 255 * 255.
+inline unsigned Div255(unsigned x) { return (x * 0x8081u) >> 23; }
+
+#if defined(__SSE2__)
+inline __m128i Div255x8(__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(0x8081))), 7); }
+
+// Two pixels widened to 16 bits a channel, in memory order (blue, green, red, alpha).
+inline __m128i BlendTwo(__m128i s, __m128i d, __m128i mod, __m128i alphaLanes) {
+    const __m128i full = _mm_set1_epi16(255);
+    s = Div255x8(_mm_mullo_epi16(s, mod));
+    // Each pixel's alpha in all four of its lanes, 255 in the alpha lane itself: the colour is
+    // weighted by alpha and the alpha stays.
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
+    const __m128i weight = _mm_or_si128(_mm_andnot_si128(alphaLanes, alpha), _mm_and_si128(alphaLanes, full));
+    s = Div255x8(_mm_mullo_epi16(s, weight));
+    return _mm_add_epi16(s, Div255x8(_mm_mullo_epi16(d, _mm_sub_epi16(full, alpha))));
+}
+#endif
+
+void BlendRow(const uint32_t* s, uint32_t* d, int n, const uint16_t mod[4], uint32_t mask) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i m = _mm_setr_epi16(static_cast<short>(mod[0]), static_cast<short>(mod[1]), static_cast<short>(mod[2]),
+                                     static_cast<short>(mod[3]), static_cast<short>(mod[0]), static_cast<short>(mod[1]),
+                                     static_cast<short>(mod[2]), static_cast<short>(mod[3]));
+    const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    const __m128i keep = _mm_set1_epi32(static_cast<int>(mask));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i lo = BlendTwo(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), m, alphaLanes);
+        const __m128i hi = BlendTwo(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero), m, alphaLanes);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_and_si128(_mm_packus_epi16(lo, hi), keep));
+    }
+#endif
+    for (; i < n; ++i) {
+        uint8_t sp[4], dp[4];
+        std::memcpy(sp, s + i, 4);
+        std::memcpy(dp, d + i, 4);
+        unsigned c[4];
+        for (int k = 0; k < 4; ++k) c[k] = Div255(sp[k] * unsigned{mod[k]});
+        const unsigned alpha = c[3];
+        for (int k = 0; k < 3; ++k) dp[k] = static_cast<uint8_t>(Div255(c[k] * alpha) + Div255((255 - alpha) * dp[k]));
+        dp[3] = static_cast<uint8_t>(alpha + Div255((255 - alpha) * dp[3]));
+        std::memcpy(d + i, dp, 4);
+        d[i] &= mask;
+    }
+}
+
+} // namespace
+
+bool BlendCopySurface(SDL_Surface* surface, int x, int y, const SDL_Surface* src, const SDL_Rect& from, Uint8 r, Uint8 g,
+                      Uint8 b, Uint8 a) {
+    if (SDL_BYTEORDER != SDL_LIL_ENDIAN || !surface || !surface->format || !src || !src->format) return false;
+    const Uint32 format = surface->format->format;
+    if ((format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) || src->format->format != SDL_PIXELFORMAT_ARGB8888)
+        return false;
+    // RGB888 keeps nothing in its top byte: SDL writes 0 there, and so must this.
+    const uint32_t mask = format == SDL_PIXELFORMAT_ARGB8888 ? 0xffffffffu : 0x00ffffffu;
+    SDL_Rect part{};
+    const SDL_Rect whole{0, 0, src->w, src->h};
+    if (!SDL_IntersectRect(&from, &whole, &part)) return true;
+    const SDL_Rect target{x + part.x - from.x, y + part.y - from.y, part.w, part.h};
+    SDL_Rect area{};
+    if (!SDL_IntersectRect(&target, &surface->clip_rect, &area)) return true;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    // ARGB8888 keeps blue, green, red, alpha in memory order on a little-endian machine.
+    const uint16_t mod[4] = {b, g, r, a};
+    const auto* sbase = static_cast<const uint8_t*>(src->pixels);
+    auto* dbase = static_cast<uint8_t*>(surface->pixels);
+    for (int row = 0; row < area.h; ++row) {
+        const int sy = part.y + (area.y - target.y) + row, sx = part.x + (area.x - target.x);
+        const auto* s = reinterpret_cast<const uint32_t*>(sbase + static_cast<size_t>(sy) * static_cast<size_t>(src->pitch)) + sx;
+        auto* d = reinterpret_cast<uint32_t*>(dbase + static_cast<size_t>(area.y + row) * static_cast<size_t>(surface->pitch)) + area.x;
+        BlendRow(s, d, area.w, mod, mask);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return true;
+}
+
+bool BlendStretchSurface(SDL_Surface* surface, const SDL_Rect& to, const SDL_Surface* src, Uint8 r, Uint8 g, Uint8 b,
+                         Uint8 a) {
+    if (SDL_BYTEORDER != SDL_LIL_ENDIAN || !surface || !surface->format || !src || !src->format) return false;
+    const Uint32 format = surface->format->format;
+    if ((format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) || src->format->format != SDL_PIXELFORMAT_ARGB8888)
+        return false;
+    const uint32_t mask = format == SDL_PIXELFORMAT_ARGB8888 ? 0xffffffffu : 0x00ffffffu;
+    if (to.w <= 0 || to.h <= 0 || src->w <= 0 || src->h <= 0) return false;
+    SDL_Rect inside{};
+    if (!SDL_IntersectRect(&to, &surface->clip_rect, &inside) || !SDL_RectEquals(&inside, &to)) return false;
+    if (to.w > 4096) return false;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    const uint16_t mod[4] = {b, g, r, a};
+    // Sixteen bits of fraction, each step from the middle of the first, as SDL's blitter.
+    const uint32_t incx = (static_cast<uint32_t>(src->w) << 16) / static_cast<uint32_t>(to.w);
+    const uint32_t incy = (static_cast<uint32_t>(src->h) << 16) / static_cast<uint32_t>(to.h);
+    static thread_local uint32_t row[4096];
+    const auto* sbase = static_cast<const uint8_t*>(src->pixels);
+    auto* dbase = static_cast<uint8_t*>(surface->pixels);
+    uint32_t posy = incy / 2;
+    for (int y = 0; y < to.h; ++y, posy += incy) {
+        const auto* s = reinterpret_cast<const uint32_t*>(sbase + static_cast<size_t>(posy >> 16) * static_cast<size_t>(src->pitch));
+        uint32_t posx = incx / 2;
+        for (int x = 0; x < to.w; ++x, posx += incx) row[x] = s[posx >> 16];
+        auto* d = reinterpret_cast<uint32_t*>(dbase + static_cast<size_t>(to.y + y) * static_cast<size_t>(surface->pitch)) + to.x;
+        BlendRow(row, d, to.w, mod, mask);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return true;
+}
+
+} // namespace platform

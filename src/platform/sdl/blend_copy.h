@@ -1,0 +1,23 @@
+#pragma once
+// A tinted or faded 1:1 copy blended straight into a software target's pixels.
+
+#include <SDL.h>
+
+namespace platform {
+
+// Blends `src` (ARGB8888, straight alpha) 1:1 onto `surface` (ARGB8888 or RGB888, a window's
+// framebuffer) with its top left at
+// (x, y), tinted by (r, g, b) and faded by `a`, cut to the surface's clip rectangle, with the
+// very arithmetic of SDL's blitter for a tinted blended copy (each channel tinted c m / 255,
+// then c a / 255, then d (255 - a) / 255 added, all truncated), four pixels at a time. SDL's
+// own loop takes a pixel at a time. False, touching nothing, for other pixel formats.
+bool BlendCopySurface(SDL_Surface* surface, int x, int y, const SDL_Surface* src, const SDL_Rect& from, Uint8 r, Uint8 g,
+                      Uint8 b, Uint8 a);
+
+// The same, the whole of `src` stretched to `to` with SDL's nearest sampling (as its scaled
+// blit steps through the source). Only when `to` lies inside the surface's clip rectangle
+// (SDL cuts a stretched copy with its own rounding); false, touching nothing, otherwise.
+bool BlendStretchSurface(SDL_Surface* surface, const SDL_Rect& to, const SDL_Surface* src, Uint8 r, Uint8 g, Uint8 b,
+                         Uint8 a);
+
+} // namespace platform

@@ -1,0 +1,110 @@
+// A tinted or faded copy blended straight into a surface gives SDL's own blit, pixel for
+// pixel: the two are drawn on twin surfaces and compared.
+#include "platform/sdl/blend_copy.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+struct FreeCopyTwin {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using CopyTwin = std::unique_ptr<SDL_Surface, FreeCopyTwin>;
+
+// Every byte value in every channel somewhere, alpha 0 and 255 included.
+CopyTwin PatternedCopyTwin(int w, int h, uint32_t seed, Uint32 format = SDL_PIXELFORMAT_ARGB8888) {
+    CopyTwin s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format));
+    uint32_t x = seed;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+        for (int i = 0; i < w; ++i) {
+            x = x * 1664525u + 1013904223u;
+            row[i] = format == SDL_PIXELFORMAT_RGB888 ? (x & 0x00ffffffu)
+                     : (i % 7 == 0)                  ? (x | 0xff000000u)
+                     : (i % 11 == 0)                 ? (x & 0x00ffffffu)
+                                                     : x;
+        }
+    }
+    return s;
+}
+
+struct CopyCase {
+    const char* name;
+    Uint8 r, g, b, a;
+    SDL_Rect from;
+    int x, y;
+    SDL_Rect clip;  // w 0: none
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;  // of the target
+};
+
+TEST(BlendCopyTwin, MatchesSdlsTintedBlendedBlitPixelForPixel) {
+    const CopyCase cases[] = {
+        {"faded", 255, 255, 255, 128, {0, 0, 61, 37}, 5, 9, {}},
+        {"tinted", 200, 100, 50, 255, {0, 0, 61, 37}, 5, 9, {}},
+        {"tinted and faded, part of the source", 10, 200, 255, 77, {7, 3, 40, 30}, 20, 1, {}},
+        {"across the edges", 43, 28, 46, 193, {0, 0, 61, 37}, -13, 70, {}},
+        {"cut by a clip", 255, 242, 219, 84, {0, 0, 61, 37}, 3, 3, {10, 12, 31, 17}},
+        {"fully faded", 255, 255, 255, 0, {0, 0, 61, 37}, 0, 0, {}},
+        {"onto a window's framebuffer", 43, 28, 46, 193, {0, 0, 61, 37}, 5, 9, {}, SDL_PIXELFORMAT_RGB888},
+    };
+    const CopyTwin src = PatternedCopyTwin(61, 37, 777);
+    for (const CopyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CopyTwin theirs = PatternedCopyTwin(97, 83, 4242, c.format), ours = PatternedCopyTwin(97, 83, 4242, c.format);
+        if (c.clip.w > 0) {
+            SDL_SetClipRect(theirs.get(), &c.clip);
+            SDL_SetClipRect(ours.get(), &c.clip);
+        }
+        SDL_SetSurfaceBlendMode(src.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceColorMod(src.get(), c.r, c.g, c.b);
+        SDL_SetSurfaceAlphaMod(src.get(), c.a);
+        SDL_Rect from = c.from, to{c.x, c.y, 0, 0};
+        ASSERT_EQ(SDL_BlitSurface(src.get(), &from, theirs.get(), &to), 0);
+        ASSERT_TRUE(platform::BlendCopySurface(ours.get(), c.x, c.y, src.get(), c.from, c.r, c.g, c.b, c.a));
+        for (int y = 0; y < 83; ++y) {
+            const auto* a = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(theirs->pixels) + y * theirs->pitch);
+            const auto* b = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(ours->pixels) + y * ours->pitch);
+            for (int x = 0; x < 97; ++x) ASSERT_EQ(b[x], a[x]) << x << "," << y;
+        }
+    }
+}
+
+struct StretchCase {
+    const char* name;
+    Uint8 r, g, b, a;
+    SDL_Rect to;
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;  // of the target
+};
+
+TEST(BlendCopyTwin, AStretchedCopyMatchesSdlsNearestScaledBlitPixelForPixel) {
+    // The card's flip: narrower and a little shorter, wider, a sliver; tinted, faded or both.
+    const StretchCase cases[] = {
+        {"narrower, tinted", 140, 140, 140, 255, {4, 2, 52, 36}},
+        {"a sliver, faded", 255, 255, 255, 77, {30, 5, 3, 30}},
+        {"wider and taller, both", 200, 100, 50, 190, {1, 1, 90, 80}},
+        {"odd steps", 43, 28, 46, 255, {9, 7, 37, 23}},
+        {"onto a window's framebuffer", 140, 140, 140, 200, {4, 2, 52, 36}, SDL_PIXELFORMAT_RGB888},
+    };
+    const CopyTwin src = PatternedCopyTwin(61, 37, 99);
+    for (const StretchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CopyTwin theirs = PatternedCopyTwin(97, 83, 4242, c.format), ours = PatternedCopyTwin(97, 83, 4242, c.format);
+        SDL_SetSurfaceBlendMode(src.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceColorMod(src.get(), c.r, c.g, c.b);
+        SDL_SetSurfaceAlphaMod(src.get(), c.a);
+        SDL_Rect to = c.to;
+        ASSERT_EQ(SDL_BlitScaled(src.get(), nullptr, theirs.get(), &to), 0);
+        ASSERT_TRUE(platform::BlendStretchSurface(ours.get(), c.to, src.get(), c.r, c.g, c.b, c.a));
+        for (int y = 0; y < 83; ++y) {
+            const auto* a = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(theirs->pixels) + y * theirs->pitch);
+            const auto* b = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(ours->pixels) + y * ours->pitch);
+            for (int x = 0; x < 97; ++x) ASSERT_EQ(b[x], a[x]) << x << "," << y;
+        }
+    }
+}
+
+} // namespace
