@@ -12,8 +12,9 @@
 //
 //   drawn_frame_bench [--seed N] [--seconds S] [--warmup S]
 //
-// QUORVELLE_BENCH_SHOTS=FIRST-LAST writes those frames as PNGs into QUORVELLE_BENCH_SHOTS_DIR
-// (default ./frames), to compare what two builds draw; the frames written are slower.
+// QUORVELLE_BENCH_SHOTS=FIRST-LAST[:DIR] writes those frames as PNGs into DIR (or
+// QUORVELLE_BENCH_SHOTS_DIR, default ./frames), to compare what two builds draw; the frames
+// written are slower.
 //
 // Prints the allocations per frame after the warm-up (median, p99, max, frames with none),
 // the frame-time p50 / p99 / max, and the frames above 8 ms with what the game was doing.
@@ -215,22 +216,19 @@ int main(int argc, char** argv) {
         view.Draw(world);
         const auto t1 = std::chrono::steady_clock::now();
         const double c1 = threadCpuMs();
-        // QUORVELLE_BENCH_SHOTS=FIRST-LAST:DIR keeps those drawn frames as DIR/frame-N.png, to
-        // compare what two builds show (after the frame's clock).
-        static const char* shots = std::getenv("QUORVELLE_BENCH_SHOTS");
-        if (shots && std::strchr(shots, ':')) {
-            const long from = std::atol(shots), to = std::strchr(shots, '-') ? std::atol(std::strchr(shots, '-') + 1) : from;
-            if (static_cast<long>(f) >= from && static_cast<long>(f) <= to)
-                view.SavePng(std::string(std::strchr(shots, ':') + 1) + "/frame-" + std::to_string(f) + ".png");
-        }
         g_recording = false;
+        // QUORVELLE_BENCH_SHOTS=FIRST-LAST[:DIR] keeps those drawn frames as DIR/frame-N.png
+        // (DIR also from QUORVELLE_BENCH_SHOTS_DIR, else ./frames), to compare what two builds
+        // show; written after the frame's clock.
         static const char* shotsText = std::getenv("QUORVELLE_BENCH_SHOTS");
         static const long shotsFrom = shotsText ? std::atol(shotsText) : -1;
         static const long shotsTo = shotsText && std::strchr(shotsText, '-') ? std::atol(std::strchr(shotsText, '-') + 1) : shotsFrom;
         if (static_cast<long>(f) >= shotsFrom && static_cast<long>(f) <= shotsTo) {
-            const char* dir = std::getenv("QUORVELLE_BENCH_SHOTS_DIR");
+            const char* dirEnv = std::getenv("QUORVELLE_BENCH_SHOTS_DIR");
+            const char* colon = std::strchr(shotsText, ':');
+            const std::string dir = colon ? std::string(colon + 1) : dirEnv ? dirEnv : "frames";
             std::string err;
-            if (!view.SavePng(std::string(dir ? dir : "frames") + "/frame-" + std::to_string(f) + ".png", &err))
+            if (!view.SavePng(dir + "/frame-" + std::to_string(f) + ".png", &err))
                 std::fprintf(stderr, "drawn_frame_bench: %s\n", err.c_str());
         }
         frames.push_back({std::chrono::duration<double, std::milli>(t1 - t0).count(), c1 - c0, g_allocations.load() - before,
