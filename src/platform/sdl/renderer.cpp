@@ -390,27 +390,33 @@ SDL_Surface* SdlRenderer::SoftwareTarget() const {
     return s;
 }
 
-bool SdlRenderer::BlendFillDirect(const SDL_FRect& r, uint8_t red, uint8_t green, uint8_t blue, uint8_t a) {
-    // A whole view of translucent fill (a dim behind a panel, a flash) costs SDL's software
-    // renderer several milliseconds, a pixel at a time; the same arithmetic four at a time
-    // costs a fraction. Only where the renderer's own state maps 1:1 onto the pixels.
-    SDL_Surface* s = SoftwareTarget();
-    if (!s) return false;
+SdlRenderer::Direct SdlRenderer::DirectTarget(SDL_Surface*& s, SDL_Rect& viewport, SDL_Rect& clip) const {
+    s = SoftwareTarget();
+    if (!s) return Direct::No;
     float sx = 1, sy = 1;
     SDL_RenderGetScale(renderer_, &sx, &sy);
     int lw = 0, lh = 0;
     SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
-    if (sx != 1 || sy != 1 || lw != 0 || lh != 0) return false;
-    SDL_Rect viewport{};
+    if (sx != 1 || sy != 1 || lw != 0 || lh != 0) return Direct::No;
     SDL_RenderGetViewport(renderer_, &viewport);
-    SDL_Rect clip = viewport;
+    clip = viewport;
     if (SDL_RenderIsClipEnabled(renderer_)) {
         SDL_Rect c{};
         SDL_RenderGetClipRect(renderer_, &c);
         c.x += viewport.x;
         c.y += viewport.y;
-        if (!SDL_IntersectRect(&viewport, &c, &clip)) return true;
+        if (!SDL_IntersectRect(&viewport, &c, &clip)) return Direct::AllClipped;
     }
+    return Direct::Drawable;
+}
+
+bool SdlRenderer::BlendFillDirect(const SDL_FRect& r, uint8_t red, uint8_t green, uint8_t blue, uint8_t a) {
+    // A whole view of translucent fill (a dim behind a panel, a flash) costs SDL's software
+    // renderer several milliseconds, a pixel at a time; the same arithmetic four at a time
+    // costs a fraction. Only where the renderer's own state maps 1:1 onto the pixels.
+    SDL_Rect viewport{}, clip{};
+    SDL_Surface* s = nullptr;
+    if (const Direct d = DirectTarget(s, viewport, clip); d != Direct::Drawable) return d == Direct::AllClipped;
     // As the software renderer places a float rectangle: truncated, at least a pixel.
     const SDL_Rect d{static_cast<int>(r.x) + viewport.x, static_cast<int>(r.y) + viewport.y,
                      std::max(static_cast<int>(r.w), 1), std::max(static_cast<int>(r.h), 1)};
@@ -441,23 +447,9 @@ bool SdlRenderer::BlendCopyDirect(SDL_Surface* pixels, SDL_Texture* tex, const S
 
 bool SdlRenderer::BlendCopyDirect(SDL_Surface* pixels, uint8_t r, uint8_t g, uint8_t b, uint8_t a, const SDL_FRect& dst) {
     if (dry_ || !pixels) return false;
-    SDL_Surface* s = SoftwareTarget();
-    if (!s) return false;
-    float sx = 1, sy = 1;
-    SDL_RenderGetScale(renderer_, &sx, &sy);
-    int lw = 0, lh = 0;
-    SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
-    if (sx != 1 || sy != 1 || lw != 0 || lh != 0) return false;
-    SDL_Rect viewport{};
-    SDL_RenderGetViewport(renderer_, &viewport);
-    SDL_Rect clip = viewport;
-    if (SDL_RenderIsClipEnabled(renderer_)) {
-        SDL_Rect c{};
-        SDL_RenderGetClipRect(renderer_, &c);
-        c.x += viewport.x;
-        c.y += viewport.y;
-        if (!SDL_IntersectRect(&viewport, &c, &clip)) return true;
-    }
+    SDL_Rect viewport{}, clip{};
+    SDL_Surface* s = nullptr;
+    if (const Direct d = DirectTarget(s, viewport, clip); d != Direct::Drawable) return d == Direct::AllClipped;
     FlushFill();
     SDL_RenderFlush(renderer_);
     SDL_Rect was{};

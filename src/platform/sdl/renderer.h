@@ -138,6 +138,10 @@ private:
     void FillRects(const SDL_FRect* r, int n);
     // The pixels the default target shows, on the software renderer; null otherwise.
     SDL_Surface* SoftwareTarget() const;
+    // Whether the renderer's own state maps 1:1 onto the software target's pixels, with its
+    // viewport and clip in those pixels; a clip that leaves nothing means nothing to draw.
+    enum class Direct { No, AllClipped, Drawable };
+    Direct DirectTarget(SDL_Surface*& s, SDL_Rect& viewport, SDL_Rect& clip) const;
     bool BlendFillDirect(const SDL_FRect& r, uint8_t red, uint8_t green, uint8_t blue, uint8_t a);
     void Geometry(SDL_Texture* tex, const SDL_Vertex* v, int nv, const int* idx, int ni);
     void SetClip(const SDL_Rect* clip);
