@@ -211,6 +211,10 @@ private:
     // Null until then, or when it cannot be made.
     template <class DrawInto>
     SDL_Texture* Baked(uint64_t key, int w, int h, DrawInto&& draw);
+    // A new texture of w x h, cleared to nothing, with `draw` drawn into it; the target and
+    // the draw colour and blend as they were. Null when SDL cannot.
+    template <class DrawInto>
+    SDL_Texture* DrawIntoNew(int w, int h, DrawInto&& draw);
     void PlaceText(const engine::Text& text, float w, float h, float pad, SDL_FRect& dst) const;
     void EvictTexts();
     SDL_Texture* Disc();
@@ -248,8 +252,6 @@ private:
         uint64_t lastUsed = 0;
     };
     std::unordered_map<uint64_t, SlicedEntry> sliced_;
-    std::array<std::array<uint64_t, 32>, 2> slicedAsked_{};  // sizes asked for this frame, the last
-    uint64_t slicedFrame_ = 0;
     struct BakedEntry {
         SDL_Texture* texture = nullptr;
         uint64_t lastUsed = 0;
@@ -257,11 +259,14 @@ private:
     std::unordered_map<uint64_t, BakedEntry> baked_;
     // Keys met in this frame and in the one before it: whether a key comes again frame after frame.
     struct Recurring {
+        // The frame before is the last one that asked, however many went undrawn between.
+        bool acrossUndrawn = false;
         std::array<std::array<uint64_t, 128>, 2> asked{};
         uint64_t frame = 0;
         // Notes `key` for `now`; true when it was met in the frame before too.
         bool Met(uint64_t key, uint64_t now);
     };
+    Recurring slicedAsked_{true};  // sliced sizes
     Recurring bakedAsked_;   // copies that could be put together
     Recurring drawnAgain_;   // textures copied faded, tinted or stretched
     struct TurnSlot {

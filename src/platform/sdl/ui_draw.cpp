@@ -254,7 +254,7 @@ void SdlRenderer::DrawTree(const engine::Transform& t) {
 
 bool SdlRenderer::Recurring::Met(uint64_t key, uint64_t now) {
     if (frame != now) {
-        asked[1] = frame + 1 == now ? asked[0] : std::array<uint64_t, 128>{};
+        asked[1] = frame + 1 == now || acrossUndrawn ? asked[0] : std::array<uint64_t, 128>{};
         asked[0] = {};
         frame = now;
     }
@@ -269,18 +269,7 @@ bool SdlRenderer::Recurring::Met(uint64_t key, uint64_t now) {
 }
 
 template <class DrawInto>
-SDL_Texture* SdlRenderer::Baked(uint64_t key, int w, int h, DrawInto&& draw) {
-    // It draws what the pieces draw: the walk that only fingerprints the frame sees the pieces
-    // either way, so making or dropping one is no change on screen.
-    if (dry_) return nullptr;
-    if (auto it = baked_.find(key); it != baked_.end()) {
-        it->second.lastUsed = frame_;
-        return it->second.texture;
-    }
-    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
-    // Made only for a copy asked for in two frames in a row: a fade or a growing panel changes
-    // it in every frame, and would pay for the making each time.
-    if (!bakedAsked_.Met(key, frame_)) return nullptr;
+SDL_Texture* SdlRenderer::DrawIntoNew(int w, int h, DrawInto&& draw) {
     SDL_Texture* whole = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!whole) return nullptr;
     FlushFill();
@@ -289,7 +278,7 @@ SDL_Texture* SdlRenderer::Baked(uint64_t key, int w, int h, DrawInto&& draw) {
     SDL_BlendMode wasBlend = SDL_BLENDMODE_NONE;
     SDL_GetRenderDrawColor(renderer_, &was[0], &was[1], &was[2], &was[3]);
     SDL_GetRenderDrawBlendMode(renderer_, &wasBlend);
-    bool ok = SDL_SetRenderTarget(renderer_, whole) == 0;
+    const bool ok = SDL_SetRenderTarget(renderer_, whole) == 0;
     if (ok) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
@@ -305,6 +294,24 @@ SDL_Texture* SdlRenderer::Baked(uint64_t key, int w, int h, DrawInto&& draw) {
         return nullptr;
     }
     SDL_SetTextureBlendMode(whole, SDL_BLENDMODE_BLEND);
+    return whole;
+}
+
+template <class DrawInto>
+SDL_Texture* SdlRenderer::Baked(uint64_t key, int w, int h, DrawInto&& draw) {
+    // It draws what the pieces draw: the walk that only fingerprints the frame sees the pieces
+    // either way, so making or dropping one is no change on screen.
+    if (dry_) return nullptr;
+    if (auto it = baked_.find(key); it != baked_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture;
+    }
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
+    // Made only for a copy asked for in two frames in a row: a fade or a growing panel changes
+    // it in every frame, and would pay for the making each time.
+    if (!bakedAsked_.Met(key, frame_)) return nullptr;
+    SDL_Texture* whole = DrawIntoNew(w, h, draw);
+    if (!whole) return nullptr;
     baked_.emplace(key, BakedEntry{whole, frame_});
     return whole;
 }
@@ -821,59 +828,31 @@ SDL_Texture* SdlRenderer::SlicedWhole(SDL_Texture* tex, const int sx[4], const i
         return it->second.texture;
     }
     if (dry_) return nullptr;
-    // The steady rule, on two small rings of this frame's and the last frame's sizes.
-    if (slicedFrame_ != frame_) {
-        slicedAsked_[1] = slicedAsked_[0];
-        slicedAsked_[0] = {};
-        slicedFrame_ = frame_;
-    }
-    bool steady = false;
-    for (uint64_t k : slicedAsked_[1]) steady = steady || k == key;
-    for (uint64_t& k : slicedAsked_[0])
-        if (k == 0 || k == key) {
-            k = key;
-            break;
-        }
-    if (!steady) return nullptr;
-    SDL_Texture* whole = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    // Put together only once the same size is asked for in two drawn frames running.
+    if (!slicedAsked_.Met(key, frame_)) return nullptr;
+    SDL_Texture* whole = DrawIntoNew(w, h, [&] {
+        // The pieces do not overlap: copied as they are, alpha and all, not blended.
+        Uint8 mod[4] = {};
+        SDL_BlendMode texBlend = SDL_BLENDMODE_NONE;
+        SDL_GetTextureColorMod(tex, &mod[0], &mod[1], &mod[2]);
+        SDL_GetTextureAlphaMod(tex, &mod[3]);
+        SDL_GetTextureBlendMode(tex, &texBlend);
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+                SDL_Rect dst{static_cast<int>(dx[i] - dx[0]), static_cast<int>(dy[j] - dy[0]), static_cast<int>(dx[i + 1] - dx[i]),
+                             static_cast<int>(dy[j + 1] - dy[j])};
+                if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_RenderCopy(renderer_, tex, &src, &dst);
+            }
+        SDL_SetTextureColorMod(tex, mod[0], mod[1], mod[2]);
+        SDL_SetTextureAlphaMod(tex, mod[3]);
+        SDL_SetTextureBlendMode(tex, texBlend);
+    });
     if (!whole) return nullptr;
-    FlushFill();
-    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
-    Uint8 was[4] = {};
-    SDL_BlendMode wasBlend = SDL_BLENDMODE_NONE;
-    SDL_GetRenderDrawColor(renderer_, &was[0], &was[1], &was[2], &was[3]);
-    SDL_GetRenderDrawBlendMode(renderer_, &wasBlend);
-    if (SDL_SetRenderTarget(renderer_, whole) != 0) {
-        SDL_DestroyTexture(whole);
-        return nullptr;
-    }
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
-    // The pieces do not overlap: copied as they are, alpha and all, not blended.
-    Uint8 mod[4] = {};
-    SDL_BlendMode texBlend = SDL_BLENDMODE_NONE;
-    SDL_GetTextureColorMod(tex, &mod[0], &mod[1], &mod[2]);
-    SDL_GetTextureAlphaMod(tex, &mod[3]);
-    SDL_GetTextureBlendMode(tex, &texBlend);
-    SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, 255);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
-    for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i) {
-            SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
-            SDL_Rect dst{static_cast<int>(dx[i] - dx[0]), static_cast<int>(dy[j] - dy[0]), static_cast<int>(dx[i + 1] - dx[i]),
-                         static_cast<int>(dy[j + 1] - dy[j])};
-            if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_RenderCopy(renderer_, tex, &src, &dst);
-        }
-    SDL_SetRenderTarget(renderer_, before);
-    SDL_SetTextureColorMod(tex, mod[0], mod[1], mod[2]);
-    SDL_SetTextureAlphaMod(tex, mod[3]);
-    SDL_SetTextureBlendMode(tex, texBlend);
-    SDL_SetRenderDrawColor(renderer_, was[0], was[1], was[2], was[3]);
-    SDL_SetRenderDrawBlendMode(renderer_, wasBlend);
-    SDL_SetTextureBlendMode(whole, SDL_BLENDMODE_BLEND);
     sliced_.emplace(key, SlicedEntry{whole, frame_});
     ++textTextures_;
     return whole;
