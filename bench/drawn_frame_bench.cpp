@@ -191,6 +191,7 @@ int main(int argc, char** argv) {
         unsigned long long allocations;
         unsigned long long pilotAllocations;
         const char* phase;
+        unsigned long long textsLaidOut;  // while drawing: what was not made ahead
     };
     std::vector<Frame> frames;
     const auto total = static_cast<size_t>(seconds * 60);
@@ -207,6 +208,7 @@ int main(int argc, char** argv) {
         static const long whereTo = whereText && std::strchr(whereText, '-') ? std::atol(std::strchr(whereText, '-') + 1) : whereFrom;
         g_recording = static_cast<long>(f) >= whereFrom && static_cast<long>(f) <= whereTo;
         const unsigned long long before = g_allocations.load(), pilotBefore = g_pilotAllocations.load();
+        const uint64_t textsBefore = view.renderer().textsMadeWhileDrawing();
         const auto t0 = std::chrono::steady_clock::now();
         const double c0 = threadCpuMs();
         g_inPilot = true;
@@ -232,7 +234,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "drawn_frame_bench: %s\n", err.c_str());
         }
         frames.push_back({std::chrono::duration<double, std::milli>(t1 - t0).count(), c1 - c0, g_allocations.load() - before,
-                          g_pilotAllocations.load() - pilotBefore, Phase(refs)});
+                          g_pilotAllocations.load() - pilotBefore, Phase(refs),
+                          view.renderer().textsMadeWhileDrawing() - textsBefore});
         if (std::getenv("QUORVELLE_BENCH_MEMORY") && f % 300 == 0) {
             long pages = 0, resident = 0;
             if (std::FILE* m = std::fopen("/proc/self/statm", "r")) {
@@ -281,7 +284,8 @@ int main(int argc, char** argv) {
     for (size_t f = 0; f < frames.size(); ++f) {
         const bool listed = static_cast<long>(f) >= listFrom && static_cast<long>(f) <= listTo;
         if (listed || ((frames[f].ms > 8 || frames[f].cpuMs > 8) && shown < 200)) {
-            std::printf("  frame %zu: %.1f ms, %.1f ms CPU (%s)\n", f, frames[f].ms, frames[f].cpuMs, frames[f].phase);
+            std::printf("  frame %zu: %.1f ms, %.1f ms CPU, %llu texts laid out (%s)\n", f, frames[f].ms, frames[f].cpuMs,
+                        frames[f].textsLaidOut, frames[f].phase);
             if (!listed) ++shown;
         }
     }

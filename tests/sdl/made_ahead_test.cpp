@@ -93,6 +93,76 @@ INSTANTIATE_TEST_SUITE_P(Cases, MadeAhead, ::testing::Values(
     AheadCase{"another_language", "QUORVELLE 한국어", nullptr, 1}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
+// The menu waits under the title's opaque backdrop, not drawn, and shows the moment the title
+// goes: what it needs is made ahead with the title's own texts and kept however long the title
+// stays, and a word changed meanwhile (a language picked) shows as drawing would make it.
+struct CoveredCase {
+    const char* name;
+    const char* playAfter;  // the button's words when the title goes; null: as walked
+    int framesCovered;      // drawn by the window before the title goes
+    uint64_t laidOutWhenShown;
+};
+void PrintTo(const CoveredCase& c, std::ostream* os) { *os << c.name; }
+class MadeAheadUnderCover : public ::testing::TestWithParam<CoveredCase> {};
+
+TEST_P(MadeAheadUnderCover, ThePanelShowsWhatDrawingWouldMake) {
+    const CoveredCase c = GetParam();
+    struct Scene {
+        engine::GameObject* cover;
+        engine::Text* play;
+    };
+    auto build = [](engine::World& w) {
+        AddCamera(w);
+        engine::GameObject* menu = AddCanvas(w, 0);
+        engine::Image* panel = AddImage(w, menu, {0, 0}, {900, 700}, "frame");
+        panel->type = engine::Image::Type::Sliced;
+        panel->sliceBorder = 20;
+        auto text = [&](engine::Vec2 at, const char* words, float size) {
+            auto* t = AddElement(w, menu, at, {800, 160})->AddComponent<engine::Text>();
+            t->text = words;
+            t->fontSize = size;
+            t->color = {1, 0.9f, 0.6f, 1};
+            t->outline = {0.2f, 0.1f, 0.2f, 1};
+            return t;
+        };
+        engine::Text* play = text({0, 150}, "Play", 80);
+        text({0, -150}, "Settings", 48);
+        engine::GameObject* title = AddCanvas(w, 10);
+        AddImage(w, title, {0, 0}, {1920, 1080}, "")->color = {0.9f, 0.85f, 1, 1};
+        text({0, 300}, "QUORVELLE", 100)->transform().SetParent(&title->transform(), false);
+        return Scene{title, play};
+    };
+    engine::World ahead, plain;
+    const Scene a = build(ahead), p = build(plain);
+    platform::OffscreenView aheadView(960, 540, Fixtures()), plainView(960, 540, Fixtures());
+    aheadView.renderer().PrepareAhead(ahead);
+    const size_t sprites = aheadView.renderer().sprites().textureCount();
+    // Every frame drawn whole, as when the title's line breathes: texts unused for ten seconds
+    // are let go after a drawn frame.
+    for (int f = 0; f < c.framesCovered; ++f)
+        for (platform::OffscreenView* v : {&aheadView, &plainView}) v->renderer().DrawIfChanged(v == &aheadView ? ahead : plain, true);
+    const uint64_t plainBefore = plainView.renderer().textsMadeWhileDrawing();
+    EXPECT_EQ(aheadView.renderer().textsMadeWhileDrawing(), 0u);
+    EXPECT_EQ(PixelsApart(aheadView, plainView), 0);
+    for (const Scene* s : {&a, &p}) {
+        if (c.playAfter) s->play->text = c.playAfter;
+        s->cover->SetActive(false);
+    }
+    aheadView.renderer().DrawIfChanged(ahead);
+    plainView.renderer().DrawIfChanged(plain);
+    Keep(aheadView, std::string("made_ahead_covered_") + c.name);
+    EXPECT_EQ(PixelsApart(aheadView, plainView), 0);
+    EXPECT_EQ(aheadView.renderer().textsMadeWhileDrawing(), c.laidOutWhenShown);
+    // The panel's own size was made ahead too; the build without it had to make it now.
+    EXPECT_EQ(aheadView.renderer().sprites().textureCount(), sprites);
+    EXPECT_EQ(plainView.renderer().textsMadeWhileDrawing() - plainBefore, 2u) << "the menu's two texts";
+}
+INSTANTIATE_TEST_SUITE_P(Cases, MadeAheadUnderCover, ::testing::Values(
+    CoveredCase{"as_walked", nullptr, 1, 0},
+    CoveredCase{"after_a_long_title", nullptr, 800, 0},
+    CoveredCase{"another_language", "Joacă", 1, 1}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
 // The title comes up in a chain of Starts: one component switches a panel on in its Start,
 // and the panel's own component writes its words in its Start, a frame later. The window's
 // first drawn frame finds the text made, as it lays out nothing that chain brought up.

@@ -174,8 +174,9 @@ SdlApp::SdlApp(SdlAppOptions options) : options_(std::move(options)) {
 SdlApp::~SdlApp() {
     if (frameLog_) {
         if (std::FILE* f = std::fopen(frameLogPath_.c_str(), "w")) {
-            std::fprintf(f, "work_ms presented cpu_ms\n");
-            for (const FrameWork& w : *frameLog_) std::fprintf(f, "%.3f %d %.3f\n", w.ms, w.presented ? 1 : 0, w.cpuMs);
+            std::fprintf(f, "work_ms presented cpu_ms texts\n");
+            for (const FrameWork& w : *frameLog_)
+                std::fprintf(f, "%.3f %d %.3f %u\n", w.ms, w.presented ? 1 : 0, w.cpuMs, w.texts);
             std::fclose(f);
         } else {
             engine::Debug::LogAlways("sdl: cannot write the frame log " + frameLogPath_);
@@ -368,6 +369,7 @@ RunEnd SdlApp::Run(engine::World& world, double maxSeconds, const std::function<
             continue;
         }
         const double cpuBefore = frameLog_ ? ThreadCpuMs() : 0;
+        const uint64_t textsBefore = renderer_->textsMadeWhileDrawing();
         auto dt = static_cast<float>(Seconds(now - last));
         last = now;
         int fps = world.targetFrameRate > 0 ? world.targetFrameRate : kDefaultFps;
@@ -377,7 +379,8 @@ RunEnd SdlApp::Run(engine::World& world, double maxSeconds, const std::function<
         Uint64 after = SDL_GetPerformanceCounter();
         if (frameLog_)
             frameLog_->push_back({static_cast<float>(Seconds(after - now) * 1000.0),
-                                  static_cast<float>(ThreadCpuMs() - cpuBefore), presented_});
+                                  static_cast<float>(ThreadCpuMs() - cpuBefore), presented_,
+                                  static_cast<unsigned>(renderer_->textsMadeWhileDrawing() - textsBefore)});
         if (vsyncOn_ && presented_) {
             // Some renderers report vsync and do not wait for the display (the software one,
             // some virtual displays): ten short frames in a row and the timer paces instead.

@@ -140,6 +140,7 @@ private:
         float ms;
         float cpuMs;  // the main thread's CPU time: what the frame cost, without the waits of a loaded machine
         bool presented;
+        unsigned texts;  // laid out in the frame: what was not made ahead
     };
     std::unique_ptr<std::vector<FrameWork>> frameLog_;
     std::string frameLogPath_;

@@ -228,6 +228,7 @@ void SdlRenderer::MixDrawState() {
 }
 
 void SdlRenderer::Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, bool smooth, bool scaledOnly) {
+    if (keeping_) return;
     if (!dry_) {
         FlushFill();
         if (software_ && tex && !smooth) CopySoftware(tex, src, dst, scaledOnly);

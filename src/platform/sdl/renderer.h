@@ -169,6 +169,11 @@ private:
     void DrawTree(const engine::Transform& t);
     void DrawImage(const engine::Image& img);
     void DrawText(const engine::Text& text);
+    // While PrepareAhead walks: what a tree hidden under an opaque cover will need once it shows.
+    // With keeping_ (a walk now and then while it stays covered): its texts marked as used, so
+    // they are not evicted; nothing is made and nothing is drawn or fingerprinted.
+    void NoteCovered(const engine::Transform& t);
+    bool keeping_ = false;
     void DrawPlaceholder(float cx, float cy, float w, float h);
     // Draws `upright` turned by `degrees` and flipped, its larger side `need` pixels, centred
     // at `p`, from the turned cache; false when the cache has nothing for it this frame.

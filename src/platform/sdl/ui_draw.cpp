@@ -237,6 +237,13 @@ void SdlRenderer::DrawCanvases(const engine::World& world) {
         const bool hidden = coverRoot_ > 0 && k + 1 < coverRoot_;
         particlesUpTo(static_cast<long>(c.order) - 1, coverRoot_ > 0 && k < coverRoot_);
         if (!hidden) DrawTree(c.root->transform());
+        else if (aheadSizes_) NoteCovered(c.root->transform());
+        else if (dry_ && frame_ % 60 == 0) {
+            // Kept while covered, or a title left alone for long would see them evicted.
+            keeping_ = true;
+            NoteCovered(c.root->transform());
+            keeping_ = false;
+        }
     }
     particlesUpTo(std::numeric_limits<long>::max(), false);
 }
@@ -250,6 +257,22 @@ void SdlRenderer::DrawTree(const engine::Transform& t) {
         else if (const auto* text = dynamic_cast<const engine::Text*>(comp.get())) DrawText(*text);
     }
     for (const engine::Transform* child : t.children()) DrawTree(*child);
+}
+
+void SdlRenderer::NoteCovered(const engine::Transform& t) {
+    // A panel under the title's backdrop shows the moment the title goes: its texts are laid
+    // out ahead with the rest, and its sliced panels' sizes (which a frame rasterises at once
+    // rather than show a stand-in) are made on the workers, not all in that frame.
+    const engine::GameObject& g = t.gameObject();
+    if (!g.activeInHierarchy()) return;
+    for (const auto& comp : g.components()) {
+        if (!comp->enabled()) continue;
+        if (const auto* text = dynamic_cast<const engine::Text*>(comp.get())) DrawText(*text);
+        else if (const auto* img = dynamic_cast<const engine::Image*>(comp.get());
+                 img && !keeping_ && img->type == engine::Image::Type::Sliced)
+            DrawImage(*img);
+    }
+    for (const engine::Transform* child : t.children()) NoteCovered(*child);
 }
 
 bool SdlRenderer::Recurring::Met(uint64_t key, uint64_t now) {
@@ -631,6 +654,7 @@ const SdlRenderer::TextEntry* SdlRenderer::TextTexture(const engine::Text& text,
     keyScratch_ += text.text;
     auto it = texts_.find(keyScratch_);
     if (it == texts_.end()) {
+        if (keeping_) return nullptr;
         if (aheadTexts_) {
             it = texts_.emplace(keyScratch_, TextEntry{}).first;
             aheadTexts_->push_back({&it->second, px, PlanText(text.font, px, text.text, text.align, outlinePx), {}});
@@ -687,6 +711,7 @@ const SdlRenderer::TextEntry* SdlRenderer::GlyphTexture(engine::FontFace face, i
     keyScratch_ += way;
     auto it = texts_.find(keyScratch_);
     if (it == texts_.end()) {
+        if (keeping_) return nullptr;
         FontLibrary& lib = FontLibrary::Instance();
         const char32_t ch = static_cast<char32_t>(static_cast<unsigned char>(c));
         // A glyph the first font lacks falls back to another font: the whole text is laid out.
