@@ -26,6 +26,7 @@
 #include "scene/autopilot.h"
 #include "scene/scene.h"
 
+#include <malloc.h>
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -55,16 +56,23 @@ constexpr int kDepth = 12;
 struct Site {
     void* pcs[kDepth];
     int n;
+    size_t bytes;
 };
 Site g_sites[4096];
 std::atomic<int> g_siteCount{0};
 bool g_recording = false;
 thread_local bool t_inside = false;
-void Note() {
-    if (!g_recording || t_inside || g_inPilot) return;
+// QUORVELLE_BENCH_WHERE_BYTES=N keeps only allocations of at least N bytes: what memory's
+// peak is made of rather than how often the allocator is called.
+size_t g_whereBytes = 0;
+void Note(size_t bytes) {
+    if (!g_recording || t_inside || g_inPilot || bytes < g_whereBytes) return;
     t_inside = true;
     int i = g_siteCount.fetch_add(1);
-    if (i < 4096) g_sites[i].n = backtrace(g_sites[i].pcs, kDepth);
+    if (i < 4096) {
+        g_sites[i].n = backtrace(g_sites[i].pcs, kDepth);
+        g_sites[i].bytes = bytes;
+    }
     t_inside = false;
 }
 } // namespace
@@ -80,22 +88,22 @@ void __libc_free(void*);
 
 void* malloc(size_t n) {
     (g_inPilot ? g_pilotAllocations : g_allocations).fetch_add(1, std::memory_order_relaxed);
-    Note();
+    Note(n);
     return __libc_malloc(n);
 }
 void* calloc(size_t n, size_t k) {
     (g_inPilot ? g_pilotAllocations : g_allocations).fetch_add(1, std::memory_order_relaxed);
-    Note();
+    Note(n * k);
     return __libc_calloc(n, k);
 }
 void* realloc(void* p, size_t n) {
     (g_inPilot ? g_pilotAllocations : g_allocations).fetch_add(1, std::memory_order_relaxed);
-    Note();
+    Note(n);
     return __libc_realloc(p, n);
 }
 void* memalign(size_t a, size_t n) {
     (g_inPilot ? g_pilotAllocations : g_allocations).fetch_add(1, std::memory_order_relaxed);
-    Note();
+    Note(n);
     return __libc_memalign(a, n);
 }
 void* aligned_alloc(size_t a, size_t n) { return memalign(a, n); }
@@ -128,6 +136,7 @@ const char* Phase(const scene::SceneRefs& refs) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const char* b = std::getenv("QUORVELLE_BENCH_WHERE_BYTES")) g_whereBytes = std::strtoull(b, nullptr, 10);
     uint64_t seed = 1;
     double seconds = 60, warmup = 5;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -236,7 +245,10 @@ int main(int argc, char** argv) {
         frames.push_back({std::chrono::duration<double, std::milli>(t1 - t0).count(), c1 - c0, g_allocations.load() - before,
                           g_pilotAllocations.load() - pilotBefore, Phase(refs),
                           view.renderer().textsMadeWhileDrawing() - textsBefore});
-        if (std::getenv("QUORVELLE_BENCH_MEMORY") && f % 300 == 0) {
+        // QUORVELLE_BENCH_MEMORY=1 prints every 300 frames; a larger number, every that many.
+        static const char* memoryText = std::getenv("QUORVELLE_BENCH_MEMORY");
+        static const size_t memoryEvery = memoryText ? (std::atol(memoryText) > 1 ? std::atol(memoryText) : 300) : 0;
+        if (memoryEvery && f % memoryEvery == 0) {
             long pages = 0, resident = 0;
             if (std::FILE* m = std::fopen("/proc/self/statm", "r")) {
                 if (std::fscanf(m, "%ld %ld", &pages, &resident) != 2) resident = 0;
@@ -244,10 +256,19 @@ int main(int argc, char** argv) {
             }
             const platform::SpriteCache::Footprint fp = view.renderer().sprites().footprint();
             auto mib = [](size_t b) { return static_cast<double>(b) / (1 << 20); };
+            // What the C allocator holds: in use, free but kept in its heap (what fragmentation
+            // costs), and in blocks of their own (mapped apart, given back on free).
+            const struct mallinfo2 mi = mallinfo2();
+            const platform::SdlRenderer::Footprint held = view.renderer().footprint();
+            std::printf("  held besides sprites at frame %zu: texts %.1f MiB, put together %.1f MiB, turn slots %.1f MiB, "
+                        "read back %.1f MiB\n", f, mib(held.texts), mib(held.composed), mib(held.turnSlots),
+                        mib(held.readBack));
             std::printf("  memory frame %zu: %.1f MiB resident, %zu sprite textures (%s); sprite pixels %.1f MiB upright, "
-                        "%.1f MiB turned, %.1f MiB turn sources\n",
+                        "%.1f MiB turned, %.1f MiB turn sources; heap %.1f MiB in use, %.1f MiB free in it, "
+                        "%.1f MiB mapped apart\n",
                         f, static_cast<double>(resident) * 4096 / (1 << 20), view.renderer().sprites().textureCount(),
-                        Phase(refs), mib(fp.upright), mib(fp.turned), mib(fp.turnSources));
+                        Phase(refs), mib(fp.upright), mib(fp.turned), mib(fp.turnSources),
+                        mib(mi.uordblks), mib(mi.fordblks), mib(mi.hblkhd));
         }
     }
 
@@ -290,19 +311,24 @@ int main(int argc, char** argv) {
         }
     }
     {
-        // Identical stacks together, the most frequent first.
-        std::vector<std::pair<int, std::string>> stacks;
+        // Identical stacks together, the most frequent first, with the bytes they asked for.
+        struct Stack {
+            int n;
+            size_t bytes;
+            std::string line;
+        };
+        std::vector<Stack> stacks;
         for (int i = 0; i < std::min(g_siteCount.load(), 4096); ++i) {
             char** names = backtrace_symbols(g_sites[i].pcs, g_sites[i].n);
             std::string line;
             for (int k = 1; k < g_sites[i].n; ++k) (line += ' ') += names[k];
             free(names);
-            auto it = std::find_if(stacks.begin(), stacks.end(), [&](const auto& s) { return s.second == line; });
-            if (it == stacks.end()) stacks.emplace_back(1, line);
-            else ++it->first;
+            auto it = std::find_if(stacks.begin(), stacks.end(), [&](const Stack& s) { return s.line == line; });
+            if (it == stacks.end()) stacks.push_back({1, g_sites[i].bytes, line});
+            else ++it->n, it->bytes += g_sites[i].bytes;
         }
-        std::sort(stacks.begin(), stacks.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        for (const auto& [n, line] : stacks) std::printf("allocations %d:%s\n", n, line.c_str());
+        std::sort(stacks.begin(), stacks.end(), [](const Stack& a, const Stack& b) { return a.n > b.n; });
+        for (const Stack& s : stacks) std::printf("allocations %d (%zu bytes):%s\n", s.n, s.bytes, s.line.c_str());
     }
     if (std::getenv("QUORVELLE_BENCH_ALLOCS"))
         for (size_t f = 0; f < frames.size(); ++f)

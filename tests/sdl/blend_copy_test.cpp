@@ -107,4 +107,42 @@ TEST(BlendCopyTwin, AStretchedCopyMatchesSdlsNearestScaledBlitPixelForPixel) {
     }
 }
 
+// The sprites' textures keep red and blue the other way round (ABGR) and are blended from
+// their own pixels: the same as from those pixels converted to ARGB, which is what reading
+// them back gave.
+TEST(BlendCopyTwin, ASourceWithRedAndBlueSwappedBlendsAsItsColoursConverted) {
+    struct Case {
+        const char* name;
+        Uint8 r, g, b, a;
+        bool stretched;
+        Uint32 format;  // of the target
+    };
+    const Case cases[] = {
+        {"tinted apart in red and blue, faded", 250, 120, 10, 150, false, SDL_PIXELFORMAT_ARGB8888},
+        {"onto a window's framebuffer", 10, 200, 255, 255, false, SDL_PIXELFORMAT_RGB888},
+        {"stretched, tinted and faded", 230, 90, 20, 200, true, SDL_PIXELFORMAT_ARGB8888},
+        {"stretched onto a window's framebuffer", 255, 255, 255, 90, true, SDL_PIXELFORMAT_RGB888},
+    };
+    const CopyTwin abgr = PatternedCopyTwin(61, 37, 31337, SDL_PIXELFORMAT_ABGR8888);
+    const CopyTwin argb(SDL_ConvertSurfaceFormat(abgr.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    ASSERT_TRUE(argb);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CopyTwin fromArgb = PatternedCopyTwin(97, 83, 4242, c.format), fromAbgr = PatternedCopyTwin(97, 83, 4242, c.format);
+        const SDL_Rect whole{0, 0, 61, 37}, to{3, 5, 83, 29};
+        if (c.stretched) {
+            ASSERT_TRUE(platform::BlendStretchSurface(fromArgb.get(), to, argb.get(), c.r, c.g, c.b, c.a));
+            ASSERT_TRUE(platform::BlendStretchSurface(fromAbgr.get(), to, abgr.get(), c.r, c.g, c.b, c.a));
+        } else {
+            ASSERT_TRUE(platform::BlendCopySurface(fromArgb.get(), 4, 6, argb.get(), whole, c.r, c.g, c.b, c.a));
+            ASSERT_TRUE(platform::BlendCopySurface(fromAbgr.get(), 4, 6, abgr.get(), whole, c.r, c.g, c.b, c.a));
+        }
+        for (int y = 0; y < 83; ++y) {
+            const auto* a = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(fromArgb->pixels) + y * fromArgb->pitch);
+            const auto* b = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(fromAbgr->pixels) + y * fromAbgr->pitch);
+            for (int x = 0; x < 97; ++x) ASSERT_EQ(b[x], a[x]) << x << "," << y;
+        }
+    }
+}
+
 } // namespace

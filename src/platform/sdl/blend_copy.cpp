@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -30,7 +31,8 @@ inline __m128i BlendTwo(__m128i s, __m128i d, __m128i mod, __m128i alphaLanes) {
 }
 #endif
 
-void BlendRow(const uint32_t* s, uint32_t* d, int n, const uint16_t mod[4], uint32_t mask) {
+// `swapRB`: the source keeps red and blue the other way round (ABGR8888).
+void BlendRow(const uint32_t* s, uint32_t* d, int n, const uint16_t mod[4], uint32_t mask, bool swapRB) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
@@ -42,14 +44,20 @@ void BlendRow(const uint32_t* s, uint32_t* d, int n, const uint16_t mod[4], uint
     for (; i + 4 <= n; i += 4) {
         const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
         const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        const __m128i lo = BlendTwo(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero), m, alphaLanes);
-        const __m128i hi = BlendTwo(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero), m, alphaLanes);
+        __m128i slo = _mm_unpacklo_epi8(sv, zero), shi = _mm_unpackhi_epi8(sv, zero);
+        if (swapRB) {
+            slo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+            shi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+        }
+        const __m128i lo = BlendTwo(slo, _mm_unpacklo_epi8(dv, zero), m, alphaLanes);
+        const __m128i hi = BlendTwo(shi, _mm_unpackhi_epi8(dv, zero), m, alphaLanes);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_and_si128(_mm_packus_epi16(lo, hi), keep));
     }
 #endif
     for (; i < n; ++i) {
         uint8_t sp[4], dp[4];
         std::memcpy(sp, s + i, 4);
+        if (swapRB) std::swap(sp[0], sp[2]);
         std::memcpy(dp, d + i, 4);
         unsigned c[4];
         for (int k = 0; k < 4; ++k) c[k] = Div255(sp[k] * unsigned{mod[k]});
@@ -67,8 +75,11 @@ bool BlendCopySurface(SDL_Surface* surface, int x, int y, const SDL_Surface* src
                       Uint8 b, Uint8 a) {
     if (SDL_BYTEORDER != SDL_LIL_ENDIAN || !surface || !surface->format || !src || !src->format) return false;
     const Uint32 format = surface->format->format;
-    if ((format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) || src->format->format != SDL_PIXELFORMAT_ARGB8888)
+    const Uint32 srcFormat = src->format->format;
+    if ((format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) ||
+        (srcFormat != SDL_PIXELFORMAT_ARGB8888 && srcFormat != SDL_PIXELFORMAT_ABGR8888))
         return false;
+    const bool swapRB = srcFormat == SDL_PIXELFORMAT_ABGR8888;
     // RGB888 keeps nothing in its top byte: SDL writes 0 there, and so must this.
     const uint32_t mask = format == SDL_PIXELFORMAT_ARGB8888 ? 0xffffffffu : 0x00ffffffu;
     SDL_Rect part{};
@@ -86,7 +97,7 @@ bool BlendCopySurface(SDL_Surface* surface, int x, int y, const SDL_Surface* src
         const int sy = part.y + (area.y - target.y) + row, sx = part.x + (area.x - target.x);
         const auto* s = reinterpret_cast<const uint32_t*>(sbase + static_cast<size_t>(sy) * static_cast<size_t>(src->pitch)) + sx;
         auto* d = reinterpret_cast<uint32_t*>(dbase + static_cast<size_t>(area.y + row) * static_cast<size_t>(surface->pitch)) + area.x;
-        BlendRow(s, d, area.w, mod, mask);
+        BlendRow(s, d, area.w, mod, mask, swapRB);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     return true;
@@ -96,8 +107,11 @@ bool BlendStretchSurface(SDL_Surface* surface, const SDL_Rect& to, const SDL_Sur
                          Uint8 a) {
     if (SDL_BYTEORDER != SDL_LIL_ENDIAN || !surface || !surface->format || !src || !src->format) return false;
     const Uint32 format = surface->format->format;
-    if ((format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) || src->format->format != SDL_PIXELFORMAT_ARGB8888)
+    const Uint32 srcFormat = src->format->format;
+    if ((format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) ||
+        (srcFormat != SDL_PIXELFORMAT_ARGB8888 && srcFormat != SDL_PIXELFORMAT_ABGR8888))
         return false;
+    const bool swapRB = srcFormat == SDL_PIXELFORMAT_ABGR8888;
     const uint32_t mask = format == SDL_PIXELFORMAT_ARGB8888 ? 0xffffffffu : 0x00ffffffu;
     if (to.w <= 0 || to.h <= 0 || src->w <= 0 || src->h <= 0) return false;
     SDL_Rect inside{};
@@ -117,7 +131,7 @@ bool BlendStretchSurface(SDL_Surface* surface, const SDL_Rect& to, const SDL_Sur
         uint32_t posx = incx / 2;
         for (int x = 0; x < to.w; ++x, posx += incx) row[x] = s[posx >> 16];
         auto* d = reinterpret_cast<uint32_t*>(dbase + static_cast<size_t>(to.y + y) * static_cast<size_t>(surface->pitch)) + to.x;
-        BlendRow(row, d, to.w, mod, mask);
+        BlendRow(row, d, to.w, mod, mask, swapRB);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     return true;

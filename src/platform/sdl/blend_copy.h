@@ -5,7 +5,7 @@
 
 namespace platform {
 
-// Blends `src` (ARGB8888, straight alpha) 1:1 onto `surface` (ARGB8888 or RGB888, a window's
+// Blends `src` (ARGB8888 or ABGR8888, straight alpha) 1:1 onto `surface` (ARGB8888 or RGB888, a window's
 // framebuffer) with its top left at
 // (x, y), tinted by (r, g, b) and faded by `a`, cut to the surface's clip rectangle, with the
 // very arithmetic of SDL's blitter for a tinted blended copy (each channel tinted c m / 255,

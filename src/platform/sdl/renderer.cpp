@@ -378,6 +378,23 @@ void SdlRenderer::FlushFill() {
     SDL_SetRenderDrawBlendMode(renderer_, wasBlend);
 }
 
+SdlRenderer::Footprint SdlRenderer::footprint() const {
+    auto bytes = [](SDL_Texture* t) -> size_t {
+        int w = 0, h = 0;
+        return t && SDL_QueryTexture(t, nullptr, nullptr, &w, &h) == 0 ? size_t(w) * size_t(h) * 4 : 0;
+    };
+    auto surfaceBytes = [](const SDL_Surface* s) -> size_t { return s ? size_t(s->h) * size_t(s->pitch) : 0; };
+    Footprint f;
+    for (const auto& [key, e] : texts_) f.texts += bytes(e.fill) + bytes(e.outline);
+    for (const auto& [key, e] : sliced_) f.composed += bytes(e.texture);
+    for (const auto& [key, e] : baked_) f.composed += bytes(e.texture);
+    for (const TurnSlot& t : turnSlots_) f.turnSlots += bytes(t.texture) + surfaceBytes(t.pixels);
+    // Pixels read where they lie (a surface over a texture's own) are the sprites'.
+    for (const PixelSource& p : pixelSources_)
+        if (!(p.pixels->flags & SDL_PREALLOC)) f.readBack += surfaceBytes(p.pixels);
+    return f;
+}
+
 SDL_Surface* SdlRenderer::SoftwareTarget() const {
     if (!software_ || SDL_GetRenderTarget(renderer_) != nullptr) return nullptr;
     SDL_Surface* s = surface_;

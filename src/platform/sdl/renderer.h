@@ -107,6 +107,12 @@ public:
         sprites_.SetTargetSurface(surface);
     }
     SpriteCache& sprites() { return sprites_; }
+    // Pixels held besides the sprites, in bytes (benchmarks): texts and glyphs, pictures put
+    // together (sliced and baked), turn slots, pixels read back.
+    struct Footprint {
+        size_t texts = 0, composed = 0, turnSlots = 0, readBack = 0;
+    };
+    Footprint footprint() const;
     size_t cachedTexts() const { return texts_.size(); }
     // Texts and glyphs laid out while drawing (not ahead), ever: for tests of what is made ahead.
     uint64_t textsMadeWhileDrawing() const { return textsMadeWhileDrawing_; }
@@ -280,6 +286,7 @@ private:
         SDL_Surface* view = nullptr;    // its top left w x h, the turn itself
         int capW = 0, capH = 0;  // the texture's size; the turn uses its top left w x h
         int w = 0, h = 0;
+        uint32_t format = 0;  // the turn's pixel format, its source's
         uint64_t key = 0;
         uint64_t lastUsed = 0;
         bool uploaded = false;  // the texture holds the turn too

@@ -390,6 +390,8 @@ struct SpriteCache::Worker {
 SpriteCache::SpriteCache(SDL_Renderer* renderer, std::shared_ptr<const SpriteLibrary> library)
     : renderer_(renderer), library_(std::move(library)) {
     if (!library_) library_ = std::make_shared<SpriteLibrary>();
+    SDL_RendererInfo info{};
+    software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     retired_.reserve(kRetiredKept);
 }
 
@@ -443,6 +445,26 @@ bool OpaqueInside(SDL_Surface* s) {
     return true;
 }
 
+// The software renderer keeps a texture's pixels in a surface of the same format, and lets a
+// streaming texture's be read where they lie (SDL_LockTexture gives them, not a copy): the
+// renderer blends and turns interface pictures from them, rather than from a copy read back
+// beside the texture. Same format and same pixels as SDL_CreateTextureFromSurface makes.
+SDL_Texture* TextureOf(SDL_Renderer* renderer, SDL_Surface* surface, bool software) {
+    const Uint32 format = surface->format->format;
+    if (!software || (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_ABGR8888))
+        return SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_Texture* t = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+    if (!t) return SDL_CreateTextureFromSurface(renderer, surface);
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    const bool ok = SDL_UpdateTexture(t, nullptr, surface->pixels, surface->pitch) == 0;
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (!ok) {
+        SDL_DestroyTexture(t);
+        return SDL_CreateTextureFromSurface(renderer, surface);
+    }
+    return t;
+}
+
 } // namespace
 
 SpriteCache::Texture SpriteCache::Upload(Entry& e, SDL_Surface* surface) {
@@ -450,7 +472,7 @@ SpriteCache::Texture SpriteCache::Upload(Entry& e, SDL_Surface* surface) {
     bool opaque = false;
     if (surface) {
         opaque = OpaqueInside(surface);
-        t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        t.texture = TextureOf(renderer_, surface, software_);
         ++textureChanges_;
         t.w = surface->w;
         t.h = surface->h;

@@ -244,6 +244,7 @@ private:
     void AddExact(Entry& e, int side, Texture t);
 
     SDL_Renderer* renderer_;
+    bool software_ = false;  // upright textures are streaming: their pixels can be read in place
     SDL_Surface* target_ = nullptr;
     std::shared_ptr<const SpriteLibrary> library_;
     std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> entries_;

@@ -519,7 +519,34 @@ SDL_Surface* SdlRenderer::PixelsOf(std::string_view sprite, const SpriteCache::T
 
 SDL_Surface* SdlRenderer::PixelsOf(uint64_t name, const SpriteCache::Texture& given) {
     SpriteCache::Texture tex = given;
-    if (!tex.texture || SDL_QueryTexture(tex.texture, nullptr, nullptr, &tex.w, &tex.h) != 0) return nullptr;
+    Uint32 format = 0;
+    int access = 0;
+    if (!tex.texture || SDL_QueryTexture(tex.texture, &format, &access, &tex.w, &tex.h) != 0) return nullptr;
+    // A streaming texture of the software renderer (the sprites') is read where its pixels lie:
+    // the entry is only a surface over them, checked against the texture each time, since a
+    // texture freed since may have left its address to another.
+    void* lying = nullptr;
+    int lyingPitch = 0;
+    if (software_ && access == SDL_TEXTUREACCESS_STREAMING &&
+        (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_ABGR8888) &&
+        SDL_LockTexture(tex.texture, nullptr, &lying, &lyingPitch) == 0) {
+        SDL_UnlockTexture(tex.texture);
+        for (PixelSource& p : pixelSources_)
+            if (p.texture == tex.texture && p.pixels->pixels == lying && p.pixels->pitch == lyingPitch &&
+                p.pixels->w == tex.w && p.pixels->h == tex.h && p.pixels->format->format == format) {
+                p.lastUsed = frame_;
+                return p.pixels;
+            }
+        std::erase_if(pixelSources_, [&](PixelSource& p) {
+            if (p.texture != tex.texture) return false;
+            SDL_FreeSurface(p.pixels);
+            return true;
+        });
+        SDL_Surface* over = SDL_CreateRGBSurfaceWithFormatFrom(lying, tex.w, tex.h, 32, lyingPitch, format);
+        if (!over) return nullptr;
+        pixelSources_.push_back({tex.texture, name, over, frame_});
+        return over;
+    }
     for (PixelSource& p : pixelSources_)
         if (p.texture == tex.texture && p.name == name && p.pixels->w == tex.w && p.pixels->h == tex.h) {
             p.lastUsed = frame_;
@@ -609,8 +636,14 @@ bool SdlRenderer::CopyTurnedScaled(std::string_view sprite, const SpriteCache::T
             slot->capH = capH;
         }
         SDL_FreeSurface(slot->view);
-        slot->view = SDL_CreateRGBSurfaceWithFormatFrom(slot->pixels->pixels, ow, oh, 32, slot->pixels->pitch,
-                                                        SDL_PIXELFORMAT_ARGB8888);
+        // The turn keeps its source's order of channels (the sprites' is ABGR).
+        const Uint32 turnFormat = pixels->format->format;
+        if (slot->texture && slot->format != turnFormat) {
+            SDL_DestroyTexture(slot->texture);
+            slot->texture = nullptr;
+        }
+        slot->format = turnFormat;
+        slot->view = SDL_CreateRGBSurfaceWithFormatFrom(slot->pixels->pixels, ow, oh, 32, slot->pixels->pitch, turnFormat);
         if (!slot->view) return false;
         TurnScaled(static_cast<const uint32_t*>(pixels->pixels), pixels->w, pixels->h, pixels->pitch, w, h, degrees, false,
                    false, static_cast<uint32_t*>(slot->pixels->pixels), ow, oh, slot->pixels->pitch);
@@ -627,7 +660,7 @@ bool SdlRenderer::CopyTurnedScaled(std::string_view sprite, const SpriteCache::T
     if (BlendCopyDirect(slot->view, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a), dst)) return true;
     if (!slot->texture) {
         slot->texture =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, slot->capW, slot->capH);
+            SDL_CreateTexture(renderer_, slot->format, SDL_TEXTUREACCESS_STREAMING, slot->capW, slot->capH);
         if (!slot->texture) return false;
         SDL_SetTextureBlendMode(slot->texture, SDL_BLENDMODE_BLEND);
         slot->uploaded = false;
