@@ -443,3 +443,25 @@ TEST(SpriteCache, ASmallSpriteMetTurnedHasEveryTwoDegreeTurnWithinAFewFrames) {
     for (int f = 0; f < 5; ++f) cache.BeginFrame();
     EXPECT_FALSE(cache.GetTurned("red_square", 100, 90, false, false, 0, false));
 }
+
+TEST(SpriteCache, LargerTurnsMadeAheadComeOverMoreFramesByTheirPixels) {
+    // A 48 px square turned by 45 degrees is 68 px across: three 48 px squares of pixels,
+    // so a frame makes about fifteen of its turns ahead, not forty-five.
+    using Fit = platform::SpriteCache::Fit;
+    platform::OffscreenView view(64, 64, Fixtures());
+    platform::SpriteCache& cache = view.renderer().sprites();
+    cache.BeginFrame();
+    ASSERT_EQ(cache.Get("red_square", 48, Fit::Exact).w, 48);
+    ASSERT_TRUE(cache.GetTurned("red_square", 48, 10, false, false, 2));
+    auto made = [&] {
+        int n = 0;
+        for (int deg = 0; deg < 360; deg += 2) n += cache.GetTurned("red_square", 48, static_cast<float>(deg), false, false, 2, false) ? 1 : 0;
+        return n;
+    };
+    cache.BeginFrame();
+    const int afterOne = made();
+    EXPECT_GE(afterOne, 1 + 15);
+    EXPECT_LT(afterOne, 1 + 45) << "counted by pixels, not by turns";
+    for (int f = 0; f < 20; ++f) cache.BeginFrame();
+    EXPECT_EQ(made(), 180);
+}

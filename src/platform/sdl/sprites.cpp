@@ -244,11 +244,12 @@ SpriteCache::Texture SpriteCache::MakeTurn(Entry* e, int side, int step, bool fl
         for (size_t i = 0; i < ages.size() / 2; ++i) {
             auto it = turned_.find(ages[i].second);
             turnedBytes_ -= static_cast<size_t>(it->second.tex.w) * static_cast<size_t>(it->second.tex.h) * 4;
-            SDL_DestroyTexture(it->second.tex.texture);
+            // Freed over the next frames: a full cache of small turns is thousands of
+            // textures, and freeing half at once held one frame up by well over 10 ms.
+            doomed_.push_back(it->second.tex.texture);
             turned_.erase(it);
         }
         ++textureChanges_;
-        ++textureFrees_;
         for (auto it = upright_.begin(); it != upright_.end();) {
             if (it->second.lastUsed + 600 < frame_) {
                 SDL_FreeSurface(it->second.surface);
@@ -326,8 +327,11 @@ void SpriteCache::WarmTurns() {
         for (; w.next < kSteps && budget > 0; ++w.next) {
             const uint64_t key = TurnKey(w.entry, w.side, w.next, w.flipX, w.flipY, w.look);
             if (turned_.count(key) != 0) continue;
-            --budget;
-            if (!MakeTurn(w.entry, w.side, w.next, w.flipX, w.flipY, key, true)) break;
+            const Texture t = MakeTurn(w.entry, w.side, w.next, w.flipX, w.flipY, key, true);
+            if (!t) break;
+            // Counted by pixels, a unit being a 48 px square: a set of larger turns comes over
+            // more frames instead of adding milliseconds to a busy one.
+            budget -= std::max(1, (t.w * t.h + 2303) / 2304);
         }
         // A full cache would evict what this warms and warm it again: a set that did not fit
         // is left to be turned as it is drawn.
@@ -398,6 +402,7 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, std::shared_ptr<const SpriteLib
 SpriteCache::~SpriteCache() {
     worker_.reset();
     for (SDL_Texture* t : retired_) SDL_DestroyTexture(t);
+    for (SDL_Texture* t : doomed_) SDL_DestroyTexture(t);
     for (auto& [key, t] : turned_) SDL_DestroyTexture(t.tex.texture);
     for (auto& [key, u] : upright_) SDL_FreeSurface(u.surface);
     for (auto& [name, e] : entries_) {
@@ -613,10 +618,22 @@ void SpriteCache::Prepare(const Texture& t, uint8_t r, uint8_t g, uint8_t b, uin
     SDL_SetTextureBlendMode(t.texture, t.opaque && a == 255 && !turned ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
+void SpriteCache::FreeDoomed() {
+    if (doomed_.empty()) return;
+    const size_t n = std::min(doomed_.size(), kDoomedPerFrame);
+    for (size_t i = 0; i < n; ++i) {
+        SDL_DestroyTexture(doomed_.back());
+        doomed_.pop_back();
+    }
+    // Nothing drawn changes, but an address freed may be taken by a new texture.
+    ++textureFrees_;
+}
+
 void SpriteCache::BeginFrame() {
     ++frame_;
     rasterisedThisFrame_ = 0;
     turnedThisFrame_ = 0;
+    FreeDoomed();
     WarmTurns();
     if (worker_) TakeFinished(false);
     if (frame_ % kSweepFrames == 0) SweepExact();

@@ -130,8 +130,9 @@ public:
     static constexpr size_t kTurnedBytes = size_t{12} << 20;
     static constexpr int kTurnPerFrame = 96;
     // A small sprite met turned (a spinning particle) soon shows every angle: the rest of
-    // its turns are made in the next frames, kTurnWarmPerFrame at a time, rather than one new
-    // turn (and its allocations) in almost every frame of a run.
+    // its turns are made in the next frames, kTurnWarmPerFrame squares of 48 px of them a
+    // frame (45 small particles, fewer larger ones), rather than one new turn (and its
+    // allocations) in almost every frame of a run.
     static constexpr int kTurnWarmSide = 48;
     static constexpr int kTurnWarmPerFrame = 45;
     // With `make` false only a turn already cached is given.
@@ -253,6 +254,10 @@ private:
     uint64_t textureChanges_ = 0;
     uint64_t textureFrees_ = 0;
     std::vector<SDL_Texture*> retired_;
+    // Turns pushed out of a full cache, freed a few at a time at the start of frames.
+    std::vector<SDL_Texture*> doomed_;
+    static constexpr size_t kDoomedPerFrame = 96;
+    void FreeDoomed();
     bool sizesMoving_ = false;
     std::unique_ptr<Worker> worker_;
     std::unordered_map<uint64_t, Turned> turned_;    // by entry, side, angle step and flips
