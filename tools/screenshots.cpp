@@ -79,9 +79,10 @@ bool MeatOnScreen(engine::World& w) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
+    // A flag is never a folder: `--help` once filled a folder named "--help".
+    if (argc != 2 || argv[1][0] == '-') {
         std::fprintf(stderr, "usage: quorvelle_screenshots OUT_DIR\n");
-        return 2;
+        return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
     }
     const std::string out = argv[1];
     scene::Content content;
