@@ -69,19 +69,27 @@ void BlendRow(const uint32_t* s, uint32_t* d, int n, const uint16_t mod[4], uint
     }
 }
 
-} // namespace
-
-bool BlendCopySurface(SDL_Surface* surface, int x, int y, const SDL_Surface* src, const SDL_Rect& from, Uint8 r, Uint8 g,
-                      Uint8 b, Uint8 a) {
+// Whether these two formats are ones the rows above blend, and how: a source in ABGR has red
+// and blue swapped; RGB888 keeps nothing in its top byte (SDL writes 0 there, and so must this).
+bool Blendable(const SDL_Surface* surface, const SDL_Surface* src, bool& swapRB, uint32_t& mask) {
     if (SDL_BYTEORDER != SDL_LIL_ENDIAN || !surface || !surface->format || !src || !src->format) return false;
     const Uint32 format = surface->format->format;
     const Uint32 srcFormat = src->format->format;
     if ((format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) ||
         (srcFormat != SDL_PIXELFORMAT_ARGB8888 && srcFormat != SDL_PIXELFORMAT_ABGR8888))
         return false;
-    const bool swapRB = srcFormat == SDL_PIXELFORMAT_ABGR8888;
-    // RGB888 keeps nothing in its top byte: SDL writes 0 there, and so must this.
-    const uint32_t mask = format == SDL_PIXELFORMAT_ARGB8888 ? 0xffffffffu : 0x00ffffffu;
+    swapRB = srcFormat == SDL_PIXELFORMAT_ABGR8888;
+    mask = format == SDL_PIXELFORMAT_ARGB8888 ? 0xffffffffu : 0x00ffffffu;
+    return true;
+}
+
+} // namespace
+
+bool BlendCopySurface(SDL_Surface* surface, int x, int y, const SDL_Surface* src, const SDL_Rect& from, Uint8 r, Uint8 g,
+                      Uint8 b, Uint8 a) {
+    bool swapRB = false;
+    uint32_t mask = 0;
+    if (!Blendable(surface, src, swapRB, mask)) return false;
     SDL_Rect part{};
     const SDL_Rect whole{0, 0, src->w, src->h};
     if (!SDL_IntersectRect(&from, &whole, &part)) return true;
@@ -105,14 +113,9 @@ bool BlendCopySurface(SDL_Surface* surface, int x, int y, const SDL_Surface* src
 
 bool BlendStretchSurface(SDL_Surface* surface, const SDL_Rect& to, const SDL_Surface* src, Uint8 r, Uint8 g, Uint8 b,
                          Uint8 a) {
-    if (SDL_BYTEORDER != SDL_LIL_ENDIAN || !surface || !surface->format || !src || !src->format) return false;
-    const Uint32 format = surface->format->format;
-    const Uint32 srcFormat = src->format->format;
-    if ((format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) ||
-        (srcFormat != SDL_PIXELFORMAT_ARGB8888 && srcFormat != SDL_PIXELFORMAT_ABGR8888))
-        return false;
-    const bool swapRB = srcFormat == SDL_PIXELFORMAT_ABGR8888;
-    const uint32_t mask = format == SDL_PIXELFORMAT_ARGB8888 ? 0xffffffffu : 0x00ffffffu;
+    bool swapRB = false;
+    uint32_t mask = 0;
+    if (!Blendable(surface, src, swapRB, mask)) return false;
     if (to.w <= 0 || to.h <= 0 || src->w <= 0 || src->h <= 0) return false;
     SDL_Rect inside{};
     if (!SDL_IntersectRect(&to, &surface->clip_rect, &inside) || !SDL_RectEquals(&inside, &to)) return false;
