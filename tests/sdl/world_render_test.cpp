@@ -444,6 +444,37 @@ TEST(SpriteCache, ASmallSpriteMetTurnedHasEveryTwoDegreeTurnWithinAFewFrames) {
     EXPECT_FALSE(cache.GetTurned("red_square", 100, 90, false, false, 0, false));
 }
 
+TEST(SpriteCache, TurnsPushedOutOfAFullCacheAreFreedOverTheNextFrames) {
+    // Freeing half of a full cache in one call held a frame up by over 10 ms: what goes is
+    // freed a little at a time at the start of the frames after, never while turning.
+    platform::OffscreenView view(64, 64, Fixtures());
+    platform::SpriteCache& cache = view.renderer().sprites();
+    int made = 0, freedWhileTurning = 0, run = 0, longestRun = 0;
+    auto frame = [&] {
+        const uint64_t before = cache.textureFrees();
+        cache.BeginFrame();
+        run = cache.textureFrees() != before ? run + 1 : 0;
+        longestRun = std::max(longestRun, run);
+    };
+    frame();
+    for (int side = 52; side <= 60; ++side) {
+        cache.Get("red_square", side, platform::SpriteCache::Fit::Exact);  // asked two frames running
+        frame();
+        ASSERT_GT(cache.Get("red_square", side, platform::SpriteCache::Fit::Exact).w, 0);
+        for (int deg = 0; deg < 360; deg += 2) {
+            if (deg % 180 == 0) frame();
+            const uint64_t before = cache.textureFrees();
+            if (cache.GetTurned("red_square", side, static_cast<float>(deg), false, false, 0)) ++made;
+            freedWhileTurning += cache.textureFrees() != before ? 1 : 0;
+        }
+    }
+    for (int f = 0; f < 20; ++f) frame();
+    ASSERT_GT(made, 1000);  // well past the 12 MiB the turns may hold
+    EXPECT_EQ(freedWhileTurning, 0);
+    EXPECT_GE(longestRun, 2) << "a cache's worth of turns comes free over several frames";
+    EXPECT_EQ(run, 0) << "and is done";
+}
+
 TEST(SpriteCache, LargerTurnsMadeAheadComeOverMoreFramesByTheirPixels) {
     // A 48 px square turned by 45 degrees is 68 px across: three 48 px squares of pixels,
     // so a frame makes about fifteen of its turns ahead, not forty-five.
