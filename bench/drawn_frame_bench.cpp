@@ -21,6 +21,7 @@
 #include "core/game_manager.h"
 #include "engine/engine.h"
 #include "platform/headless/headless_loop.h"
+#include "platform/sdl/heap.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/sdl/sprites.h"
 #include "scene/autopilot.h"
@@ -136,6 +137,8 @@ const char* Phase(const scene::SceneRefs& refs) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The window's allocator settings, or its memory lines would not stand for the window's.
+    platform::TuneHeap();
     if (const char* b = std::getenv("QUORVELLE_BENCH_WHERE_BYTES")) g_whereBytes = std::strtoull(b, nullptr, 10);
     uint64_t seed = 1;
     double seconds = 60, warmup = 5;

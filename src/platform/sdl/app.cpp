@@ -1,13 +1,10 @@
 #include "platform/sdl/app.h"
 
 #include "engine/log.h"
+#include "platform/sdl/heap.h"
 #include "platform/sdl/offscreen.h"
 
 #include <SDL.h>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include <cmath>
 #include <cstdio>
@@ -74,12 +71,7 @@ bool SoftwareGl(SDL_Renderer* renderer) {
 }
 
 SdlApp::SdlApp(SdlAppOptions options) : options_(std::move(options)) {
-#ifdef __GLIBC__
-    // glibc gives every thread that allocates under contention an arena of its own, and the
-    // sprite and sound workers leave theirs fragmented: about 17 MiB more resident in a
-    // session. A window's frame allocates next to nothing, so one arena costs it no waits.
-    mallopt(M_ARENA_MAX, 1);
-#endif
+    TuneHeap();
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
