@@ -66,15 +66,47 @@ thread_local bool t_inside = false;
 // QUORVELLE_BENCH_WHERE_BYTES=N keeps only allocations of at least N bytes: what memory's
 // peak is made of rather than how often the allocator is called.
 size_t g_whereBytes = 0;
-void Note(size_t bytes) {
-    if (!g_recording || t_inside || g_inPilot || bytes < g_whereBytes) return;
+// QUORVELLE_BENCH_WHERE_LIVE=1 lists only what is still allocated when the run ends: what a
+// moment left behind rather than what it asked for. The blocks are found again on free in a
+// table of their addresses that allocates nothing itself.
+bool g_liveOnly = false;
+constexpr size_t kLiveSlots = 1 << 16;
+std::atomic<void*> g_live[kLiveSlots];
+std::atomic<int> g_liveSite[kLiveSlots];
+std::atomic<size_t> g_liveCount{0};
+size_t LiveSlot(void* p) { return (reinterpret_cast<uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ull >> 48; }
+void Note(size_t bytes, void* p) {
+    if (!g_recording || t_inside || g_inPilot || bytes < g_whereBytes || !p) return;
     t_inside = true;
     int i = g_siteCount.fetch_add(1);
     if (i < 4096) {
         g_sites[i].n = backtrace(g_sites[i].pcs, kDepth);
         g_sites[i].bytes = bytes;
+        if (g_liveOnly) {
+            for (size_t k = LiveSlot(p), tries = 0; tries < kLiveSlots; k = (k + 1) % kLiveSlots, ++tries) {
+                void* empty = nullptr;
+                if (g_live[k].compare_exchange_strong(empty, p)) {
+                    g_liveSite[k] = i;
+                    g_liveCount.fetch_add(1);
+                    break;
+                }
+            }
+        }
     }
     t_inside = false;
+}
+void Forget(void* p) {
+    if (!p || g_liveCount.load(std::memory_order_relaxed) == 0) return;
+    for (size_t k = LiveSlot(p), tries = 0; tries < kLiveSlots; k = (k + 1) % kLiveSlots, ++tries) {
+        void* v = g_live[k].load();
+        if (v == p) {
+            // A freed slot stays marked so that the probe chains behind it hold.
+            g_live[k].store(reinterpret_cast<void*>(1));
+            g_sites[g_liveSite[k]].bytes = 0;
+            return;
+        }
+        if (!v) return;
+    }
 }
 } // namespace
 
@@ -89,23 +121,28 @@ void __libc_free(void*);
 
 void* malloc(size_t n) {
     (g_inPilot ? g_pilotAllocations : g_allocations).fetch_add(1, std::memory_order_relaxed);
-    Note(n);
-    return __libc_malloc(n);
+    void* p = __libc_malloc(n);
+    Note(n, p);
+    return p;
 }
 void* calloc(size_t n, size_t k) {
     (g_inPilot ? g_pilotAllocations : g_allocations).fetch_add(1, std::memory_order_relaxed);
-    Note(n * k);
-    return __libc_calloc(n, k);
+    void* p = __libc_calloc(n, k);
+    Note(n * k, p);
+    return p;
 }
 void* realloc(void* p, size_t n) {
     (g_inPilot ? g_pilotAllocations : g_allocations).fetch_add(1, std::memory_order_relaxed);
-    Note(n);
-    return __libc_realloc(p, n);
+    Forget(p);
+    void* q = __libc_realloc(p, n);
+    Note(n, q);
+    return q;
 }
 void* memalign(size_t a, size_t n) {
     (g_inPilot ? g_pilotAllocations : g_allocations).fetch_add(1, std::memory_order_relaxed);
-    Note(n);
-    return __libc_memalign(a, n);
+    void* p = __libc_memalign(a, n);
+    Note(n, p);
+    return p;
 }
 void* aligned_alloc(size_t a, size_t n) { return memalign(a, n); }
 int posix_memalign(void** out, size_t a, size_t n) {
@@ -114,7 +151,10 @@ int posix_memalign(void** out, size_t a, size_t n) {
     *out = p;
     return 0;
 }
-void free(void* p) { __libc_free(p); }
+void free(void* p) {
+    Forget(p);
+    __libc_free(p);
+}
 }
 
 // operator new of libstdc++ calls malloc, so it is counted there.
@@ -140,6 +180,7 @@ int main(int argc, char** argv) {
     // The window's allocator settings, or its memory lines would not stand for the window's.
     platform::TuneHeap();
     if (const char* b = std::getenv("QUORVELLE_BENCH_WHERE_BYTES")) g_whereBytes = std::strtoull(b, nullptr, 10);
+    g_liveOnly = std::getenv("QUORVELLE_BENCH_WHERE_LIVE") != nullptr;
     uint64_t seed = 1;
     double seconds = 60, warmup = 5;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -288,6 +329,13 @@ int main(int argc, char** argv) {
         pilotAllocs.push_back(static_cast<double>(frames[f].pilotAllocations));
         if (frames[f].allocations == 0) ++zero;
     }
+    // The most the process was ever resident, as a window's session reports it.
+    if (std::FILE* st = std::fopen("/proc/self/status", "r")) {
+        char row[256];
+        while (std::fgets(row, sizeof row, st))
+            if (!std::strncmp(row, "VmHWM:", 6)) std::printf("peak resident: %.1f MiB\n", std::atof(row + 6) / 1024);
+        std::fclose(st);
+    }
     std::printf("frames %zu (%.0f s at 60 fps), runs finished %d, seed %llu\n", frames.size(), seconds, runs,
                 static_cast<unsigned long long>(seed));
     std::printf("allocations per drawn frame after %.0f s: median %.0f, p99 %.0f, max %.0f; %zu of %zu frames with none\n",
@@ -322,6 +370,7 @@ int main(int argc, char** argv) {
         };
         std::vector<Stack> stacks;
         for (int i = 0; i < std::min(g_siteCount.load(), 4096); ++i) {
+            if (g_liveOnly && g_sites[i].bytes == 0) continue;
             char** names = backtrace_symbols(g_sites[i].pcs, g_sites[i].n);
             std::string line;
             for (int k = 1; k < g_sites[i].n; ++k) (line += ' ') += names[k];
