@@ -60,50 +60,28 @@ TEST(PutTogether, StillImagesTextsAndPanelsDrawTheSameOnceTheyAreMadeWhole) {
     EXPECT_EQ(differ, 0) << "the worst channel is " << worst << " off";
 }
 
-// Panels put together are the panels' size: what is no longer drawn is not held for long.
-TEST(PutTogether, PanelsNoLongerDrawnAreFreedWithinTwoSecondsAndBeyondThreeMiBAtOnce) {
+// Panels put together are the panels' size (a result card's is 2.5 MiB): one no longer drawn
+// is not held for long.
+TEST(PutTogether, APanelNoLongerDrawnIsFreedWithinTwoSeconds) {
     platform::OffscreenView view(1280, 720, Fixtures());
     engine::World w;
     AddCamera(w, {}, 5, {0.2f, 0.4f, 0.6f, 1});
     engine::GameObject* canvas = AddCanvas(w);
-    // At two thirds of a pixel per canvas unit: about 1067 x 633, 1000 x 600 and 933 x 533 px,
-    // 2.6, 2.3 and 1.9 MiB put together.
-    std::vector<engine::Image*> panels;
-    for (engine::Vec2 size : {engine::Vec2{1600, 950}, engine::Vec2{1500, 900}, engine::Vec2{1400, 800}}) {
-        engine::Image* panel = AddImage(w, canvas, {0, 0}, size, "frame");
-        panel->type = engine::Image::Type::Sliced;
-        panel->sliceBorder = 24;
-        panel->gameObject().SetActive(false);
-        panels.push_back(panel);
-    }
+    // About 1000 x 600 px at two thirds of a pixel per canvas unit: 2.3 MiB put together.
+    engine::Image* panel = AddImage(w, canvas, {0, 0}, {1500, 900}, "frame");
+    panel->type = engine::Image::Type::Sliced;
+    panel->sliceBorder = 24;
     auto held = [&] { return view.renderer().footprint().composed; };
-    auto showOnly = [&](size_t shown, int frames) {
-        for (size_t i = 0; i < panels.size(); ++i) panels[i]->gameObject().SetActive(i == shown);
-        for (int f = 0; f < frames; ++f) view.Draw(w);
-    };
-    showOnly(0, 3);
-    const size_t a = held();
-    ASSERT_GT(a, size_t{2} << 20);
-    showOnly(1, 3);
-    const size_t b = held() - a;
-    // Both together are over 3 MiB, but the first was drawn in the frame before the second was
-    // made: both are held.
-    ASSERT_GT(a + b, size_t{3} << 20);
-    ASSERT_LE(b, size_t{3} << 20);
-    showOnly(2, 3);
-    // The third, drawn alone by another view: what it adds.
-    platform::OffscreenView alone(1280, 720, Fixtures());
-    for (int f = 0; f < 3; ++f) alone.Draw(w);
-    const size_t c = alone.renderer().footprint().composed;
-    ASSERT_GT(c, size_t{1} << 20);
-    // The third is made while the first two are undrawn, 4.9 MiB together: the one undrawn the
-    // longest goes, and the 2.3 MiB left are within the 3.
-    EXPECT_EQ(held(), b + c) << "the first panel's picture should have gone, and only it";
-
-    // Nothing shown: within two seconds (and the second of a check), none held.
-    showOnly(panels.size(), 60);
-    EXPECT_GT(held(), 0u) << "a picture a moment old is kept";
-    showOnly(panels.size(), 150);
+    for (int f = 0; f < 3; ++f) view.Draw(w);
+    ASSERT_GT(held(), size_t{2} << 20);
+    // Drawn for twelve seconds: held all along.
+    for (int f = 0; f < 720; ++f) view.Draw(w);
+    EXPECT_GT(held(), size_t{2} << 20);
+    panel->gameObject().SetActive(false);
+    for (int f = 0; f < 60; ++f) view.Draw(w);
+    EXPECT_GT(held(), size_t{2} << 20) << "a picture a second old is kept for a panel shown again";
+    // Two seconds, and the second in which the check falls.
+    for (int f = 0; f < 120; ++f) view.Draw(w);
     EXPECT_EQ(held(), 0u);
 }
 

@@ -228,12 +228,6 @@ private:
     SDL_Texture* DrawIntoNew(int w, int h, DrawInto&& draw);
     void PlaceText(const engine::Text& text, float w, float h, float pad, SDL_FRect& dst) const;
     void EvictTexts();
-    // Before a picture is put together: the pictures put together that were drawn in neither
-    // this frame nor the one before go, the longest undrawn first, until those left add up
-    // to at most kComposedUndrawnBytes. A result screen's panels (2 to 2.5 MiB each) would
-    // otherwise all be held for the two seconds after the menu replaced them.
-    void MakeRoomForComposed();
-    static constexpr size_t kComposedUndrawnBytes = size_t{3} << 20;
     SDL_Texture* Disc();
 
     struct AheadText {

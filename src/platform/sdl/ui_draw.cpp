@@ -333,7 +333,6 @@ SDL_Texture* SdlRenderer::Baked(uint64_t key, int w, int h, DrawInto&& draw) {
     // Made only for a copy asked for in two frames in a row: a fade or a growing panel changes
     // it in every frame, and would pay for the making each time.
     if (!bakedAsked_.Met(key, frame_)) return nullptr;
-    MakeRoomForComposed();
     SDL_Texture* whole = DrawIntoNew(w, h, draw);
     if (!whole) return nullptr;
     baked_.emplace(key, BakedEntry{whole, frame_});
@@ -889,7 +888,6 @@ SDL_Texture* SdlRenderer::SlicedWhole(SDL_Texture* tex, const int sx[4], const i
     if (dry_) return nullptr;
     // Put together only once the same size is asked for in two drawn frames running.
     if (!slicedAsked_.Met(key, frame_)) return nullptr;
-    MakeRoomForComposed();
     SDL_Texture* whole = DrawIntoNew(w, h, [&] {
         // The pieces do not overlap: copied as they are, alpha and all, not blended.
         Uint8 mod[4] = {};
@@ -918,43 +916,6 @@ SDL_Texture* SdlRenderer::SlicedWhole(SDL_Texture* tex, const int sx[4], const i
     return whole;
 }
 
-void SdlRenderer::MakeRoomForComposed() {
-    auto bytes = [](SDL_Texture* t) -> size_t {
-        int w = 0, h = 0;
-        return t && SDL_QueryTexture(t, nullptr, nullptr, &w, &h) == 0 ? size_t(w) * size_t(h) * 4 : 0;
-    };
-    auto undrawn = [&](uint64_t lastUsed) { return lastUsed + 1 < frame_; };
-    size_t held = 0;
-    for (const auto& [key, e] : sliced_)
-        if (undrawn(e.lastUsed)) held += bytes(e.texture);
-    for (const auto& [key, e] : baked_)
-        if (undrawn(e.lastUsed)) held += bytes(e.texture);
-    while (held > kComposedUndrawnBytes) {
-        // The longest undrawn of both kinds.
-        auto oldSliced = sliced_.end();
-        for (auto it = sliced_.begin(); it != sliced_.end(); ++it)
-            if (undrawn(it->second.lastUsed) && (oldSliced == sliced_.end() || it->second.lastUsed < oldSliced->second.lastUsed))
-                oldSliced = it;
-        auto oldBaked = baked_.end();
-        for (auto it = baked_.begin(); it != baked_.end(); ++it)
-            if (undrawn(it->second.lastUsed) && (oldBaked == baked_.end() || it->second.lastUsed < oldBaked->second.lastUsed))
-                oldBaked = it;
-        if (oldSliced == sliced_.end() && oldBaked == baked_.end()) break;
-        if (oldBaked == baked_.end() || (oldSliced != sliced_.end() && oldSliced->second.lastUsed <= oldBaked->second.lastUsed)) {
-            held -= std::min(held, bytes(oldSliced->second.texture));
-            SDL_DestroyTexture(oldSliced->second.texture);
-            sliced_.erase(oldSliced);
-            // The walk saw this texture's calls: what it kept of the last frame no longer holds.
-            ++textTextures_;
-            ++textFrees_;
-        } else {
-            held -= std::min(held, bytes(oldBaked->second.texture));
-            SDL_DestroyTexture(oldBaked->second.texture);
-            baked_.erase(oldBaked);
-        }
-    }
-}
-
 void SdlRenderer::EvictTexts() {
     std::erase_if(opaqueRegions_, [&](const auto& kv) { return frame_ - kv.second.lastUsed > kMomentKeepFrames; });
     for (auto it = baked_.begin(); it != baked_.end();) {
@@ -972,8 +933,8 @@ void SdlRenderer::EvictTexts() {
         SDL_FreeSurface(p.pixels);
         return true;
     });
-    // A panel's picture is the size of the panel (a result card is 2.5 MiB): held no longer than
-    // the other pictures of a moment, not as long as the texts.
+    // A panel's picture is the size of the panel (a result card's is 2.5 MiB): held no longer
+    // than the other pictures of a moment, not as long as the texts.
     for (auto it = sliced_.begin(); it != sliced_.end();) {
         if (frame_ - it->second.lastUsed > kMomentKeepFrames) {
             SDL_DestroyTexture(it->second.texture);
