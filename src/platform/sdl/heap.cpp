@@ -15,10 +15,4 @@ void TuneHeap() {
 #endif
 }
 
-void GiveBackHeap() {
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
-
 } // namespace platform

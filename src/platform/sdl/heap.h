@@ -2,14 +2,13 @@
 // How the C allocator is set for a drawing process: the window's and the off-screen bench's
 // alike, so that what the bench measures of memory stands for the window.
 //
-// - TuneHeap(): before any thread starts. One arena for every thread, large blocks in
-//   mappings of their own from a fixed size on, so a freed picture goes back to the system
-//   rather than staying as a hole in the heap.
-// - GiveBackHeap(): returns the heap's free pages to the system; for a moment when a frame
-//   has time to spare (a scene just reloaded), never every frame.
+// TuneHeap(), before any thread starts: one arena for every thread. glibc's own thresholds
+// stay: a fixed threshold for blocks mapped apart (1 MiB, 256, 128 or 64 KiB) gave pictures
+// back once freed but made the death zoom's frames pay for fresh pages (up to 18 ms against
+// 13), and trimming the heap when a scene reloads gave back 5 MiB for 2 ms in that frame,
+// taken again by the menu's first frames: neither lowered the peak.
 namespace platform {
 
 void TuneHeap();
-void GiveBackHeap();
 
 } // namespace platform
