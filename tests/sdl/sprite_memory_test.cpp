@@ -109,4 +109,29 @@ TEST(SpriteMemory, OverTheBudgetTheLeastRecentlyDrawnGoOnceUndrawnForASecondAndC
     EXPECT_EQ(PixelsOf(again), before);
 }
 
+TEST(SpriteMemory, AStartUpSizeOnceDrawnAtStaysWhateverTheBudget) {
+    // The world at the usual camera: after a death's zoom and its result, the menu shows it
+    // at those sizes again, and should not wait for them.
+    platform::OffscreenView view(64, 64, Fixtures());
+    platform::SpriteCache& cache = view.renderer().sprites();
+    cache.Preload(0.8f, Fit::Exact);  // red_square: 80 px, a 64 px stand-in
+    cache.SetUprightBudget(0);
+    auto steady = [&](const char* name, float side) {
+        cache.BeginFrame();
+        cache.Get(name, side, Fit::Exact);
+        cache.BeginFrame();
+        cache.Get(name, side, Fit::Exact);
+        cache.BeginFrame();
+        return cache.Get(name, side, Fit::Exact);
+    };
+    const auto start = steady("red_square", 80);
+    ASSERT_NEAR(start.w, 80, 1);
+    ASSERT_NEAR(steady("red_square", 90).w, 90, 1);
+    ASSERT_NEAR(steady("blue_square", 80).w, 80, 1);
+    for (int f = 0; f < 90; ++f) cache.BeginFrame();
+    EXPECT_FALSE(cache.Cached("red_square", 90)) << "another size goes";
+    EXPECT_EQ(cache.Cached("red_square", 80).texture, start.texture);
+    EXPECT_TRUE(cache.Cached("blue_square", 80));
+}
+
 } // namespace

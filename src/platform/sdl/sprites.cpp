@@ -561,6 +561,7 @@ SpriteCache::Texture SpriteCache::GetExact(Entry& e, float pixels) {
     for (Exact& x : e.exact)
         if (x.side == side) {
             x.lastUsed = frame_;
+            x.drawn = true;
             return x.tex;
         }
     bool steady = false;
@@ -609,6 +610,7 @@ SpriteCache::Texture SpriteCache::Cached(std::string_view name, int side) {
     for (Exact& x : e->exact)
         if (x.side == side) {
             x.lastUsed = frame_;
+            x.drawn = true;
             return x.tex;
         }
     return {};
@@ -668,7 +670,8 @@ void SpriteCache::KeepToBudget() {
     budgetScratch_.clear();
     for (auto& [name, e] : entries_)
         for (const Exact& x : e.exact)
-            if (!x.standIn && x.lastUsed + kIdleBeforeFreed < frame_) budgetScratch_.push_back({x.lastUsed, {&e, x.side}});
+            if (!x.standIn && !(x.drawn && x.side == e.startSide) && x.lastUsed + kIdleBeforeFreed < frame_)
+                budgetScratch_.push_back({x.lastUsed, {&e, x.side}});
     std::sort(budgetScratch_.begin(), budgetScratch_.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     bool freed = false;

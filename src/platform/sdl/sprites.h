@@ -167,9 +167,10 @@ public:
     // the first frame that draws one queues its real size on the workers at once.
     static constexpr int kStandInSide = 64;
     void Preload(float scale, Fit fit = Fit::Bucket);
-    // Exact sizes held above `bytes` of pixels (a zoom's end, the sizes of a run before it):
-    // those undrawn for kIdleBeforeFreed frames go, the least recently drawn first, each
-    // sprite's stand-in and anything drawn in the last moment staying. Checked every
+    // Exact sizes held above `bytes` of pixels (a zoom's steps and end, a panel's pictures):
+    // those undrawn for kIdleBeforeFreed frames go, the least recently drawn first. Each
+    // sprite's stand-in stays, and so does its start-up size once drawn at it (the world at
+    // the usual camera: a menu after a death shows it again at once). Checked every
     // kBudgetFrames.
     static constexpr size_t kUprightBytes = size_t{16} << 20;
     static constexpr uint64_t kIdleBeforeFreed = 60;
@@ -203,7 +204,13 @@ public:
 
 private:
     struct Bucket { int k; Texture tex; };
-    struct Exact { int side; Texture tex; uint64_t lastUsed; bool standIn = false; };
+    struct Exact {
+        int side;
+        Texture tex;
+        uint64_t lastUsed;
+        bool standIn = false;
+        bool drawn = false;  // drawn at this very size, not only standing in for others
+    };
     struct Miss { int side; uint64_t frame; };
     struct Entry {
         std::string name;
