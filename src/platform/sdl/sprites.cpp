@@ -535,9 +535,11 @@ void SpriteCache::AddExact(Entry& e, int side, Texture t, bool standIn) {
     e.exact.push_back({side, t, frame_, standIn});
     const auto own = std::count_if(e.exact.begin(), e.exact.end(), [](const Exact& x) { return !x.standIn; });
     if (static_cast<size_t>(own) <= kExactPerSprite) return;
-    // The stand-in is never the one pushed out.
-    auto oldest = std::min_element(e.exact.begin(), e.exact.end(), [](const Exact& a, const Exact& b) {
-        if (a.standIn != b.standIn) return b.standIn;
+    // The stand-in is never the one pushed out, and the start-up size once drawn at only
+    // last: a zoom's steps come and go through the other places.
+    auto rank = [&](const Exact& x) { return x.standIn ? 2 : x.drawn && x.side == e.startSide ? 1 : 0; };
+    auto oldest = std::min_element(e.exact.begin(), e.exact.end(), [&](const Exact& a, const Exact& b) {
+        if (rank(a) != rank(b)) return rank(a) < rank(b);
         return a.lastUsed < b.lastUsed;
     });
     // Kept until the next whole frame: freed now, its address could go to a new texture, and
