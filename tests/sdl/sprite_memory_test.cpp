@@ -127,9 +127,13 @@ TEST(SpriteMemory, AStartUpSizeOnceDrawnAtStaysWhateverTheBudget) {
     const auto start = steady("red_square", 80);
     ASSERT_NEAR(start.w, 80, 1);
     ASSERT_NEAR(steady("red_square", 90).w, 90, 1);
+    // More sizes than a sprite keeps: the oldest goes, but not the start-up size.
+    for (int side : {91, 92, 93, 94}) ASSERT_NEAR(steady("red_square", static_cast<float>(side)).w, side, 1);
+    EXPECT_FALSE(cache.Cached("red_square", 90));
+    EXPECT_EQ(cache.Cached("red_square", 80).texture, start.texture);
     ASSERT_NEAR(steady("blue_square", 80).w, 80, 1);
     for (int f = 0; f < 90; ++f) cache.BeginFrame();
-    EXPECT_FALSE(cache.Cached("red_square", 90)) << "another size goes";
+    EXPECT_FALSE(cache.Cached("red_square", 94)) << "another size goes";
     EXPECT_EQ(cache.Cached("red_square", 80).texture, start.texture);
     EXPECT_TRUE(cache.Cached("blue_square", 80));
 }
