@@ -127,6 +127,8 @@ TEST_P(MadeAheadUnderCover, ThePanelShowsWhatDrawingWouldMake) {
         };
         engine::Text* play = text({0, 150}, "Play", 80);
         text({0, -150}, "Settings", 48);
+        AddImage(w, menu, {350, -250}, {120, 120}, "blue_square");
+        AddSprite(w, "red_square", {-3, 0});  // the world the menu stands on
         engine::GameObject* title = AddCanvas(w, 10);
         AddImage(w, title, {0, 0}, {1920, 1080}, "")->color = {0.9f, 0.85f, 1, 1};
         text({0, 300}, "QUORVELLE", 100)->transform().SetParent(&title->transform(), false);
@@ -153,7 +155,8 @@ TEST_P(MadeAheadUnderCover, ThePanelShowsWhatDrawingWouldMake) {
     Keep(aheadView, std::string("made_ahead_covered_") + c.name);
     EXPECT_EQ(PixelsApart(aheadView, plainView), 0);
     EXPECT_EQ(aheadView.renderer().textsMadeWhileDrawing(), c.laidOutWhenShown);
-    // The panel's own size was made ahead too; the build without it had to make it now.
+    // The panel's, the picture's and the world's sizes were made ahead too; the build without
+    // them had to make them now.
     EXPECT_EQ(aheadView.renderer().sprites().textureCount(), sprites);
     EXPECT_EQ(plainView.renderer().textsMadeWhileDrawing() - plainBefore, 2u) << "the menu's two texts";
 }

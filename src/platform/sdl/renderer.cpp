@@ -588,7 +588,9 @@ void SdlRenderer::Pass(const engine::World& world) {
     // Nothing of either layer spills into the bars.
     SetClip(&clip);
     CollectCanvases(world);
-    if (coverRoot_ == 0) DrawWorld(world);
+    // Made ahead, the world under a cover counts too: it shows the moment the cover goes, and
+    // sprites start with small stand-ins only.
+    if (coverRoot_ == 0 || aheadSizes_) DrawWorld(world);
     DrawCanvases(world);
     SetClip(nullptr);
 }

@@ -531,11 +531,17 @@ SpriteCache::Texture SpriteCache::Nearest(const Entry& e, float pixels) const {
     return best;
 }
 
-void SpriteCache::AddExact(Entry& e, int side, Texture t) {
-    e.exact.push_back({side, t, frame_});
-    if (e.exact.size() <= kExactPerSprite) return;
-    auto oldest = std::min_element(e.exact.begin(), e.exact.end(),
-                                   [](const Exact& a, const Exact& b) { return a.lastUsed < b.lastUsed; });
+void SpriteCache::AddExact(Entry& e, int side, Texture t, bool standIn) {
+    e.exact.push_back({side, t, frame_, standIn});
+    const auto own = std::count_if(e.exact.begin(), e.exact.end(), [](const Exact& x) { return !x.standIn; });
+    if (static_cast<size_t>(own) <= kExactPerSprite) return;
+    // The stand-in is never the one pushed out, and the start-up size once drawn at only
+    // last: a zoom's steps come and go through the other places.
+    auto rank = [&](const Exact& x) { return x.standIn ? 2 : x.drawn && x.side == e.startSide ? 1 : 0; };
+    auto oldest = std::min_element(e.exact.begin(), e.exact.end(), [&](const Exact& a, const Exact& b) {
+        if (rank(a) != rank(b)) return rank(a) < rank(b);
+        return a.lastUsed < b.lastUsed;
+    });
     // Kept until the next whole frame: freed now, its address could go to a new texture, and
     // a frame that redraws only what changed could not tell the two apart (a breathing
     // picture's sizes come and go every few frames).
@@ -557,6 +563,7 @@ SpriteCache::Texture SpriteCache::GetExact(Entry& e, float pixels) {
     for (Exact& x : e.exact)
         if (x.side == side) {
             x.lastUsed = frame_;
+            x.drawn = true;
             return x.tex;
         }
     bool steady = false;
@@ -566,7 +573,15 @@ SpriteCache::Texture SpriteCache::GetExact(Entry& e, float pixels) {
     e.misses.push_back({side, frame_});
     Texture fallback = Nearest(e, pixels);
     if (fallback && worker_) {
-        if (steady && !sizesMoving_) Queue(e, side);
+        // A sprite shown for the first time (a card turning over, a new kind of enemy) is
+        // at its size from its first frame: waiting a frame more would only show the small
+        // stand-in longer.
+        if ((steady || OnlyStandIn(e)) && !sizesMoving_) Queue(e, side);
+        // A sprite outgrowing its small stand-in gets the start-up size too: a size that
+        // moves every frame (a burst, a pulse) never holds for two, and draws from it.
+        if (e.startSide > 0 && std::max(fallback.w, fallback.h) < side &&
+            std::none_of(e.exact.begin(), e.exact.end(), [&](const Exact& x) { return x.side == e.startSide; }))
+            Queue(e, e.startSide);
         return fallback;
     }
     if (fallback && (!steady || rasterisedThisFrame_ >= kRasterisePerFrame)) return fallback;
@@ -575,6 +590,11 @@ SpriteCache::Texture SpriteCache::GetExact(Entry& e, float pixels) {
     if (!t) return fallback;
     AddExact(e, side, t);
     return t;
+}
+
+bool SpriteCache::OnlyStandIn(const Entry& e) {
+    return e.buckets.empty() && !e.exact.empty() &&
+           std::all_of(e.exact.begin(), e.exact.end(), [](const Exact& x) { return x.standIn; });
 }
 
 void SpriteCache::Queue(Entry& e, int side) {
@@ -592,6 +612,7 @@ SpriteCache::Texture SpriteCache::Cached(std::string_view name, int side) {
     for (Exact& x : e->exact)
         if (x.side == side) {
             x.lastUsed = frame_;
+            x.drawn = true;
             return x.tex;
         }
     return {};
@@ -637,6 +658,37 @@ void SpriteCache::BeginFrame() {
     WarmTurns();
     if (worker_) TakeFinished(false);
     if (frame_ % kSweepFrames == 0) SweepExact();
+    if (frame_ % kBudgetFrames == 0) KeepToBudget();
+}
+
+void SpriteCache::KeepToBudget() {
+    auto bytes = [](const Texture& t) { return static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 4; };
+    size_t held = 0;
+    for (const auto& [name, e] : entries_) {
+        for (const Bucket& b : e.buckets) held += bytes(b.tex);
+        for (const Exact& x : e.exact) held += bytes(x.tex);
+    }
+    if (held <= uprightBudget_) return;
+    budgetScratch_.clear();
+    for (auto& [name, e] : entries_)
+        for (const Exact& x : e.exact)
+            if (!x.standIn && !(x.drawn && x.side == e.startSide) && x.lastUsed + kIdleBeforeFreed < frame_)
+                budgetScratch_.push_back({x.lastUsed, {&e, x.side}});
+    std::sort(budgetScratch_.begin(), budgetScratch_.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    bool freed = false;
+    for (const auto& [lastUsed, where] : budgetScratch_) {
+        if (held <= uprightBudget_) break;
+        Entry& e = *where.first;
+        auto it = std::find_if(e.exact.begin(), e.exact.end(), [&](const Exact& x) { return x.side == where.second && !x.standIn; });
+        if (it == e.exact.end()) continue;
+        held -= bytes(it->tex);
+        // Not drawn for a while, so not among the calls a partial redraw keeps.
+        SDL_DestroyTexture(it->tex.texture);
+        e.exact.erase(it);
+        freed = true;
+    }
+    if (freed) ++textureChanges_, ++textureFrees_;
 }
 
 void SpriteCache::SweepExact() {
@@ -645,10 +697,11 @@ void SpriteCache::SweepExact() {
     for (auto& [name, e] : entries_) {
         if (e.exact.size() < 2) continue;
         uint64_t newest = 0;
-        for (const Exact& x : e.exact) newest = std::max(newest, x.lastUsed);
+        for (const Exact& x : e.exact)
+            if (!x.standIn) newest = std::max(newest, x.lastUsed);
         const auto before = e.exact.size();
         std::erase_if(e.exact, [&](const Exact& x) {
-            if (x.lastUsed == newest || x.lastUsed + kUnusedFrames >= frame_) return false;
+            if (x.standIn || x.lastUsed == newest || x.lastUsed + kUnusedFrames >= frame_) return false;
             SDL_DestroyTexture(x.tex.texture);
             return true;
         });
@@ -714,9 +767,11 @@ void SpriteCache::Preload(float scale, Fit fit) {
         if (e->failed) continue;
         float pixels = std::max(e->source->width, e->source->height) * scale;
         if (fit == Fit::Exact) {
-            int side = std::clamp(static_cast<int>(std::lround(pixels)), 1, kMaxSide);
+            const int full = std::clamp(static_cast<int>(std::lround(pixels)), 1, kMaxSide);
+            const int side = std::min(full, kStandInSide);
+            e->startSide = full > side ? full : 0;
             if (std::none_of(e->exact.begin(), e->exact.end(), [&](const Exact& x) { return x.side == side; }))
-                jobs.push_back({e, side, side, fit});
+                jobs.push_back({e, side, side, fit, nullptr, true});
         } else {
             int k = BucketFor(*e->source, pixels);
             if (std::none_of(e->buckets.begin(), e->buckets.end(), [&](const Bucket& b) { return b.k >= k && b.k <= k + 2; }))
@@ -767,7 +822,7 @@ void SpriteCache::MakeAll(std::vector<SizeJob>& jobs) {
         Texture t = Upload(*j.entry, j.surface);
         if (!t) continue;
         if (j.fit == Fit::Exact) {
-            AddExact(*j.entry, j.key, t);
+            AddExact(*j.entry, j.key, t, j.standIn);
         } else {
             j.entry->buckets.push_back({j.key, t});
             std::sort(j.entry->buckets.begin(), j.entry->buckets.end(), [](const Bucket& a, const Bucket& b) { return a.k < b.k; });

@@ -161,8 +161,21 @@ public:
     // Authored size in px, zero when the sprite is unknown.
     engine::Vec2 AuthoredSize(std::string_view name) const;
     // Rasterises every sprite of the library at `scale` x its authored size, on worker
-    // threads, so the first frames do not stall.
+    // threads, so the first frames do not stall. For Fit::Exact a sprite larger than
+    // kStandInSide at that scale gets only a stand-in of kStandInSide, kept for good: most
+    // large sprites (card faces and art, skills not taken) are never drawn at that size, and
+    // the first frame that draws one queues its real size on the workers at once.
+    static constexpr int kStandInSide = 64;
     void Preload(float scale, Fit fit = Fit::Bucket);
+    // Exact sizes held above `bytes` of pixels (a zoom's steps and end, a panel's pictures):
+    // those undrawn for kIdleBeforeFreed frames go, the least recently drawn first. Each
+    // sprite's stand-in stays, and so does its start-up size once drawn at it (the world at
+    // the usual camera: a menu after a death shows it again at once). Checked every
+    // kBudgetFrames.
+    static constexpr size_t kUprightBytes = size_t{16} << 20;
+    static constexpr uint64_t kIdleBeforeFreed = 60;
+    static constexpr uint64_t kBudgetFrames = 15;
+    void SetUprightBudget(size_t bytes) { uprightBudget_ = bytes; }
     // Makes ahead, on worker threads, the sizes these asks need and the cache lacks (as Get
     // would pick a bucket; an exact size), so the frame that asks draws them at once: neither
     // rasterising in the frame nor a stand-in replaced a few frames later.
@@ -191,7 +204,13 @@ public:
 
 private:
     struct Bucket { int k; Texture tex; };
-    struct Exact { int side; Texture tex; uint64_t lastUsed; };
+    struct Exact {
+        int side;
+        Texture tex;
+        uint64_t lastUsed;
+        bool standIn = false;
+        bool drawn = false;  // drawn at this very size, not only standing in for others
+    };
     struct Miss { int side; uint64_t frame; };
     struct Entry {
         std::string name;
@@ -201,6 +220,7 @@ private:
         std::vector<Miss> misses;
         std::vector<int> queued;  // exact sides the workers are making
         bool failed = false;
+        int startSide = 0;  // the size made at start (0: none), when larger than its stand-in
     };
     struct Worker;
     void TakeFinished(bool wait);
@@ -234,7 +254,7 @@ private:
     };
     static int BucketFor(const SvgSource& s, float pixels);
     static int SideFor(const SvgSource& s, int k);
-    struct SizeJob { Entry* entry; int key; int side; Fit fit; SDL_Surface* surface = nullptr; };
+    struct SizeJob { Entry* entry; int key; int side; Fit fit; SDL_Surface* surface = nullptr; bool standIn = false; };
     // Rasterises the jobs on worker threads, then makes their textures here.
     void MakeAll(std::vector<SizeJob>& jobs);
     Texture GetBucket(Entry& e, float pixels);
@@ -242,7 +262,10 @@ private:
     Texture Nearest(const Entry& e, float pixels) const;
     // Makes a texture of the surface (taking it); an empty texture on failure.
     Texture Upload(Entry& e, SDL_Surface* surface);
-    void AddExact(Entry& e, int side, Texture t);
+    void AddExact(Entry& e, int side, Texture t, bool standIn = false);
+    // Only the stand-in made at start: the sprite was never drawn at a size of its own.
+    static bool OnlyStandIn(const Entry& e);
+    void KeepToBudget();
 
     SDL_Renderer* renderer_;
     bool software_ = false;  // upright textures are streaming: their pixels can be read in place
@@ -266,6 +289,9 @@ private:
     std::vector<TurnWarm> warming_;
     uint64_t evictions_ = 0;
     size_t turnedBytes_ = 0;  // pixels of the turned textures kept
+    size_t uprightBudget_ = kUprightBytes;
+    // Reused from check to check: the budget's sort allocates nothing once it has grown.
+    std::vector<std::pair<uint64_t, std::pair<Entry*, int>>> budgetScratch_;
 };
 
 } // namespace platform

@@ -261,15 +261,16 @@ void SdlRenderer::DrawTree(const engine::Transform& t) {
 
 void SdlRenderer::NoteCovered(const engine::Transform& t) {
     // A panel under the title's backdrop shows the moment the title goes: its texts are laid
-    // out ahead with the rest, and its sliced panels' sizes (which a frame rasterises at once
-    // rather than show a stand-in) are made on the workers, not all in that frame.
+    // out ahead with the rest, and its pictures' sizes are made on the workers, not all in
+    // that frame (sliced panels, which a frame rasterises at once) nor drawn from the small
+    // stand-ins sprites start with.
     const engine::GameObject& g = t.gameObject();
     if (!g.activeInHierarchy()) return;
     for (const auto& comp : g.components()) {
         if (!comp->enabled()) continue;
         if (const auto* text = dynamic_cast<const engine::Text*>(comp.get())) DrawText(*text);
         else if (const auto* img = dynamic_cast<const engine::Image*>(comp.get());
-                 img && !keeping_ && img->type == engine::Image::Type::Sliced)
+                 img && !keeping_)
             DrawImage(*img);
     }
     for (const engine::Transform* child : t.children()) NoteCovered(*child);

@@ -1,0 +1,141 @@
+// What the sprite cache holds between draws: small stand-ins from the start, and sizes
+// given back once more is held than the screen needs.
+#include "sdl_support.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace sdl_test;
+using Fit = platform::SpriteCache::Fit;
+
+namespace {
+
+// A software texture's own pixels, row by row.
+std::vector<uint8_t> PixelsOf(const platform::SpriteCache::Texture& t) {
+    std::vector<uint8_t> out;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!t || SDL_LockTexture(t.texture, nullptr, &pixels, &pitch) != 0) return out;
+    for (int y = 0; y < t.h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch;
+        out.insert(out.end(), row, row + static_cast<ptrdiff_t>(t.w) * 4);
+    }
+    SDL_UnlockTexture(t.texture);
+    return out;
+}
+
+TEST(SpriteMemory, AtStartALargeSpriteHoldsA64PixelStandInAndItsFirstDrawAsksForItsSizes) {
+    platform::OffscreenView view(64, 64, Fixtures());
+    platform::SpriteCache& cache = view.renderer().sprites();
+    cache.SetBackgroundRasterising(true);
+    // red_square is 100 px authored: 150 px at this scale, 50 px at the smaller one.
+    cache.Preload(1.5f, Fit::Exact);
+    EXPECT_FALSE(cache.Cached("red_square", 150)) << "the start-up size is not made at start";
+    ASSERT_TRUE(cache.Cached("red_square", 64));
+    EXPECT_LE(cache.footprint().upright, cache.library().size() * 64 * 64 * 4);
+
+    cache.BeginFrame();
+    const auto standIn = cache.Get("red_square", 120, Fit::Exact);
+    EXPECT_NEAR(standIn.w, 64, 1);
+    // Its first draw queues its size at once, and the start-up size for sizes that move.
+    EXPECT_EQ(cache.backgroundPending(), 2u);
+    cache.FinishBackground();
+    cache.BeginFrame();
+    EXPECT_NEAR(cache.Get("red_square", 120, Fit::Exact).w, 120, 1);
+    EXPECT_TRUE(cache.Cached("red_square", 150));
+    // A size that differs every frame after that draws from those and queues nothing.
+    cache.BeginFrame();
+    EXPECT_NEAR(cache.Get("red_square", 133, Fit::Exact).w, 150, 1);
+    EXPECT_EQ(cache.backgroundPending(), 0u);
+
+    // A sprite no larger than the stand-in at that scale has its own size from the start.
+    platform::OffscreenView small(64, 64, Fixtures());
+    small.renderer().sprites().Preload(0.5f, Fit::Exact);
+    EXPECT_TRUE(small.renderer().sprites().Cached("red_square", 50));
+}
+
+TEST(SpriteMemory, OverTheBudgetTheLeastRecentlyDrawnGoOnceUndrawnForASecondAndComeBackTheSame) {
+    platform::OffscreenView view(64, 64, Fixtures());
+    platform::SpriteCache& cache = view.renderer().sprites();
+    cache.Preload(0.3f, Fit::Exact);  // stand-ins: 30 px, halves 60 px wide
+    const size_t standIns = cache.footprint().upright;
+    const size_t standInCount = cache.textureCount();
+    // Room for two of the three sizes below (100 x 100, 100 x 100, 100 x 50).
+    cache.SetUprightBudget(standIns + 80000);
+    cache.BeginFrame();
+    // Nothing of that size yet and no workers: each is made in this frame.
+    ASSERT_NEAR(cache.Get("halves", 100, Fit::Exact).w, 60, 1);
+    cache.BeginFrame();
+    const auto halves = cache.Get("halves", 100, Fit::Exact);
+    ASSERT_NEAR(halves.w, 100, 1);
+    const std::vector<uint8_t> before = PixelsOf(halves);
+    ASSERT_FALSE(before.empty());
+    for (const char* name : {"red_square", "blue_square"}) {
+        cache.Get(name, 100, Fit::Exact);
+        cache.BeginFrame();
+        ASSERT_NEAR(cache.Get(name, 100, Fit::Exact).w, 100, 1);
+    }
+    EXPECT_EQ(cache.textureCount(), standInCount + 3);
+    // halves undrawn from here, red drawn a few frames more, blue every frame.
+    for (int f = 1; f <= 60; ++f) {
+        cache.BeginFrame();
+        if (f <= 5) cache.Get("red_square", 100, Fit::Exact);
+        cache.Get("blue_square", 100, Fit::Exact);
+    }
+    EXPECT_EQ(cache.textureCount(), standInCount + 3) << "undrawn for a second at most: kept";
+    for (int f = 0; f < 30; ++f) {
+        cache.BeginFrame();
+        cache.Get("blue_square", 100, Fit::Exact);
+    }
+    EXPECT_EQ(cache.textureCount(), standInCount + 2) << "the least recently drawn went, and only as much as needed";
+    EXPECT_LE(cache.footprint().upright, standIns + 80000);
+    EXPECT_NEAR(cache.Get("red_square", 100, Fit::Exact).w, 100, 1);
+
+    // Nothing drawn at all: every size but the stand-ins goes, which stay whatever the budget.
+    cache.SetUprightBudget(0);
+    for (int f = 0; f < 90; ++f) cache.BeginFrame();
+    EXPECT_EQ(cache.textureCount(), standInCount);
+    EXPECT_EQ(cache.footprint().upright, standIns);
+
+    // Made again, the same pixels.
+    cache.SetUprightBudget(platform::SpriteCache::kUprightBytes);
+    cache.BeginFrame();
+    cache.Get("halves", 100, Fit::Exact);
+    cache.BeginFrame();
+    const auto again = cache.Get("halves", 100, Fit::Exact);
+    ASSERT_NEAR(again.w, 100, 1);
+    EXPECT_EQ(PixelsOf(again), before);
+}
+
+TEST(SpriteMemory, AStartUpSizeOnceDrawnAtStaysWhateverTheBudget) {
+    // The world at the usual camera: after a death's zoom and its result, the menu shows it
+    // at those sizes again, and should not wait for them.
+    platform::OffscreenView view(64, 64, Fixtures());
+    platform::SpriteCache& cache = view.renderer().sprites();
+    cache.Preload(0.8f, Fit::Exact);  // red_square: 80 px, a 64 px stand-in
+    cache.SetUprightBudget(0);
+    auto steady = [&](const char* name, float side) {
+        cache.BeginFrame();
+        cache.Get(name, side, Fit::Exact);
+        cache.BeginFrame();
+        cache.Get(name, side, Fit::Exact);
+        cache.BeginFrame();
+        return cache.Get(name, side, Fit::Exact);
+    };
+    const auto start = steady("red_square", 80);
+    ASSERT_NEAR(start.w, 80, 1);
+    ASSERT_NEAR(steady("red_square", 90).w, 90, 1);
+    // More sizes than a sprite keeps: the oldest goes, but not the start-up size.
+    for (int side : {91, 92, 93, 94}) ASSERT_NEAR(steady("red_square", static_cast<float>(side)).w, side, 1);
+    EXPECT_FALSE(cache.Cached("red_square", 90));
+    EXPECT_EQ(cache.Cached("red_square", 80).texture, start.texture);
+    ASSERT_NEAR(steady("blue_square", 80).w, 80, 1);
+    for (int f = 0; f < 90; ++f) cache.BeginFrame();
+    EXPECT_FALSE(cache.Cached("red_square", 94)) << "another size goes";
+    EXPECT_EQ(cache.Cached("red_square", 80).texture, start.texture);
+    EXPECT_TRUE(cache.Cached("blue_square", 80));
+}
+
+} // namespace
