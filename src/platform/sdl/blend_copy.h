@@ -20,4 +20,15 @@ bool BlendCopySurface(SDL_Surface* surface, int x, int y, const SDL_Surface* src
 bool BlendStretchSurface(SDL_Surface* surface, const SDL_Rect& to, const SDL_Surface* src, Uint8 r, Uint8 g, Uint8 b,
                          Uint8 a);
 
+// An untinted, unfaded blended 1:1 copy of ABGR8888 pixels (the sprites' textures: `pixels`
+// with `pitch` bytes a row, `w` x `h`), the part `from`, onto `surface` (ARGB8888 or RGB888)
+// with its top left at (x, y), cut to `clip` (in the surface's pixels) and the surface. SDL's
+// blitter for such a copy takes a pixel at a time through its generic format code; this is
+// its arithmetic four pixels at a time: a pixel of alpha 0 leaves the target alone, one of
+// alpha 255 is copied, any other gives each colour d + (s - d) a / 256 floored and the top
+// byte a + d (255 - a) / 256 floored (a window's unused byte included, as SDL writes it).
+// False, touching nothing, for other formats.
+bool BlendPlainSurface(SDL_Surface* surface, int x, int y, const void* pixels, int pitch, int w, int h,
+                       const SDL_Rect& from, const SDL_Rect& clip);
+
 } // namespace platform

@@ -263,7 +263,7 @@ void SdlRenderer::CopySoftware(SDL_Texture* tex, const SDL_Rect* src, const SDL_
     // rounds to its own (a pop passing through 1, a cut at the target's edge) is drawn a pixel
     // larger instead.
     if (d.w == s.w && d.h == s.h && !scaledOnly) {
-        SDL_RenderCopy(renderer_, tex, &s, &d);
+        if (!PlainCopyDirect(tex, s, d)) SDL_RenderCopy(renderer_, tex, &s, &d);
         return;
     }
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
@@ -293,6 +293,33 @@ void SdlRenderer::CopySoftware(SDL_Texture* tex, const SDL_Rect* src, const SDL_
         else if (d.y > 0) --d.y, ++d.h;
     }
     SDL_RenderCopy(renderer_, tex, &s, &d);
+}
+
+bool SdlRenderer::PlainCopyDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst) {
+    // Most of a busy frame is the world's sprites copied 1:1 with blending, and SDL blends
+    // their channel order (ABGR) onto the target's a pixel at a time through its generic
+    // format code; the same arithmetic four at a time costs a fraction.
+    Uint32 format = 0;
+    int access = 0, w = 0, h = 0;
+    if (SDL_QueryTexture(tex, &format, &access, &w, &h) != 0 || format != SDL_PIXELFORMAT_ABGR8888 ||
+        access != SDL_TEXTUREACCESS_STREAMING)
+        return false;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    Uint8 m[4] = {};
+    SDL_GetTextureBlendMode(tex, &blend);
+    SDL_GetTextureColorMod(tex, &m[0], &m[1], &m[2]);
+    SDL_GetTextureAlphaMod(tex, &m[3]);
+    if (blend != SDL_BLENDMODE_BLEND || m[0] != 255 || m[1] != 255 || m[2] != 255 || m[3] != 255) return false;
+    SDL_Rect viewport{}, clip{};
+    SDL_Surface* s = nullptr;
+    if (const Direct d = DirectTarget(s, viewport, clip); d != Direct::Drawable) return d == Direct::AllClipped;
+    void* pixels = nullptr;
+    int pitch = 0;
+    // The software renderer's streaming texture gives its own pixels, not a copy.
+    if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
+    SDL_UnlockTexture(tex);
+    SDL_RenderFlush(renderer_);
+    return BlendPlainSurface(s, dst.x + viewport.x, dst.y + viewport.y, pixels, pitch, w, h, src, clip);
 }
 
 void SdlRenderer::CopyEx(SDL_Texture* tex, const SDL_FRect& dst, double angle, int flip) {
