@@ -146,8 +146,8 @@ TEST(BlendCopyTwin, ASourceWithRedAndBlueSwappedBlendsAsItsColoursConverted) {
     }
 }
 
-// A sprite's plain 1:1 copy (untinted, unfaded) of its ABGR pixels: every pixel as SDL's blit
-// gives it, through runs of clear and of opaque pixels, cut by the edges and a clip. A window's
+// A sprite's plain 1:1 copy (untinted, unfaded) of its ABGR pixels, blended or opaque: every
+// pixel as SDL's blit gives it, through runs of clear and of opaque pixels, cut by the edges and a clip. A window's
 // framebuffer keeps whatever SDL wrote in its unused byte; the copy blends it as SDL does.
 TEST(BlendCopyTwin, APlainCopyOfASpritesPixelsMatchesSdlsBlendedBlit) {
     struct Case {
@@ -156,6 +156,7 @@ TEST(BlendCopyTwin, APlainCopyOfASpritesPixelsMatchesSdlsBlendedBlit) {
         int x, y;
         SDL_Rect clip;  // w 0: the whole target
         Uint32 format;  // of the target
+        bool blended = true;  // else copied opaque (blend mode none: the floor, the walls)
     };
     const Case cases[] = {
         {"whole", {0, 0, 61, 37}, 5, 9, {}, SDL_PIXELFORMAT_ARGB8888},
@@ -163,6 +164,10 @@ TEST(BlendCopyTwin, APlainCopyOfASpritesPixelsMatchesSdlsBlendedBlit) {
         {"across the edges", {0, 0, 61, 37}, -13, 70, {}, SDL_PIXELFORMAT_ARGB8888},
         {"cut by a clip", {0, 0, 61, 37}, 3, 3, {10, 12, 31, 17}, SDL_PIXELFORMAT_ARGB8888},
         {"onto a window's framebuffer", {0, 0, 61, 37}, 30, 50, {}, SDL_PIXELFORMAT_RGB888},
+        {"opaque", {0, 0, 61, 37}, 5, 9, {}, SDL_PIXELFORMAT_ARGB8888, false},
+        {"opaque, part of it across an edge and a clip", {7, 3, 40, 30}, -3, 60, {0, 62, 90, 21}, SDL_PIXELFORMAT_ARGB8888,
+         false},
+        {"opaque onto a window's framebuffer", {0, 0, 61, 37}, 30, 50, {}, SDL_PIXELFORMAT_RGB888, false},
     };
     CopyTwin src = PatternedCopyTwin(61, 37, 2024, SDL_PIXELFORMAT_ABGR8888);
     // Runs of clear and of opaque pixels, as a sprite's margins and body have, at every offset
@@ -189,11 +194,11 @@ TEST(BlendCopyTwin, APlainCopyOfASpritesPixelsMatchesSdlsBlendedBlit) {
             }
         }
         if (c.clip.w > 0) SDL_SetClipRect(theirs.get(), &c.clip);
-        SDL_SetSurfaceBlendMode(src.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceBlendMode(src.get(), c.blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         SDL_Rect from = c.from, to{c.x, c.y, 0, 0};
         ASSERT_EQ(SDL_BlitSurface(src.get(), &from, theirs.get(), &to), 0);
         const SDL_Rect clip = c.clip.w > 0 ? c.clip : SDL_Rect{0, 0, 97, 83};
-        ASSERT_TRUE(platform::BlendPlainSurface(ours.get(), c.x, c.y, src->pixels, src->pitch, 61, 37, c.from, clip));
+        ASSERT_TRUE(platform::BlendPlainSurface(ours.get(), c.x, c.y, src->pixels, src->pitch, 61, 37, c.from, clip, c.blended));
         for (int y = 0; y < 83; ++y) {
             const auto* a = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(theirs->pixels) + y * theirs->pitch);
             const auto* b = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(ours->pixels) + y * ours->pitch);

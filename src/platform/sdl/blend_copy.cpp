@@ -126,6 +126,31 @@ void PlainRow(const uint32_t* s, uint32_t* d, int n) {
     }
 }
 
+// An opaque copy of ABGR pixels (blend mode none): red and blue swapped, and the top byte the
+// source's alpha on ARGB8888, kept as it was on a window's RGB888 (as SDL's copy leaves them).
+void OpaqueRow(const uint32_t* s, uint32_t* d, int n, bool keepTop) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i ga = _mm_set1_epi32(static_cast<int>(0xff00ff00u)), low = _mm_set1_epi32(0xff);
+    const __m128i top = _mm_set1_epi32(keepTop ? static_cast<int>(0xff000000u) : 0);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        __m128i out = _mm_or_si128(_mm_and_si128(sv, ga),
+                                   _mm_or_si128(_mm_and_si128(_mm_srli_epi32(sv, 16), low), _mm_slli_epi32(_mm_and_si128(sv, low), 16)));
+        if (keepTop) {
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            out = _mm_or_si128(_mm_andnot_si128(top, out), _mm_and_si128(top, dv));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint32_t p = s[i];
+        const uint32_t out = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+        d[i] = keepTop ? (out & 0x00ffffffu) | (d[i] & 0xff000000u) : out;
+    }
+}
+
 // Whether these two formats are ones the rows above blend, and how: a source in ABGR has red
 // and blue swapped; RGB888 keeps nothing in its top byte (SDL writes 0 there, and so must this).
 bool Blendable(const SDL_Surface* surface, const SDL_Surface* src, bool& swapRB, uint32_t& mask) {
@@ -169,7 +194,7 @@ bool BlendCopySurface(SDL_Surface* surface, int x, int y, const SDL_Surface* src
 }
 
 bool BlendPlainSurface(SDL_Surface* surface, int x, int y, const void* pixels, int pitch, int w, int h,
-                       const SDL_Rect& from, const SDL_Rect& clip) {
+                       const SDL_Rect& from, const SDL_Rect& clip, bool blended) {
     if (SDL_BYTEORDER != SDL_LIL_ENDIAN || !surface || !surface->format || !pixels) return false;
     const Uint32 format = surface->format->format;
     if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
@@ -186,7 +211,8 @@ bool BlendPlainSurface(SDL_Surface* surface, int x, int y, const void* pixels, i
         const int sy = part.y + (area.y - target.y) + row, sx = part.x + (area.x - target.x);
         const auto* s = reinterpret_cast<const uint32_t*>(sbase + static_cast<size_t>(sy) * static_cast<size_t>(pitch)) + sx;
         auto* d = reinterpret_cast<uint32_t*>(dbase + static_cast<size_t>(area.y + row) * static_cast<size_t>(surface->pitch)) + area.x;
-        PlainRow(s, d, area.w);
+        if (blended) PlainRow(s, d, area.w);
+        else OpaqueRow(s, d, area.w, format == SDL_PIXELFORMAT_RGB888);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     return true;

@@ -27,8 +27,10 @@ bool BlendStretchSurface(SDL_Surface* surface, const SDL_Rect& to, const SDL_Sur
 // its arithmetic four pixels at a time: a pixel of alpha 0 leaves the target alone, one of
 // alpha 255 is copied, any other gives each colour d + (s - d) a / 256 floored and the top
 // byte a + d (255 - a) / 256 floored (a window's unused byte included, as SDL writes it).
-// False, touching nothing, for other formats.
+// Not `blended` (an opaque sprite copied with blend mode none): red and blue swapped into
+// place, the top byte the source's alpha on ARGB8888 and left as it was on RGB888, as SDL's
+// copy does. False, touching nothing, for other formats.
 bool BlendPlainSurface(SDL_Surface* surface, int x, int y, const void* pixels, int pitch, int w, int h,
-                       const SDL_Rect& from, const SDL_Rect& clip);
+                       const SDL_Rect& from, const SDL_Rect& clip, bool blended = true);
 
 } // namespace platform

@@ -296,9 +296,9 @@ void SdlRenderer::CopySoftware(SDL_Texture* tex, const SDL_Rect* src, const SDL_
 }
 
 bool SdlRenderer::PlainCopyDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst) {
-    // Most of a busy frame is the world's sprites copied 1:1 with blending, and SDL blends
-    // their channel order (ABGR) onto the target's a pixel at a time through its generic
-    // format code; the same arithmetic four at a time costs a fraction.
+    // Most of a busy frame is the world's sprites copied 1:1, blended or (the floor, the walls)
+    // opaque, and SDL converts their channel order (ABGR) to the target's a pixel at a time
+    // through its generic format code; the same arithmetic four at a time costs a fraction.
     Uint32 format = 0;
     int access = 0, w = 0, h = 0;
     if (SDL_QueryTexture(tex, &format, &access, &w, &h) != 0 || format != SDL_PIXELFORMAT_ABGR8888 ||
@@ -309,7 +309,9 @@ bool SdlRenderer::PlainCopyDirect(SDL_Texture* tex, const SDL_Rect& src, const S
     SDL_GetTextureBlendMode(tex, &blend);
     SDL_GetTextureColorMod(tex, &m[0], &m[1], &m[2]);
     SDL_GetTextureAlphaMod(tex, &m[3]);
-    if (blend != SDL_BLENDMODE_BLEND || m[0] != 255 || m[1] != 255 || m[2] != 255 || m[3] != 255) return false;
+    if ((blend != SDL_BLENDMODE_BLEND && blend != SDL_BLENDMODE_NONE) || m[0] != 255 || m[1] != 255 || m[2] != 255 ||
+        m[3] != 255)
+        return false;
     SDL_Rect viewport{}, clip{};
     SDL_Surface* s = nullptr;
     if (const Direct d = DirectTarget(s, viewport, clip); d != Direct::Drawable) return d == Direct::AllClipped;
@@ -319,7 +321,8 @@ bool SdlRenderer::PlainCopyDirect(SDL_Texture* tex, const SDL_Rect& src, const S
     if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
     SDL_UnlockTexture(tex);
     SDL_RenderFlush(renderer_);
-    return BlendPlainSurface(s, dst.x + viewport.x, dst.y + viewport.y, pixels, pitch, w, h, src, clip);
+    return BlendPlainSurface(s, dst.x + viewport.x, dst.y + viewport.y, pixels, pitch, w, h, src, clip,
+                             blend == SDL_BLENDMODE_BLEND);
 }
 
 void SdlRenderer::CopyEx(SDL_Texture* tex, const SDL_FRect& dst, double angle, int flip) {
