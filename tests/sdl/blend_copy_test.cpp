@@ -207,4 +207,44 @@ TEST(BlendCopyTwin, APlainCopyOfASpritesPixelsMatchesSdlsBlendedBlit) {
     }
 }
 
+// A sprite's stand-in stretched (a zoom), untinted, blended or opaque, from its ABGR pixels
+// whole or a part of them: every pixel as SDL's nearest scaled blit gives it.
+TEST(BlendCopyTwin, AStretchedSpriteMatchesSdlsScaledBlitPixelForPixel) {
+    struct Case {
+        const char* name;
+        SDL_Rect from;  // w 0: the whole source
+        SDL_Rect to;
+        bool blended;
+        Uint32 format;  // of the target
+        Uint8 mod[4] = {255, 255, 255, 255};  // tint and alpha
+    };
+    const Case cases[] = {
+        {"larger, blended", {}, {1, 1, 90, 80}, true, SDL_PIXELFORMAT_ARGB8888},
+        {"smaller, a part, blended", {5, 4, 41, 29}, {9, 7, 37, 23}, true, SDL_PIXELFORMAT_ARGB8888},
+        {"a part onto a window's framebuffer", {5, 4, 41, 29}, {3, 2, 70, 31}, true, SDL_PIXELFORMAT_RGB888},
+        {"opaque, larger", {}, {1, 1, 90, 80}, false, SDL_PIXELFORMAT_ARGB8888},
+        {"opaque, a part", {5, 4, 41, 29}, {9, 7, 37, 23}, false, SDL_PIXELFORMAT_ARGB8888},
+        {"opaque onto a window's framebuffer", {}, {4, 2, 52, 36}, false, SDL_PIXELFORMAT_RGB888},
+        {"tinted and faded, a part", {5, 4, 41, 29}, {9, 7, 37, 23}, true, SDL_PIXELFORMAT_ARGB8888, {200, 90, 30, 170}},
+        {"faded onto a window's framebuffer", {}, {3, 2, 70, 31}, true, SDL_PIXELFORMAT_RGB888, {255, 255, 255, 120}},
+    };
+    const CopyTwin src = PatternedCopyTwin(61, 37, 4711, SDL_PIXELFORMAT_ABGR8888);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CopyTwin theirs = PatternedCopyTwin(97, 83, 4242, c.format), ours = PatternedCopyTwin(97, 83, 4242, c.format);
+        SDL_SetSurfaceBlendMode(src.get(), c.blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_SetSurfaceColorMod(src.get(), c.mod[0], c.mod[1], c.mod[2]);
+        SDL_SetSurfaceAlphaMod(src.get(), c.mod[3]);
+        SDL_Rect from = c.from, to = c.to;
+        ASSERT_EQ(SDL_BlitScaled(src.get(), c.from.w > 0 ? &from : nullptr, theirs.get(), &to), 0);
+        ASSERT_TRUE(platform::BlendStretchSurface(ours.get(), c.to, src.get(), c.mod[0], c.mod[1], c.mod[2], c.mod[3],
+                                                  c.from.w > 0 ? &c.from : nullptr, c.blended));
+        for (int y = 0; y < 83; ++y) {
+            const auto* a = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(theirs->pixels) + y * theirs->pitch);
+            const auto* b = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(ours->pixels) + y * ours->pitch);
+            for (int x = 0; x < 97; ++x) ASSERT_EQ(b[x], a[x]) << x << "," << y;
+        }
+    }
+}
+
 } // namespace

@@ -219,29 +219,43 @@ bool BlendPlainSurface(SDL_Surface* surface, int x, int y, const void* pixels, i
 }
 
 bool BlendStretchSurface(SDL_Surface* surface, const SDL_Rect& to, const SDL_Surface* src, Uint8 r, Uint8 g, Uint8 b,
-                         Uint8 a) {
+                         Uint8 a, const SDL_Rect* from, bool blended) {
     bool swapRB = false;
     uint32_t mask = 0;
     if (!Blendable(surface, src, swapRB, mask)) return false;
-    if (to.w <= 0 || to.h <= 0 || src->w <= 0 || src->h <= 0) return false;
+    const SDL_Rect part = from ? *from : SDL_Rect{0, 0, src->w, src->h};
+    if (to.w <= 0 || to.h <= 0 || part.w <= 0 || part.h <= 0 || part.x < 0 || part.y < 0 || part.x + part.w > src->w ||
+        part.y + part.h > src->h)
+        return false;
+    // An opaque stretch is SDL's plain converting copy: only ABGR is known here.
+    if (!blended && (!swapRB || r != 255 || g != 255 || b != 255 || a != 255)) return false;
     SDL_Rect inside{};
     if (!SDL_IntersectRect(&to, &surface->clip_rect, &inside) || !SDL_RectEquals(&inside, &to)) return false;
     if (to.w > 4096) return false;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     const uint16_t mod[4] = {b, g, r, a};
     // Sixteen bits of fraction, each step from the middle of the first, as SDL's blitter.
-    const uint32_t incx = (static_cast<uint32_t>(src->w) << 16) / static_cast<uint32_t>(to.w);
-    const uint32_t incy = (static_cast<uint32_t>(src->h) << 16) / static_cast<uint32_t>(to.h);
+    const uint32_t incx = (static_cast<uint32_t>(part.w) << 16) / static_cast<uint32_t>(to.w);
+    const uint32_t incy = (static_cast<uint32_t>(part.h) << 16) / static_cast<uint32_t>(to.h);
     static thread_local uint32_t row[4096];
     const auto* sbase = static_cast<const uint8_t*>(src->pixels);
     auto* dbase = static_cast<uint8_t*>(surface->pixels);
     uint32_t posy = incy / 2;
     for (int y = 0; y < to.h; ++y, posy += incy) {
-        const auto* s = reinterpret_cast<const uint32_t*>(sbase + static_cast<size_t>(posy >> 16) * static_cast<size_t>(src->pitch));
+        const auto* s = reinterpret_cast<const uint32_t*>(sbase + static_cast<size_t>(part.y + static_cast<int>(posy >> 16)) *
+                                                                     static_cast<size_t>(src->pitch)) + part.x;
         uint32_t posx = incx / 2;
         for (int x = 0; x < to.w; ++x, posx += incx) row[x] = s[posx >> 16];
         auto* d = reinterpret_cast<uint32_t*>(dbase + static_cast<size_t>(to.y + y) * static_cast<size_t>(surface->pitch)) + to.x;
-        BlendRow(row, d, to.w, mod, mask, swapRB);
+        if (blended) {
+            BlendRow(row, d, to.w, mod, mask, swapRB);
+        } else {
+            // Red and blue swapped into place; the top byte the source's alpha, or nothing on a
+            // window's RGB888 (SDL's scaled copy writes no alpha there).
+            OpaqueRow(row, d, to.w, false);
+            if (mask != 0xffffffffu)
+                for (int x = 0; x < to.w; ++x) d[x] &= mask;
+        }
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     return true;

@@ -17,8 +17,10 @@ bool BlendCopySurface(SDL_Surface* surface, int x, int y, const SDL_Surface* src
 // The same, the whole of `src` stretched to `to` with SDL's nearest sampling (as its scaled
 // blit steps through the source). Only when `to` lies inside the surface's clip rectangle
 // (SDL cuts a stretched copy with its own rounding); false, touching nothing, otherwise.
+// `from` takes a part of `src` instead of the whole (SDL steps from the part's corner); not
+// `blended` copies an untinted ABGR source opaque, as SDL's scaled copy with blend mode none.
 bool BlendStretchSurface(SDL_Surface* surface, const SDL_Rect& to, const SDL_Surface* src, Uint8 r, Uint8 g, Uint8 b,
-                         Uint8 a);
+                         Uint8 a, const SDL_Rect* from = nullptr, bool blended = true);
 
 // An untinted, unfaded blended 1:1 copy of ABGR8888 pixels (the sprites' textures: `pixels`
 // with `pitch` bytes a row, `w` x `h`), the part `from`, onto `surface` (ARGB8888 or RGB888)

@@ -142,6 +142,9 @@ private:
     // A plain 1:1 copy of a sprite's texture (streaming ABGR, untinted, unfaded), blended or
     // opaque, straight into the software target; false when SDL has to draw it.
     bool PlainCopyDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst);
+    // The same for a stretched copy (nearest, cut to the target) of a streaming texture: a
+    // zoom's stand-ins. Only when it lies inside the clip.
+    bool StretchCopyDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst);
     void Fill(const SDL_FRect& r);
     void FlushFill();
     void FillRects(const SDL_FRect* r, int n);
