@@ -68,6 +68,8 @@ SDL_Surface* TurnSurface(SDL_Surface* src, float degrees, bool flipX, bool flipY
         if (flipX) x = w - 1 - x;
         if (flipY) y = h - 1 - y;
         const Uint32 p = reinterpret_cast<const Uint32*>(base + y * pitch)[x];
+        // A clear texel adds nothing but zeros (most of a round sprite's corners).
+        if ((p >> 24) == 0) return;
         const double ka = k * alphaOf.v[p >> 24];
         acc[0] += ka * static_cast<double>((p >> redShift) & 0xff);
         acc[1] += ka * static_cast<double>((p >> 8) & 0xff);
