@@ -16,6 +16,9 @@
 // QUORVELLE_BENCH_SHOTS_DIR, default ./frames), to compare what two builds draw; the frames
 // written are slower.
 //
+// QUORVELLE_BENCH_PERF=FIRST-LAST:FIFO tells `perf record --control=fifo:FIFO -D -1` to profile
+// only those frames.
+//
 // Prints the allocations per frame after the warm-up (median, p99, max, frames with none),
 // the frame-time p50 / p99 / max, and the frames above 8 ms with what the game was doing.
 #include "core/game_manager.h"
