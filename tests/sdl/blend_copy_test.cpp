@@ -157,6 +157,7 @@ TEST(BlendCopyTwin, APlainCopyOfASpritesPixelsMatchesSdlsBlendedBlit) {
         SDL_Rect clip;  // w 0: the whole target
         Uint32 format;  // of the target
         bool blended = true;  // else copied opaque (blend mode none: the floor, the walls)
+        Uint32 srcFormat = SDL_PIXELFORMAT_ABGR8888;  // ARGB8888: a turn
     };
     const Case cases[] = {
         {"whole", {0, 0, 61, 37}, 5, 9, {}, SDL_PIXELFORMAT_ARGB8888},
@@ -168,41 +169,49 @@ TEST(BlendCopyTwin, APlainCopyOfASpritesPixelsMatchesSdlsBlendedBlit) {
         {"opaque, part of it across an edge and a clip", {7, 3, 40, 30}, -3, 60, {0, 62, 90, 21}, SDL_PIXELFORMAT_ARGB8888,
          false},
         {"opaque onto a window's framebuffer", {0, 0, 61, 37}, 30, 50, {}, SDL_PIXELFORMAT_RGB888, false},
+        {"a turn's ARGB", {0, 0, 61, 37}, 5, 9, {}, SDL_PIXELFORMAT_ARGB8888, true, SDL_PIXELFORMAT_ARGB8888},
+        {"a turn's ARGB cut by a clip", {7, 3, 40, 30}, -3, 60, {0, 62, 90, 21}, SDL_PIXELFORMAT_ARGB8888, true,
+         SDL_PIXELFORMAT_ARGB8888},
+        {"a turn's ARGB onto a window's framebuffer", {0, 0, 61, 37}, 30, 50, {}, SDL_PIXELFORMAT_RGB888, true,
+         SDL_PIXELFORMAT_ARGB8888},
     };
-    CopyTwin src = PatternedCopyTwin(61, 37, 2024, SDL_PIXELFORMAT_ABGR8888);
-    // Runs of clear and of opaque pixels, as a sprite's margins and body have, at every offset
-    // from a group of four.
-    for (int y = 0; y < 37; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(src->pixels) + y * src->pitch);
-        for (int x = y % 4; x < y % 4 + 9; ++x) row[x] &= 0x00ffffffu;
-        for (int x = 20 + y % 4; x < 33 + y % 4; ++x) row[x] |= 0xff000000u;
-    }
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        // Every byte random, the top one of a window's framebuffer too.
-        CopyTwin theirs = PatternedCopyTwin(97, 83, 4242), ours = PatternedCopyTwin(97, 83, 4242);
-        if (c.format != SDL_PIXELFORMAT_ARGB8888) {
-            theirs.reset(SDL_ConvertSurfaceFormat(theirs.get(), c.format, 0));
-            ours.reset(SDL_ConvertSurfaceFormat(ours.get(), c.format, 0));
-            ASSERT_TRUE(theirs && ours);
-            for (SDL_Surface* t : {theirs.get(), ours.get()}) {
-                uint32_t x = 99;
-                for (int y = 0; y < 83; ++y) {
-                    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(t->pixels) + y * t->pitch);
-                    for (int i = 0; i < 97; ++i, x = x * 1664525u + 1013904223u) row[i] = (row[i] & 0x00ffffffu) | (x & 0xff000000u);
+        CopyTwin src = PatternedCopyTwin(61, 37, 2024, c.srcFormat);
+        // Runs of clear and of opaque pixels, as a sprite's margins and body have, at every offset
+        // from a group of four.
+        for (int y = 0; y < 37; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(src->pixels) + y * src->pitch);
+            for (int x = y % 4; x < y % 4 + 9; ++x) row[x] &= 0x00ffffffu;
+            for (int x = 20 + y % 4; x < 33 + y % 4; ++x) row[x] |= 0xff000000u;
+        }
+        {
+            SCOPED_TRACE(c.name);
+            // Every byte random, the top one of a window's framebuffer too.
+            CopyTwin theirs = PatternedCopyTwin(97, 83, 4242), ours = PatternedCopyTwin(97, 83, 4242);
+            if (c.format != SDL_PIXELFORMAT_ARGB8888) {
+                theirs.reset(SDL_ConvertSurfaceFormat(theirs.get(), c.format, 0));
+                ours.reset(SDL_ConvertSurfaceFormat(ours.get(), c.format, 0));
+                ASSERT_TRUE(theirs && ours);
+                for (SDL_Surface* t : {theirs.get(), ours.get()}) {
+                    uint32_t x = 99;
+                    for (int y = 0; y < 83; ++y) {
+                        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(t->pixels) + y * t->pitch);
+                        for (int i = 0; i < 97; ++i, x = x * 1664525u + 1013904223u) row[i] = (row[i] & 0x00ffffffu) | (x & 0xff000000u);
+                    }
                 }
             }
-        }
-        if (c.clip.w > 0) SDL_SetClipRect(theirs.get(), &c.clip);
-        SDL_SetSurfaceBlendMode(src.get(), c.blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-        SDL_Rect from = c.from, to{c.x, c.y, 0, 0};
-        ASSERT_EQ(SDL_BlitSurface(src.get(), &from, theirs.get(), &to), 0);
-        const SDL_Rect clip = c.clip.w > 0 ? c.clip : SDL_Rect{0, 0, 97, 83};
-        ASSERT_TRUE(platform::BlendPlainSurface(ours.get(), c.x, c.y, src->pixels, src->pitch, 61, 37, c.from, clip, c.blended));
-        for (int y = 0; y < 83; ++y) {
-            const auto* a = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(theirs->pixels) + y * theirs->pitch);
-            const auto* b = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(ours->pixels) + y * ours->pitch);
-            for (int x = 0; x < 97; ++x) ASSERT_EQ(b[x], a[x]) << x << "," << y;
+            if (c.clip.w > 0) SDL_SetClipRect(theirs.get(), &c.clip);
+            SDL_SetSurfaceBlendMode(src.get(), c.blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            SDL_Rect from = c.from, to{c.x, c.y, 0, 0};
+            ASSERT_EQ(SDL_BlitSurface(src.get(), &from, theirs.get(), &to), 0);
+            const SDL_Rect clip = c.clip.w > 0 ? c.clip : SDL_Rect{0, 0, 97, 83};
+            ASSERT_TRUE(platform::BlendPlainSurface(ours.get(), c.x, c.y, src->pixels, src->pitch, 61, 37, c.from, clip, c.blended,
+                                                    c.srcFormat));
+            for (int y = 0; y < 83; ++y) {
+                const auto* a = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(theirs->pixels) + y * theirs->pitch);
+                const auto* b = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(ours->pixels) + y * ours->pitch);
+                for (int x = 0; x < 97; ++x) ASSERT_EQ(b[x], a[x]) << x << "," << y;
+            }
         }
     }
 }

@@ -126,6 +126,56 @@ void PlainRow(const uint32_t* s, uint32_t* d, int n) {
     }
 }
 
+// The plain blend of BlendPlainSurface for ARGB pixels (a turn), with SDL's arithmetic for
+// that pair: each lane s w / 256 + d (255 - a) / 256, each floored, w the alpha for a colour
+// and 255 for the top byte, saturated; alpha 0 leaves the target, 255 copies the pixel whole.
+void PlainArgbRow(const uint32_t* s, uint32_t* d, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    auto two = [&](__m128i sp, __m128i dp) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sp, 0xff), 0xff);
+        const __m128i ws = _mm_or_si128(_mm_andnot_si128(alphaLanes, a), _mm_and_si128(alphaLanes, full));
+        return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sp, ws), 8), _mm_srli_epi16(_mm_mullo_epi16(dp, _mm_sub_epi16(full, a)), 8));
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i ta = _mm_and_si128(sv, alphaBytes);
+        const __m128i clear = _mm_cmpeq_epi32(ta, zero), opaque = _mm_cmpeq_epi32(ta, alphaBytes);
+        if (_mm_movemask_epi8(clear) == 0xffff) continue;
+        if (_mm_movemask_epi8(opaque) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sv);
+            continue;
+        }
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        __m128i out = _mm_packus_epi16(two(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero)),
+                                       two(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero)));
+        out = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(clear, opaque), out),
+                           _mm_or_si128(_mm_and_si128(clear, dv), _mm_and_si128(opaque, sv)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint32_t p = s[i];
+        const unsigned a = p >> 24;
+        if (a == 0) continue;
+        if (a == 255) {
+            d[i] = p;
+            continue;
+        }
+        uint32_t out = 0;
+        for (int k = 0; k < 4; ++k) {
+            const unsigned sc = (p >> (8 * k)) & 0xffu, dc = (d[i] >> (8 * k)) & 0xffu;
+            const unsigned v = ((sc * (k == 3 ? 255u : a)) >> 8) + ((dc * (255 - a)) >> 8);
+            out |= (v > 255 ? 255u : v) << (8 * k);
+        }
+        d[i] = out;
+    }
+}
+
 // An opaque copy of ABGR pixels (blend mode none): red and blue swapped, and the top byte the
 // source's alpha on ARGB8888, kept as it was on a window's RGB888 (as SDL's copy leaves them).
 void OpaqueRow(const uint32_t* s, uint32_t* d, int n, bool keepTop) {
@@ -194,8 +244,10 @@ bool BlendCopySurface(SDL_Surface* surface, int x, int y, const SDL_Surface* src
 }
 
 bool BlendPlainSurface(SDL_Surface* surface, int x, int y, const void* pixels, int pitch, int w, int h,
-                       const SDL_Rect& from, const SDL_Rect& clip, bool blended) {
+                       const SDL_Rect& from, const SDL_Rect& clip, bool blended, Uint32 srcFormat) {
     if (SDL_BYTEORDER != SDL_LIL_ENDIAN || !surface || !surface->format || !pixels) return false;
+    const bool argb = srcFormat == SDL_PIXELFORMAT_ARGB8888;
+    if ((!argb && srcFormat != SDL_PIXELFORMAT_ABGR8888) || (argb && !blended)) return false;
     const Uint32 format = surface->format->format;
     if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
     SDL_Rect part{};
@@ -211,7 +263,8 @@ bool BlendPlainSurface(SDL_Surface* surface, int x, int y, const void* pixels, i
         const int sy = part.y + (area.y - target.y) + row, sx = part.x + (area.x - target.x);
         const auto* s = reinterpret_cast<const uint32_t*>(sbase + static_cast<size_t>(sy) * static_cast<size_t>(pitch)) + sx;
         auto* d = reinterpret_cast<uint32_t*>(dbase + static_cast<size_t>(area.y + row) * static_cast<size_t>(surface->pitch)) + area.x;
-        if (blended) PlainRow(s, d, area.w);
+        if (argb) PlainArgbRow(s, d, area.w);
+        else if (blended) PlainRow(s, d, area.w);
         else OpaqueRow(s, d, area.w, format == SDL_PIXELFORMAT_RGB888);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);

@@ -31,8 +31,11 @@ bool BlendStretchSurface(SDL_Surface* surface, const SDL_Rect& to, const SDL_Sur
 // byte a + d (255 - a) / 256 floored (a window's unused byte included, as SDL writes it).
 // Not `blended` (an opaque sprite copied with blend mode none): red and blue swapped into
 // place, the top byte the source's alpha on ARGB8888 and left as it was on RGB888, as SDL's
-// copy does. False, touching nothing, for other formats.
+// copy does. ARGB8888 pixels (a turn) blend with SDL's arithmetic for those: each channel
+// s a / 256 + d (255 - a) / 256 floored, the top byte s 255 / 256 + d (255 - a) / 256, alpha 255
+// copied whole; they are not copied opaque. False, touching nothing, for other formats.
 bool BlendPlainSurface(SDL_Surface* surface, int x, int y, const void* pixels, int pitch, int w, int h,
-                       const SDL_Rect& from, const SDL_Rect& clip, bool blended = true);
+                       const SDL_Rect& from, const SDL_Rect& clip, bool blended = true,
+                       Uint32 srcFormat = SDL_PIXELFORMAT_ABGR8888);
 
 } // namespace platform

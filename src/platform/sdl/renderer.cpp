@@ -299,18 +299,21 @@ bool SdlRenderer::PlainCopyDirect(SDL_Texture* tex, const SDL_Rect& src, const S
     // Most of a busy frame is the world's sprites copied 1:1, blended or (the floor, the walls)
     // opaque, and SDL converts their channel order (ABGR) to the target's a pixel at a time
     // through its generic format code; the same arithmetic four at a time costs a fraction.
+    // Turns (ARGB) too: then SDL also keeps no blit of them on the target, whose list it walks
+    // for every texture freed.
     Uint32 format = 0;
     int access = 0, w = 0, h = 0;
-    if (SDL_QueryTexture(tex, &format, &access, &w, &h) != 0 || format != SDL_PIXELFORMAT_ABGR8888 ||
-        access != SDL_TEXTUREACCESS_STREAMING)
+    if (SDL_QueryTexture(tex, &format, &access, &w, &h) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+        (format != SDL_PIXELFORMAT_ABGR8888 && format != SDL_PIXELFORMAT_ARGB8888))
         return false;
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
     Uint8 m[4] = {};
     SDL_GetTextureBlendMode(tex, &blend);
     SDL_GetTextureColorMod(tex, &m[0], &m[1], &m[2]);
     SDL_GetTextureAlphaMod(tex, &m[3]);
-    if ((blend != SDL_BLENDMODE_BLEND && blend != SDL_BLENDMODE_NONE) || m[0] != 255 || m[1] != 255 || m[2] != 255 ||
-        m[3] != 255)
+    const bool plain = m[0] == 255 && m[1] == 255 && m[2] == 255 && m[3] == 255;
+    // Tinted or faded, SDL takes its generic blitter whatever the formats; opaque, only ABGR.
+    if (blend != SDL_BLENDMODE_BLEND && !(blend == SDL_BLENDMODE_NONE && plain && format == SDL_PIXELFORMAT_ABGR8888))
         return false;
     SDL_Rect viewport{}, clip{};
     SDL_Surface* s = nullptr;
@@ -321,8 +324,24 @@ bool SdlRenderer::PlainCopyDirect(SDL_Texture* tex, const SDL_Rect& src, const S
     if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
     SDL_UnlockTexture(tex);
     SDL_RenderFlush(renderer_);
-    return BlendPlainSurface(s, dst.x + viewport.x, dst.y + viewport.y, pixels, pitch, w, h, src, clip,
-                             blend == SDL_BLENDMODE_BLEND);
+    if (plain)
+        return BlendPlainSurface(s, dst.x + viewport.x, dst.y + viewport.y, pixels, pitch, w, h, src, clip,
+                                 blend == SDL_BLENDMODE_BLEND, format);
+    // A description of the texture's own pixels for the blend to read (SDL never sees it).
+    SDL_PixelFormat pixelFormat{};
+    pixelFormat.format = format;
+    SDL_Surface view{};
+    view.format = &pixelFormat;
+    view.w = w;
+    view.h = h;
+    view.pitch = pitch;
+    view.pixels = pixels;
+    SDL_Rect was{};
+    SDL_GetClipRect(s, &was);
+    SDL_SetClipRect(s, &clip);
+    const bool done = BlendCopySurface(s, dst.x + viewport.x, dst.y + viewport.y, &view, src, m[0], m[1], m[2], m[3]);
+    SDL_SetClipRect(s, &was);
+    return done;
 }
 
 bool SdlRenderer::StretchCopyDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst) {

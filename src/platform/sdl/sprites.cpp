@@ -150,6 +150,10 @@ uint64_t SpriteCache::TurnKey(const Entry* e, int side, int step, bool flipX, bo
            look % kTurnLooks;
 }
 
+namespace {
+SDL_Texture* TextureOf(SDL_Renderer* renderer, SDL_Surface* surface, bool software);
+} // namespace
+
 SpriteCache::Texture SpriteCache::MakeTurn(Entry* e, int side, int step, bool flipX, bool flipY, uint64_t key, bool ahead) {
     const auto entryBits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(e));
     const uint64_t sizeKey = entryBits * 4099u + static_cast<uint64_t>(side);
@@ -163,7 +167,7 @@ SpriteCache::Texture SpriteCache::MakeTurn(Entry* e, int side, int step, bool fl
     SDL_Surface* turnedSurface = TurnSurface(up->second.surface, static_cast<float>(step) * kTurnStepDegrees, flipX, flipY);
     if (!turnedSurface) return {};
     Texture t;
-    t.texture = SDL_CreateTextureFromSurface(renderer_, turnedSurface);
+    t.texture = TextureOf(renderer_, turnedSurface, software_);
     // A turn made ahead is not on screen and frees nothing: an idle frame stays idle.
     if (!ahead) ++textureChanges_;
     t.w = turnedSurface->w;
@@ -173,7 +177,12 @@ SpriteCache::Texture SpriteCache::MakeTurn(Entry* e, int side, int step, bool fl
         return {};
     }
     SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-    MapBlit(t.texture, turnedSurface, static_cast<unsigned>(key % kTurnLooks));
+    // A turn drawn 1:1 on the software renderer is blended from its pixels by the renderer, not
+    // by SDL, so it needs no blit of SDL's (and one would cost a walk of SDL's list when freed).
+    int access = 0;
+    SDL_QueryTexture(t.texture, nullptr, &access, nullptr, nullptr);
+    const unsigned look = static_cast<unsigned>(key % kTurnLooks);
+    if (!(software_ && access == SDL_TEXTUREACCESS_STREAMING && (look & 4u) == 0)) MapBlit(t.texture, turnedSurface, look);
     SDL_FreeSurface(turnedSurface);
     const size_t bytes = static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 4;
     if (turned_.size() >= kTurnedKept || turnedBytes_ + bytes > kTurnedBytes) {
