@@ -16,6 +16,9 @@
 // QUORVELLE_BENCH_SHOTS_DIR, default ./frames), to compare what two builds draw; the frames
 // written are slower.
 //
+// QUORVELLE_BENCH_PERF=FIRST-LAST:FIFO tells `perf record --control=fifo:FIFO -D -1` to profile
+// only those frames.
+//
 // Prints the allocations per frame after the warm-up (median, p99, max, frames with none),
 // the frame-time p50 / p99 / max, and the frames above 8 ms with what the game was doing.
 #include "core/game_manager.h"
@@ -260,6 +263,21 @@ int main(int argc, char** argv) {
         static const long whereFrom = whereText ? std::atol(whereText) : -1;
         static const long whereTo = whereText && std::strchr(whereText, '-') ? std::atol(std::strchr(whereText, '-') + 1) : whereFrom;
         g_recording = static_cast<long>(f) >= whereFrom && static_cast<long>(f) <= whereTo;
+        // QUORVELLE_BENCH_PERF=FIRST-LAST:FIFO writes "enable" to FIFO before frame FIRST and
+        // "disable" after LAST: `perf record --control=fifo:FIFO -D -1 ...` then profiles only
+        // those frames (a busy stretch, not the whole session).
+        static const char* perfText = std::getenv("QUORVELLE_BENCH_PERF");
+        static const long perfFrom = perfText ? std::atol(perfText) : -1;
+        static const long perfTo = perfText && std::strchr(perfText, '-') ? std::atol(std::strchr(perfText, '-') + 1) : perfFrom;
+        auto perfControl = [](const char* what) {
+            const char* colon = std::strchr(perfText, ':');
+            if (!colon) return;
+            if (std::FILE* ctl = std::fopen(colon + 1, "w")) {
+                std::fputs(what, ctl);
+                std::fclose(ctl);
+            }
+        };
+        if (perfText && static_cast<long>(f) == perfFrom) perfControl("enable\n");
         const unsigned long long before = g_allocations.load(), pilotBefore = g_pilotAllocations.load();
         const uint64_t textsBefore = view.renderer().textsMadeWhileDrawing();
         const auto t0 = std::chrono::steady_clock::now();
@@ -272,6 +290,7 @@ int main(int argc, char** argv) {
         const auto t1 = std::chrono::steady_clock::now();
         const double c1 = threadCpuMs();
         g_recording = false;
+        if (perfText && static_cast<long>(f) == perfTo) perfControl("disable\n");
         // QUORVELLE_BENCH_SHOTS=FIRST-LAST[:DIR] keeps those drawn frames as DIR/frame-N.png
         // (DIR also from QUORVELLE_BENCH_SHOTS_DIR, else ./frames), to compare what two builds
         // show; written after the frame's clock.

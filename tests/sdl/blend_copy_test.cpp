@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -140,6 +141,116 @@ TEST(BlendCopyTwin, ASourceWithRedAndBlueSwappedBlendsAsItsColoursConverted) {
         for (int y = 0; y < 83; ++y) {
             const auto* a = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(fromArgb->pixels) + y * fromArgb->pitch);
             const auto* b = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(fromAbgr->pixels) + y * fromAbgr->pitch);
+            for (int x = 0; x < 97; ++x) ASSERT_EQ(b[x], a[x]) << x << "," << y;
+        }
+    }
+}
+
+// A sprite's plain 1:1 copy (untinted, unfaded) of its ABGR pixels, blended or opaque: every
+// pixel as SDL's blit gives it, through runs of clear and of opaque pixels, cut by the edges and a clip. A window's
+// framebuffer keeps whatever SDL wrote in its unused byte; the copy blends it as SDL does.
+TEST(BlendCopyTwin, APlainCopyOfASpritesPixelsMatchesSdlsBlendedBlit) {
+    struct Case {
+        const char* name;
+        SDL_Rect from;
+        int x, y;
+        SDL_Rect clip;  // w 0: the whole target
+        Uint32 format;  // of the target
+        bool blended = true;  // else copied opaque (blend mode none: the floor, the walls)
+        Uint32 srcFormat = SDL_PIXELFORMAT_ABGR8888;  // ARGB8888: a turn
+    };
+    const Case cases[] = {
+        {"whole", {0, 0, 61, 37}, 5, 9, {}, SDL_PIXELFORMAT_ARGB8888},
+        {"part of the source", {7, 3, 40, 30}, 20, 1, {}, SDL_PIXELFORMAT_ARGB8888},
+        {"across the edges", {0, 0, 61, 37}, -13, 70, {}, SDL_PIXELFORMAT_ARGB8888},
+        {"cut by a clip", {0, 0, 61, 37}, 3, 3, {10, 12, 31, 17}, SDL_PIXELFORMAT_ARGB8888},
+        {"onto a window's framebuffer", {0, 0, 61, 37}, 30, 50, {}, SDL_PIXELFORMAT_RGB888},
+        {"opaque", {0, 0, 61, 37}, 5, 9, {}, SDL_PIXELFORMAT_ARGB8888, false},
+        {"opaque, part of it across an edge and a clip", {7, 3, 40, 30}, -3, 60, {0, 62, 90, 21}, SDL_PIXELFORMAT_ARGB8888,
+         false},
+        {"opaque onto a window's framebuffer", {0, 0, 61, 37}, 30, 50, {}, SDL_PIXELFORMAT_RGB888, false},
+        {"a turn's ARGB", {0, 0, 61, 37}, 5, 9, {}, SDL_PIXELFORMAT_ARGB8888, true, SDL_PIXELFORMAT_ARGB8888},
+        {"a turn's ARGB cut by a clip", {7, 3, 40, 30}, -3, 60, {0, 62, 90, 21}, SDL_PIXELFORMAT_ARGB8888, true,
+         SDL_PIXELFORMAT_ARGB8888},
+        {"a turn's ARGB onto a window's framebuffer", {0, 0, 61, 37}, 30, 50, {}, SDL_PIXELFORMAT_RGB888, true,
+         SDL_PIXELFORMAT_ARGB8888},
+    };
+    for (const Case& c : cases) {
+        CopyTwin src = PatternedCopyTwin(61, 37, 2024, c.srcFormat);
+        // Runs of clear and of opaque pixels, as a sprite's margins and body have, at every offset
+        // from a group of four.
+        for (int y = 0; y < 37; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(src->pixels) + y * src->pitch);
+            for (int x = y % 4; x < y % 4 + 9; ++x) row[x] &= 0x00ffffffu;
+            for (int x = 20 + y % 4; x < 33 + y % 4; ++x) row[x] |= 0xff000000u;
+        }
+        {
+            SCOPED_TRACE(c.name);
+            // Every byte random, the top one of a window's framebuffer too.
+            CopyTwin theirs = PatternedCopyTwin(97, 83, 4242), ours = PatternedCopyTwin(97, 83, 4242);
+            if (c.format != SDL_PIXELFORMAT_ARGB8888) {
+                theirs.reset(SDL_ConvertSurfaceFormat(theirs.get(), c.format, 0));
+                ours.reset(SDL_ConvertSurfaceFormat(ours.get(), c.format, 0));
+                ASSERT_TRUE(theirs && ours);
+                for (SDL_Surface* t : {theirs.get(), ours.get()}) {
+                    uint32_t x = 99;
+                    for (int y = 0; y < 83; ++y) {
+                        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(t->pixels) + y * t->pitch);
+                        for (int i = 0; i < 97; ++i, x = x * 1664525u + 1013904223u) row[i] = (row[i] & 0x00ffffffu) | (x & 0xff000000u);
+                    }
+                }
+            }
+            if (c.clip.w > 0) SDL_SetClipRect(theirs.get(), &c.clip);
+            SDL_SetSurfaceBlendMode(src.get(), c.blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            SDL_Rect from = c.from, to{c.x, c.y, 0, 0};
+            ASSERT_EQ(SDL_BlitSurface(src.get(), &from, theirs.get(), &to), 0);
+            const SDL_Rect clip = c.clip.w > 0 ? c.clip : SDL_Rect{0, 0, 97, 83};
+            ASSERT_TRUE(platform::BlendPlainSurface(ours.get(), c.x, c.y, src->pixels, src->pitch, 61, 37, c.from, clip, c.blended,
+                                                    c.srcFormat));
+            for (int y = 0; y < 83; ++y) {
+                const auto* a = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(theirs->pixels) + y * theirs->pitch);
+                const auto* b = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(ours->pixels) + y * ours->pitch);
+                for (int x = 0; x < 97; ++x) ASSERT_EQ(b[x], a[x]) << x << "," << y;
+            }
+        }
+    }
+}
+
+// A sprite's stand-in stretched (a zoom), untinted, blended or opaque, from its ABGR pixels
+// whole or a part of them: every pixel as SDL's nearest scaled blit gives it.
+TEST(BlendCopyTwin, AStretchedSpriteMatchesSdlsScaledBlitPixelForPixel) {
+    struct Case {
+        const char* name;
+        SDL_Rect from;  // w 0: the whole source
+        SDL_Rect to;
+        bool blended;
+        Uint32 format;  // of the target
+        Uint8 mod[4] = {255, 255, 255, 255};  // tint and alpha
+    };
+    const Case cases[] = {
+        {"larger, blended", {}, {1, 1, 90, 80}, true, SDL_PIXELFORMAT_ARGB8888},
+        {"smaller, a part, blended", {5, 4, 41, 29}, {9, 7, 37, 23}, true, SDL_PIXELFORMAT_ARGB8888},
+        {"a part onto a window's framebuffer", {5, 4, 41, 29}, {3, 2, 70, 31}, true, SDL_PIXELFORMAT_RGB888},
+        {"opaque, larger", {}, {1, 1, 90, 80}, false, SDL_PIXELFORMAT_ARGB8888},
+        {"opaque, a part", {5, 4, 41, 29}, {9, 7, 37, 23}, false, SDL_PIXELFORMAT_ARGB8888},
+        {"opaque onto a window's framebuffer", {}, {4, 2, 52, 36}, false, SDL_PIXELFORMAT_RGB888},
+        {"tinted and faded, a part", {5, 4, 41, 29}, {9, 7, 37, 23}, true, SDL_PIXELFORMAT_ARGB8888, {200, 90, 30, 170}},
+        {"faded onto a window's framebuffer", {}, {3, 2, 70, 31}, true, SDL_PIXELFORMAT_RGB888, {255, 255, 255, 120}},
+    };
+    const CopyTwin src = PatternedCopyTwin(61, 37, 4711, SDL_PIXELFORMAT_ABGR8888);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CopyTwin theirs = PatternedCopyTwin(97, 83, 4242, c.format), ours = PatternedCopyTwin(97, 83, 4242, c.format);
+        SDL_SetSurfaceBlendMode(src.get(), c.blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_SetSurfaceColorMod(src.get(), c.mod[0], c.mod[1], c.mod[2]);
+        SDL_SetSurfaceAlphaMod(src.get(), c.mod[3]);
+        SDL_Rect from = c.from, to = c.to;
+        ASSERT_EQ(SDL_BlitScaled(src.get(), c.from.w > 0 ? &from : nullptr, theirs.get(), &to), 0);
+        ASSERT_TRUE(platform::BlendStretchSurface(ours.get(), c.to, src.get(), c.mod[0], c.mod[1], c.mod[2], c.mod[3],
+                                                  c.from.w > 0 ? &c.from : nullptr, c.blended));
+        for (int y = 0; y < 83; ++y) {
+            const auto* a = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(theirs->pixels) + y * theirs->pitch);
+            const auto* b = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(ours->pixels) + y * ours->pitch);
             for (int x = 0; x < 97; ++x) ASSERT_EQ(b[x], a[x]) << x << "," << y;
         }
     }

@@ -69,6 +69,138 @@ void BlendRow(const uint32_t* s, uint32_t* d, int n, const uint16_t mod[4], uint
     }
 }
 
+// The plain blend of BlendPlainSurface over one row; `s` in ABGR, `d` in ARGB order.
+void PlainRow(const uint32_t* s, uint32_t* d, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    const __m128i full = _mm_set1_epi16(255), whole = _mm_set1_epi16(256);
+    // Two pixels of 16-bit lanes; the source already in the target's channel order.
+    auto two = [&](__m128i sp, __m128i dp) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sp, 0xff), 0xff);
+        // Colours: s w + d (256 - w) with w = a, but 256 at 255 (a copy). The top byte:
+        // 256 a + d (255 - a), with d weighed 256 at alpha 0 (left as it was).
+        const __m128i w = _mm_sub_epi16(a, _mm_cmpeq_epi16(a, full));
+        const __m128i ws = _mm_or_si128(_mm_andnot_si128(alphaLanes, w), _mm_and_si128(alphaLanes, a));
+        const __m128i wdColour = _mm_sub_epi16(whole, w);
+        const __m128i wdTop = _mm_sub_epi16(_mm_sub_epi16(full, a), _mm_cmpeq_epi16(a, zero));
+        const __m128i wd = _mm_or_si128(_mm_andnot_si128(alphaLanes, wdColour), _mm_and_si128(alphaLanes, wdTop));
+        const __m128i sv = _mm_or_si128(_mm_andnot_si128(alphaLanes, sp), _mm_and_si128(alphaLanes, whole));
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(sv, ws), _mm_mullo_epi16(dp, wd)), 8);
+    };
+    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i ta = _mm_and_si128(sv, alphaBytes);
+        // Four clear pixels leave the target alone; four opaque ones are copied.
+        const int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(ta, zero));
+        if (clear == 0xffff) continue;
+        __m128i slo = _mm_unpacklo_epi8(sv, zero), shi = _mm_unpackhi_epi8(sv, zero);
+        slo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+        shi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(ta, alphaBytes)) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(slo, shi));
+            continue;
+        }
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i lo = two(slo, _mm_unpacklo_epi8(dv, zero));
+        const __m128i hi = two(shi, _mm_unpackhi_epi8(dv, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint32_t p = s[i];
+        const unsigned a = p >> 24;
+        if (a == 0) continue;
+        const unsigned sc[3] = {(p >> 16) & 0xffu, (p >> 8) & 0xffu, p & 0xffu};  // blue, green, red
+        if (a == 255) {
+            d[i] = 0xff000000u | (sc[2] << 16) | (sc[1] << 8) | sc[0];
+            continue;
+        }
+        uint8_t dp[4];
+        std::memcpy(dp, d + i, 4);
+        for (int k = 0; k < 3; ++k) dp[k] = static_cast<uint8_t>((sc[k] * a + dp[k] * (256 - a)) >> 8);
+        dp[3] = static_cast<uint8_t>(a + ((dp[3] * (255 - a)) >> 8));
+        std::memcpy(d + i, dp, 4);
+    }
+}
+
+// The plain blend of BlendPlainSurface for ARGB pixels (a turn), with SDL's arithmetic for
+// that pair: each lane s w / 256 + d (255 - a) / 256, each floored, w the alpha for a colour
+// and 255 for the top byte, saturated; alpha 0 leaves the target, 255 copies the pixel whole.
+void PlainArgbRow(const uint32_t* s, uint32_t* d, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    auto two = [&](__m128i sp, __m128i dp) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sp, 0xff), 0xff);
+        const __m128i ws = _mm_or_si128(_mm_andnot_si128(alphaLanes, a), _mm_and_si128(alphaLanes, full));
+        return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sp, ws), 8), _mm_srli_epi16(_mm_mullo_epi16(dp, _mm_sub_epi16(full, a)), 8));
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i ta = _mm_and_si128(sv, alphaBytes);
+        const __m128i clear = _mm_cmpeq_epi32(ta, zero), opaque = _mm_cmpeq_epi32(ta, alphaBytes);
+        if (_mm_movemask_epi8(clear) == 0xffff) continue;
+        if (_mm_movemask_epi8(opaque) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sv);
+            continue;
+        }
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        __m128i out = _mm_packus_epi16(two(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero)),
+                                       two(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero)));
+        out = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(clear, opaque), out),
+                           _mm_or_si128(_mm_and_si128(clear, dv), _mm_and_si128(opaque, sv)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint32_t p = s[i];
+        const unsigned a = p >> 24;
+        if (a == 0) continue;
+        if (a == 255) {
+            d[i] = p;
+            continue;
+        }
+        uint32_t out = 0;
+        for (int k = 0; k < 4; ++k) {
+            const unsigned sc = (p >> (8 * k)) & 0xffu, dc = (d[i] >> (8 * k)) & 0xffu;
+            const unsigned v = ((sc * (k == 3 ? 255u : a)) >> 8) + ((dc * (255 - a)) >> 8);
+            out |= (v > 255 ? 255u : v) << (8 * k);
+        }
+        d[i] = out;
+    }
+}
+
+// An opaque copy of ABGR pixels (blend mode none): red and blue swapped, and the top byte the
+// source's alpha on ARGB8888, kept as it was on a window's RGB888 (as SDL's copy leaves them).
+void OpaqueRow(const uint32_t* s, uint32_t* d, int n, bool keepTop) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i ga = _mm_set1_epi32(static_cast<int>(0xff00ff00u)), low = _mm_set1_epi32(0xff);
+    const __m128i top = _mm_set1_epi32(keepTop ? static_cast<int>(0xff000000u) : 0);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        __m128i out = _mm_or_si128(_mm_and_si128(sv, ga),
+                                   _mm_or_si128(_mm_and_si128(_mm_srli_epi32(sv, 16), low), _mm_slli_epi32(_mm_and_si128(sv, low), 16)));
+        if (keepTop) {
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            out = _mm_or_si128(_mm_andnot_si128(top, out), _mm_and_si128(top, dv));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint32_t p = s[i];
+        const uint32_t out = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+        d[i] = keepTop ? (out & 0x00ffffffu) | (d[i] & 0xff000000u) : out;
+    }
+}
+
 // Whether these two formats are ones the rows above blend, and how: a source in ABGR has red
 // and blue swapped; RGB888 keeps nothing in its top byte (SDL writes 0 there, and so must this).
 bool Blendable(const SDL_Surface* surface, const SDL_Surface* src, bool& swapRB, uint32_t& mask) {
@@ -111,30 +243,72 @@ bool BlendCopySurface(SDL_Surface* surface, int x, int y, const SDL_Surface* src
     return true;
 }
 
+bool BlendPlainSurface(SDL_Surface* surface, int x, int y, const void* pixels, int pitch, int w, int h,
+                       const SDL_Rect& from, const SDL_Rect& clip, bool blended, Uint32 srcFormat) {
+    if (SDL_BYTEORDER != SDL_LIL_ENDIAN || !surface || !surface->format || !pixels) return false;
+    const bool argb = srcFormat == SDL_PIXELFORMAT_ARGB8888;
+    if ((!argb && srcFormat != SDL_PIXELFORMAT_ABGR8888) || (argb && !blended)) return false;
+    const Uint32 format = surface->format->format;
+    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
+    SDL_Rect part{};
+    const SDL_Rect whole{0, 0, w, h};
+    if (!SDL_IntersectRect(&from, &whole, &part)) return true;
+    const SDL_Rect target{x + part.x - from.x, y + part.y - from.y, part.w, part.h};
+    SDL_Rect bounds{}, area{};
+    if (!SDL_IntersectRect(&clip, &surface->clip_rect, &bounds) || !SDL_IntersectRect(&target, &bounds, &area)) return true;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    const auto* sbase = static_cast<const uint8_t*>(pixels);
+    auto* dbase = static_cast<uint8_t*>(surface->pixels);
+    for (int row = 0; row < area.h; ++row) {
+        const int sy = part.y + (area.y - target.y) + row, sx = part.x + (area.x - target.x);
+        const auto* s = reinterpret_cast<const uint32_t*>(sbase + static_cast<size_t>(sy) * static_cast<size_t>(pitch)) + sx;
+        auto* d = reinterpret_cast<uint32_t*>(dbase + static_cast<size_t>(area.y + row) * static_cast<size_t>(surface->pitch)) + area.x;
+        if (argb) PlainArgbRow(s, d, area.w);
+        else if (blended) PlainRow(s, d, area.w);
+        else OpaqueRow(s, d, area.w, format == SDL_PIXELFORMAT_RGB888);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return true;
+}
+
 bool BlendStretchSurface(SDL_Surface* surface, const SDL_Rect& to, const SDL_Surface* src, Uint8 r, Uint8 g, Uint8 b,
-                         Uint8 a) {
+                         Uint8 a, const SDL_Rect* from, bool blended) {
     bool swapRB = false;
     uint32_t mask = 0;
     if (!Blendable(surface, src, swapRB, mask)) return false;
-    if (to.w <= 0 || to.h <= 0 || src->w <= 0 || src->h <= 0) return false;
+    const SDL_Rect part = from ? *from : SDL_Rect{0, 0, src->w, src->h};
+    if (to.w <= 0 || to.h <= 0 || part.w <= 0 || part.h <= 0 || part.x < 0 || part.y < 0 || part.x + part.w > src->w ||
+        part.y + part.h > src->h)
+        return false;
+    // An opaque stretch is SDL's plain converting copy: only ABGR is known here.
+    if (!blended && (!swapRB || r != 255 || g != 255 || b != 255 || a != 255)) return false;
     SDL_Rect inside{};
     if (!SDL_IntersectRect(&to, &surface->clip_rect, &inside) || !SDL_RectEquals(&inside, &to)) return false;
     if (to.w > 4096) return false;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     const uint16_t mod[4] = {b, g, r, a};
     // Sixteen bits of fraction, each step from the middle of the first, as SDL's blitter.
-    const uint32_t incx = (static_cast<uint32_t>(src->w) << 16) / static_cast<uint32_t>(to.w);
-    const uint32_t incy = (static_cast<uint32_t>(src->h) << 16) / static_cast<uint32_t>(to.h);
+    const uint32_t incx = (static_cast<uint32_t>(part.w) << 16) / static_cast<uint32_t>(to.w);
+    const uint32_t incy = (static_cast<uint32_t>(part.h) << 16) / static_cast<uint32_t>(to.h);
     static thread_local uint32_t row[4096];
     const auto* sbase = static_cast<const uint8_t*>(src->pixels);
     auto* dbase = static_cast<uint8_t*>(surface->pixels);
     uint32_t posy = incy / 2;
     for (int y = 0; y < to.h; ++y, posy += incy) {
-        const auto* s = reinterpret_cast<const uint32_t*>(sbase + static_cast<size_t>(posy >> 16) * static_cast<size_t>(src->pitch));
+        const auto* s = reinterpret_cast<const uint32_t*>(sbase + static_cast<size_t>(part.y + static_cast<int>(posy >> 16)) *
+                                                                     static_cast<size_t>(src->pitch)) + part.x;
         uint32_t posx = incx / 2;
         for (int x = 0; x < to.w; ++x, posx += incx) row[x] = s[posx >> 16];
         auto* d = reinterpret_cast<uint32_t*>(dbase + static_cast<size_t>(to.y + y) * static_cast<size_t>(surface->pitch)) + to.x;
-        BlendRow(row, d, to.w, mod, mask, swapRB);
+        if (blended) {
+            BlendRow(row, d, to.w, mod, mask, swapRB);
+        } else {
+            // Red and blue swapped into place; the top byte the source's alpha, or nothing on a
+            // window's RGB888 (SDL's scaled copy writes no alpha there).
+            OpaqueRow(row, d, to.w, false);
+            if (mask != 0xffffffffu)
+                for (int x = 0; x < to.w; ++x) d[x] &= mask;
+        }
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     return true;

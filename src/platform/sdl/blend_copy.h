@@ -17,7 +17,25 @@ bool BlendCopySurface(SDL_Surface* surface, int x, int y, const SDL_Surface* src
 // The same, the whole of `src` stretched to `to` with SDL's nearest sampling (as its scaled
 // blit steps through the source). Only when `to` lies inside the surface's clip rectangle
 // (SDL cuts a stretched copy with its own rounding); false, touching nothing, otherwise.
+// `from` takes a part of `src` instead of the whole (SDL steps from the part's corner); not
+// `blended` copies an untinted ABGR source opaque, as SDL's scaled copy with blend mode none.
 bool BlendStretchSurface(SDL_Surface* surface, const SDL_Rect& to, const SDL_Surface* src, Uint8 r, Uint8 g, Uint8 b,
-                         Uint8 a);
+                         Uint8 a, const SDL_Rect* from = nullptr, bool blended = true);
+
+// An untinted, unfaded blended 1:1 copy of ABGR8888 pixels (the sprites' textures: `pixels`
+// with `pitch` bytes a row, `w` x `h`), the part `from`, onto `surface` (ARGB8888 or RGB888)
+// with its top left at (x, y), cut to `clip` (in the surface's pixels) and the surface. SDL's
+// blitter for such a copy takes a pixel at a time through its generic format code; this is
+// its arithmetic four pixels at a time: a pixel of alpha 0 leaves the target alone, one of
+// alpha 255 is copied, any other gives each colour d + (s - d) a / 256 floored and the top
+// byte a + d (255 - a) / 256 floored (a window's unused byte included, as SDL writes it).
+// Not `blended` (an opaque sprite copied with blend mode none): red and blue swapped into
+// place, the top byte the source's alpha on ARGB8888 and left as it was on RGB888, as SDL's
+// copy does. ARGB8888 pixels (a turn) blend with SDL's arithmetic for those: each channel
+// s a / 256 + d (255 - a) / 256 floored, the top byte s 255 / 256 + d (255 - a) / 256, alpha 255
+// copied whole; they are not copied opaque. False, touching nothing, for other formats.
+bool BlendPlainSurface(SDL_Surface* surface, int x, int y, const void* pixels, int pitch, int w, int h,
+                       const SDL_Rect& from, const SDL_Rect& clip, bool blended = true,
+                       Uint32 srcFormat = SDL_PIXELFORMAT_ABGR8888);
 
 } // namespace platform

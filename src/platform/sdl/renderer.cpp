@@ -263,7 +263,7 @@ void SdlRenderer::CopySoftware(SDL_Texture* tex, const SDL_Rect* src, const SDL_
     // rounds to its own (a pop passing through 1, a cut at the target's edge) is drawn a pixel
     // larger instead.
     if (d.w == s.w && d.h == s.h && !scaledOnly) {
-        SDL_RenderCopy(renderer_, tex, &s, &d);
+        if (!PlainCopyDirect(tex, s, d)) SDL_RenderCopy(renderer_, tex, &s, &d);
         return;
     }
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
@@ -292,7 +292,102 @@ void SdlRenderer::CopySoftware(SDL_Texture* tex, const SDL_Rect* src, const SDL_
         else if (d.y + d.h < th) ++d.h;
         else if (d.y > 0) --d.y, ++d.h;
     }
-    SDL_RenderCopy(renderer_, tex, &s, &d);
+    if (!StretchCopyDirect(tex, s, d)) SDL_RenderCopy(renderer_, tex, &s, &d);
+}
+
+bool SdlRenderer::PlainCopyDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst) {
+    // Most of a busy frame is the world's sprites copied 1:1, blended or (the floor, the walls)
+    // opaque, and SDL converts their channel order (ABGR) to the target's a pixel at a time
+    // through its generic format code; the same arithmetic four at a time costs a fraction.
+    // Turns (ARGB) too: then SDL also keeps no blit of them on the target, whose list it walks
+    // for every texture freed.
+    Uint32 format = 0;
+    int access = 0, w = 0, h = 0;
+    if (SDL_QueryTexture(tex, &format, &access, &w, &h) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+        (format != SDL_PIXELFORMAT_ABGR8888 && format != SDL_PIXELFORMAT_ARGB8888))
+        return false;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    Uint8 m[4] = {};
+    SDL_GetTextureBlendMode(tex, &blend);
+    SDL_GetTextureColorMod(tex, &m[0], &m[1], &m[2]);
+    SDL_GetTextureAlphaMod(tex, &m[3]);
+    const bool plain = m[0] == 255 && m[1] == 255 && m[2] == 255 && m[3] == 255;
+    // Tinted or faded, SDL takes its generic blitter whatever the formats; opaque, only ABGR.
+    if (blend != SDL_BLENDMODE_BLEND && !(blend == SDL_BLENDMODE_NONE && plain && format == SDL_PIXELFORMAT_ABGR8888))
+        return false;
+    SDL_Rect viewport{}, clip{};
+    SDL_Surface* s = nullptr;
+    if (const Direct d = DirectTarget(s, viewport, clip); d != Direct::Drawable) return d == Direct::AllClipped;
+    void* pixels = nullptr;
+    int pitch = 0;
+    // The software renderer's streaming texture gives its own pixels, not a copy.
+    if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
+    SDL_UnlockTexture(tex);
+    SDL_RenderFlush(renderer_);
+    if (plain)
+        return BlendPlainSurface(s, dst.x + viewport.x, dst.y + viewport.y, pixels, pitch, w, h, src, clip,
+                                 blend == SDL_BLENDMODE_BLEND, format);
+    // A description of the texture's own pixels for the blend to read (SDL never sees it).
+    SDL_PixelFormat pixelFormat{};
+    pixelFormat.format = format;
+    SDL_Surface view{};
+    view.format = &pixelFormat;
+    view.w = w;
+    view.h = h;
+    view.pitch = pitch;
+    view.pixels = pixels;
+    SDL_Rect was{};
+    SDL_GetClipRect(s, &was);
+    SDL_SetClipRect(s, &clip);
+    const bool done = BlendCopySurface(s, dst.x + viewport.x, dst.y + viewport.y, &view, src, m[0], m[1], m[2], m[3]);
+    SDL_SetClipRect(s, &was);
+    return done;
+}
+
+bool SdlRenderer::StretchCopyDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst) {
+    // A zoom draws every sprite in view stretched from a stand-in, which SDL steps through its
+    // generic scaled blitter a pixel at a time; the same steps and arithmetic, four at a time.
+    // A stretch cut at the target's edge can come out 1:1, and SDL then copies it as one.
+    if (src.w == dst.w && src.h == dst.h) return PlainCopyDirect(tex, src, dst);
+    Uint32 format = 0;
+    int access = 0, w = 0, h = 0;
+    if (SDL_QueryTexture(tex, &format, &access, &w, &h) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
+        (format != SDL_PIXELFORMAT_ABGR8888 && format != SDL_PIXELFORMAT_ARGB8888))
+        return false;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    Uint8 m[4] = {};
+    SDL_GetTextureBlendMode(tex, &blend);
+    SDL_GetTextureColorMod(tex, &m[0], &m[1], &m[2]);
+    SDL_GetTextureAlphaMod(tex, &m[3]);
+    if (blend != SDL_BLENDMODE_BLEND && blend != SDL_BLENDMODE_NONE) return false;
+    SDL_Rect viewport{}, clip{};
+    SDL_Surface* s = nullptr;
+    if (const Direct d = DirectTarget(s, viewport, clip); d != Direct::Drawable) return d == Direct::AllClipped;
+    const SDL_Rect to{dst.x + viewport.x, dst.y + viewport.y, dst.w, dst.h};
+    SDL_Rect inside{};
+    // SDL cuts a stretch that crosses the clip with rounding of its own: that one it draws.
+    if (!SDL_IntersectRect(&to, &clip, &inside) || !SDL_RectEquals(&inside, &to)) return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
+    SDL_UnlockTexture(tex);
+    // A description of the texture's own pixels for the blend to read (SDL never sees it): a
+    // surface made over them would allocate at every copy.
+    SDL_PixelFormat pixelFormat{};
+    pixelFormat.format = format;
+    SDL_Surface view{};
+    view.format = &pixelFormat;
+    view.w = w;
+    view.h = h;
+    view.pitch = pitch;
+    view.pixels = pixels;
+    SDL_RenderFlush(renderer_);
+    SDL_Rect was{};
+    SDL_GetClipRect(s, &was);
+    SDL_SetClipRect(s, &clip);
+    const bool done = BlendStretchSurface(s, to, &view, m[0], m[1], m[2], m[3], &src, blend == SDL_BLENDMODE_BLEND);
+    SDL_SetClipRect(s, &was);
+    return done;
 }
 
 void SdlRenderer::CopyEx(SDL_Texture* tex, const SDL_FRect& dst, double angle, int flip) {

@@ -139,6 +139,12 @@ private:
     void Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, bool smooth = false, bool scaledOnly = false);
     void CopyEx(SDL_Texture* tex, const SDL_FRect& dst, double angle, int flip);
     void CopySoftware(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, bool scaledOnly);
+    // A plain 1:1 copy of a sprite's texture (streaming ABGR, untinted, unfaded), blended or
+    // opaque, straight into the software target; false when SDL has to draw it.
+    bool PlainCopyDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst);
+    // The same for a stretched copy (nearest, cut to the target) of a streaming texture: a
+    // zoom's stand-ins. Only when it lies inside the clip.
+    bool StretchCopyDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst);
     void Fill(const SDL_FRect& r);
     void FlushFill();
     void FillRects(const SDL_FRect* r, int n);

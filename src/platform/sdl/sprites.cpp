@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "engine/render.h"
+#include "platform/sdl/turn_surface.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -112,64 +113,6 @@ void SpriteLibrary::ReportOnce(const std::string& name, std::string_view line) c
 
 // --- SpriteCache --------------------------------------------------------------------------
 
-namespace {
-
-// `src` (32-bit with alpha) flipped, then turned clockwise by `degrees` about its centre,
-// into a new ARGB surface just large enough; bilinear, on premultiplied colour so the edges
-// do not darken.
-SDL_Surface* TurnSurface(SDL_Surface* src, float degrees, bool flipX, bool flipY) {
-    SDL_Surface* in = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (!in) return nullptr;
-    const double a = static_cast<double>(degrees) * 3.14159265358979323846 / 180.0;
-    const double c = std::cos(a), s = std::sin(a);
-    const int w = in->w, h = in->h;
-    const int ow = static_cast<int>(std::ceil(std::fabs(w * c) + std::fabs(h * s) - 1e-6));
-    const int oh = static_cast<int>(std::ceil(std::fabs(w * s) + std::fabs(h * c) - 1e-6));
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, std::max(ow, 1), std::max(oh, 1), 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!out) {
-        SDL_FreeSurface(in);
-        return nullptr;
-    }
-    auto texel = [&](int x, int y, double k, double acc[4]) {
-        if (x < 0 || y < 0 || x >= w || y >= h || k <= 0) return;
-        if (flipX) x = w - 1 - x;
-        if (flipY) y = h - 1 - y;
-        const Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(in->pixels) + y * in->pitch)[x];
-        const double al = static_cast<double>(p >> 24) / 255.0;
-        acc[0] += k * al * static_cast<double>((p >> 16) & 0xff);
-        acc[1] += k * al * static_cast<double>((p >> 8) & 0xff);
-        acc[2] += k * al * static_cast<double>(p & 0xff);
-        acc[3] += k * al;
-    };
-    const double icx = w * 0.5, icy = h * 0.5, ocx = out->w * 0.5, ocy = out->h * 0.5;
-    for (int y = 0; y < out->h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
-        for (int x = 0; x < out->w; ++x) {
-            // The inverse turn finds where this pixel's centre came from.
-            const double dx = x + 0.5 - ocx, dy = y + 0.5 - ocy;
-            const double sx = dx * c + dy * s + icx - 0.5, sy = -dx * s + dy * c + icy - 0.5;
-            const int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
-            const double fx = sx - x0, fy = sy - y0;
-            double acc[4] = {0, 0, 0, 0};
-            texel(x0, y0, (1 - fx) * (1 - fy), acc);
-            texel(x0 + 1, y0, fx * (1 - fy), acc);
-            texel(x0, y0 + 1, (1 - fx) * fy, acc);
-            texel(x0 + 1, y0 + 1, fx * fy, acc);
-            Uint32 px = 0;
-            if (acc[3] > 1e-6) {
-                auto ch = [&](double v) { return static_cast<Uint32>(std::clamp(std::lround(v / acc[3]), 0L, 255L)); };
-                px = (static_cast<Uint32>(std::clamp(std::lround(acc[3] * 255), 0L, 255L)) << 24) | (ch(acc[0]) << 16) |
-                     (ch(acc[1]) << 8) | ch(acc[2]);
-            }
-            row[x] = px;
-        }
-    }
-    SDL_FreeSurface(in);
-    return out;
-}
-
-} // namespace
-
 SpriteCache::Texture SpriteCache::GetTurned(std::string_view name, int side, float degrees, bool flipX, bool flipY,
                                             unsigned look, bool make) {
     Entry* e = Lookup(name);
@@ -207,6 +150,10 @@ uint64_t SpriteCache::TurnKey(const Entry* e, int side, int step, bool flipX, bo
            look % kTurnLooks;
 }
 
+namespace {
+SDL_Texture* TextureOf(SDL_Renderer* renderer, SDL_Surface* surface, bool software);
+} // namespace
+
 SpriteCache::Texture SpriteCache::MakeTurn(Entry* e, int side, int step, bool flipX, bool flipY, uint64_t key, bool ahead) {
     const auto entryBits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(e));
     const uint64_t sizeKey = entryBits * 4099u + static_cast<uint64_t>(side);
@@ -220,7 +167,7 @@ SpriteCache::Texture SpriteCache::MakeTurn(Entry* e, int side, int step, bool fl
     SDL_Surface* turnedSurface = TurnSurface(up->second.surface, static_cast<float>(step) * kTurnStepDegrees, flipX, flipY);
     if (!turnedSurface) return {};
     Texture t;
-    t.texture = SDL_CreateTextureFromSurface(renderer_, turnedSurface);
+    t.texture = TextureOf(renderer_, turnedSurface, software_);
     // A turn made ahead is not on screen and frees nothing: an idle frame stays idle.
     if (!ahead) ++textureChanges_;
     t.w = turnedSurface->w;
@@ -230,7 +177,12 @@ SpriteCache::Texture SpriteCache::MakeTurn(Entry* e, int side, int step, bool fl
         return {};
     }
     SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-    MapBlit(t.texture, turnedSurface, static_cast<unsigned>(key % kTurnLooks));
+    // A turn drawn 1:1 on the software renderer is blended from its pixels by the renderer, not
+    // by SDL, so it needs no blit of SDL's (and one would cost a walk of SDL's list when freed).
+    int access = 0;
+    SDL_QueryTexture(t.texture, nullptr, &access, nullptr, nullptr);
+    const unsigned look = static_cast<unsigned>(key % kTurnLooks);
+    if (!(software_ && access == SDL_TEXTUREACCESS_STREAMING && (look & 4u) == 0)) MapBlit(t.texture, turnedSurface, look);
     SDL_FreeSurface(turnedSurface);
     const size_t bytes = static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 4;
     if (turned_.size() >= kTurnedKept || turnedBytes_ + bytes > kTurnedBytes) {
