@@ -295,22 +295,52 @@ void SdlRenderer::CopySoftware(SDL_Texture* tex, const SDL_Rect* src, const SDL_
     if (!StretchCopyDirect(tex, s, d)) SDL_RenderCopy(renderer_, tex, &s, &d);
 }
 
+namespace {
+
+// A streaming sprite or turn as the direct copies read it: how it is drawn, and a description
+// of its own pixels that SDL never sees (a surface made over them would allocate at every copy).
+struct StreamingLook {
+    SDL_PixelFormat format{};
+    SDL_Surface view{};
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    Uint8 mod[4] = {};
+};
+
+// False unless the texture is a streaming ABGR or ARGB one.
+bool LookOf(SDL_Texture* tex, StreamingLook& look) {
+    Uint32 format = 0;
+    int access = 0;
+    if (SDL_QueryTexture(tex, &format, &access, &look.view.w, &look.view.h) != 0 ||
+        access != SDL_TEXTUREACCESS_STREAMING || (format != SDL_PIXELFORMAT_ABGR8888 && format != SDL_PIXELFORMAT_ARGB8888))
+        return false;
+    look.format.format = format;
+    SDL_GetTextureBlendMode(tex, &look.blend);
+    SDL_GetTextureColorMod(tex, &look.mod[0], &look.mod[1], &look.mod[2]);
+    SDL_GetTextureAlphaMod(tex, &look.mod[3]);
+    return true;
+}
+
+// The software renderer's streaming texture gives its own pixels, not a copy.
+bool ViewPixels(SDL_Texture* tex, StreamingLook& look) {
+    if (SDL_LockTexture(tex, nullptr, &look.view.pixels, &look.view.pitch) != 0) return false;
+    SDL_UnlockTexture(tex);
+    look.view.format = &look.format;
+    return true;
+}
+
+} // namespace
+
 bool SdlRenderer::PlainCopyDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst) {
     // Most of a busy frame is the world's sprites copied 1:1, blended or (the floor, the walls)
     // opaque, and SDL converts their channel order (ABGR) to the target's a pixel at a time
     // through its generic format code; the same arithmetic four at a time costs a fraction.
     // Turns (ARGB) too: then SDL also keeps no blit of them on the target, whose list it walks
     // for every texture freed.
-    Uint32 format = 0;
-    int access = 0, w = 0, h = 0;
-    if (SDL_QueryTexture(tex, &format, &access, &w, &h) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
-        (format != SDL_PIXELFORMAT_ABGR8888 && format != SDL_PIXELFORMAT_ARGB8888))
-        return false;
-    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-    Uint8 m[4] = {};
-    SDL_GetTextureBlendMode(tex, &blend);
-    SDL_GetTextureColorMod(tex, &m[0], &m[1], &m[2]);
-    SDL_GetTextureAlphaMod(tex, &m[3]);
+    StreamingLook look;
+    if (!LookOf(tex, look)) return false;
+    const Uint32 format = look.format.format;
+    const SDL_BlendMode blend = look.blend;
+    const Uint8* m = look.mod;
     const bool plain = m[0] == 255 && m[1] == 255 && m[2] == 255 && m[3] == 255;
     // Tinted or faded, SDL takes its generic blitter whatever the formats; opaque, only ABGR.
     if (blend != SDL_BLENDMODE_BLEND && !(blend == SDL_BLENDMODE_NONE && plain && format == SDL_PIXELFORMAT_ABGR8888))
@@ -318,28 +348,16 @@ bool SdlRenderer::PlainCopyDirect(SDL_Texture* tex, const SDL_Rect& src, const S
     SDL_Rect viewport{}, clip{};
     SDL_Surface* s = nullptr;
     if (const Direct d = DirectTarget(s, viewport, clip); d != Direct::Drawable) return d == Direct::AllClipped;
-    void* pixels = nullptr;
-    int pitch = 0;
-    // The software renderer's streaming texture gives its own pixels, not a copy.
-    if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
-    SDL_UnlockTexture(tex);
+    if (!ViewPixels(tex, look)) return false;
     SDL_RenderFlush(renderer_);
+    const SDL_Surface& view = look.view;
     if (plain)
-        return BlendPlainSurface(s, dst.x + viewport.x, dst.y + viewport.y, pixels, pitch, w, h, src, clip,
-                                 blend == SDL_BLENDMODE_BLEND, format);
-    // A description of the texture's own pixels for the blend to read (SDL never sees it).
-    SDL_PixelFormat pixelFormat{};
-    pixelFormat.format = format;
-    SDL_Surface view{};
-    view.format = &pixelFormat;
-    view.w = w;
-    view.h = h;
-    view.pitch = pitch;
-    view.pixels = pixels;
+        return BlendPlainSurface(s, dst.x + viewport.x, dst.y + viewport.y, view.pixels, view.pitch, view.w, view.h,
+                                 src, clip, blend == SDL_BLENDMODE_BLEND, format);
     SDL_Rect was{};
     SDL_GetClipRect(s, &was);
     SDL_SetClipRect(s, &clip);
-    const bool done = BlendCopySurface(s, dst.x + viewport.x, dst.y + viewport.y, &view, src, m[0], m[1], m[2], m[3]);
+    const bool done = BlendCopySurface(s, dst.x + viewport.x, dst.y + viewport.y, &look.view, src, m[0], m[1], m[2], m[3]);
     SDL_SetClipRect(s, &was);
     return done;
 }
@@ -349,16 +367,10 @@ bool SdlRenderer::StretchCopyDirect(SDL_Texture* tex, const SDL_Rect& src, const
     // generic scaled blitter a pixel at a time; the same steps and arithmetic, four at a time.
     // A stretch cut at the target's edge can come out 1:1, and SDL then copies it as one.
     if (src.w == dst.w && src.h == dst.h) return PlainCopyDirect(tex, src, dst);
-    Uint32 format = 0;
-    int access = 0, w = 0, h = 0;
-    if (SDL_QueryTexture(tex, &format, &access, &w, &h) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
-        (format != SDL_PIXELFORMAT_ABGR8888 && format != SDL_PIXELFORMAT_ARGB8888))
-        return false;
-    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-    Uint8 m[4] = {};
-    SDL_GetTextureBlendMode(tex, &blend);
-    SDL_GetTextureColorMod(tex, &m[0], &m[1], &m[2]);
-    SDL_GetTextureAlphaMod(tex, &m[3]);
+    StreamingLook look;
+    if (!LookOf(tex, look)) return false;
+    const SDL_BlendMode blend = look.blend;
+    const Uint8* m = look.mod;
     if (blend != SDL_BLENDMODE_BLEND && blend != SDL_BLENDMODE_NONE) return false;
     SDL_Rect viewport{}, clip{};
     SDL_Surface* s = nullptr;
@@ -367,25 +379,12 @@ bool SdlRenderer::StretchCopyDirect(SDL_Texture* tex, const SDL_Rect& src, const
     SDL_Rect inside{};
     // SDL cuts a stretch that crosses the clip with rounding of its own: that one it draws.
     if (!SDL_IntersectRect(&to, &clip, &inside) || !SDL_RectEquals(&inside, &to)) return false;
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
-    SDL_UnlockTexture(tex);
-    // A description of the texture's own pixels for the blend to read (SDL never sees it): a
-    // surface made over them would allocate at every copy.
-    SDL_PixelFormat pixelFormat{};
-    pixelFormat.format = format;
-    SDL_Surface view{};
-    view.format = &pixelFormat;
-    view.w = w;
-    view.h = h;
-    view.pitch = pitch;
-    view.pixels = pixels;
+    if (!ViewPixels(tex, look)) return false;
     SDL_RenderFlush(renderer_);
     SDL_Rect was{};
     SDL_GetClipRect(s, &was);
     SDL_SetClipRect(s, &clip);
-    const bool done = BlendStretchSurface(s, to, &view, m[0], m[1], m[2], m[3], &src, blend == SDL_BLENDMODE_BLEND);
+    const bool done = BlendStretchSurface(s, to, &look.view, m[0], m[1], m[2], m[3], &src, blend == SDL_BLENDMODE_BLEND);
     SDL_SetClipRect(s, &was);
     return done;
 }
