@@ -127,7 +127,9 @@ public:
     static constexpr unsigned kTurnLooks = 8;
     static constexpr float kTurnStepDegrees = 2.0f;
     static constexpr size_t kTurnedKept = 8192;
-    static constexpr size_t kTurnedBytes = size_t{12} << 20;
+    // A turn is cheap to make again (a few microseconds for a bullet) and a run turns 7 to 9
+    // MiB of them: half of that held costs a few per cent of a frame and saves 6 MiB of peak.
+    static constexpr size_t kTurnedBytes = size_t{6} << 20;
     static constexpr int kTurnPerFrame = 96;
     // A small sprite met turned (a spinning particle) soon shows every angle: the rest of
     // its turns are made in the next frames, kTurnWarmPerFrame squares of 48 px of them a
