@@ -56,7 +56,7 @@ TEST(SpriteMemory, AtStartALargeSpriteHoldsA64PixelStandInAndItsFirstDrawAsksFor
     EXPECT_TRUE(small.renderer().sprites().Cached("red_square", 50));
 }
 
-TEST(SpriteMemory, OverTheBudgetTheLeastRecentlyDrawnGoOnceUndrawnForASecondAndComeBackTheSame) {
+TEST(SpriteMemory, OverTheBudgetTheLeastRecentlyDrawnGoOnceUndrawnForAThirdOfASecondAndComeBackTheSame) {
     platform::OffscreenView view(64, 64, Fixtures());
     platform::SpriteCache& cache = view.renderer().sprites();
     cache.Preload(0.3f, Fit::Exact);  // stand-ins: 30 px, halves 60 px wide
@@ -79,13 +79,13 @@ TEST(SpriteMemory, OverTheBudgetTheLeastRecentlyDrawnGoOnceUndrawnForASecondAndC
     }
     EXPECT_EQ(cache.textureCount(), standInCount + 3);
     // halves undrawn from here, red drawn a few frames more, blue every frame.
-    for (int f = 1; f <= 60; ++f) {
+    for (int f = 1; f <= 20; ++f) {
         cache.BeginFrame();
         if (f <= 5) cache.Get("red_square", 100, Fit::Exact);
         cache.Get("blue_square", 100, Fit::Exact);
     }
-    EXPECT_EQ(cache.textureCount(), standInCount + 3) << "undrawn for a second at most: kept";
-    for (int f = 0; f < 30; ++f) {
+    EXPECT_EQ(cache.textureCount(), standInCount + 3) << "undrawn for a third of a second at most: kept";
+    for (int f = 0; f < 10; ++f) {
         cache.BeginFrame();
         cache.Get("blue_square", 100, Fit::Exact);
     }

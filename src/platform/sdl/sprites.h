@@ -15,7 +15,8 @@
 //     steady size) or when nothing else is cached; otherwise the nearest cached texture
 //     stands in, so a size that changes every frame costs no rasterising. At most
 //     kRasterisePerFrame new exact textures a frame and kExactPerSprite kept per sprite;
-//     a size left undrawn for ten seconds goes, but for each sprite's most recent one.
+//     a size left undrawn for ten seconds goes, but for each sprite's most recent one, and
+//     over a byte budget sooner (kUprightBytes).
 //   - With background rasterising on (the window does it), a steady size that has a stand-in
 //     is rasterised on worker threads instead and replaces the stand-in at a BeginFrame once
 //     ready, so no frame waits for an SVG; only a sprite with nothing cached at all is made
@@ -173,10 +174,11 @@ public:
     // those undrawn for kIdleBeforeFreed frames go, the least recently drawn first. Each
     // sprite's stand-in stays, and so does its start-up size once drawn at it (the world at
     // the usual camera: a menu after a death shows it again at once). Checked every
-    // kBudgetFrames.
+    // kBudgetFrames. A third of a second: a zoom's steps are each drawn for a few frames, and
+    // holding them for a second kept 8 to 11 MiB of them at the zoom's end.
     static constexpr size_t kUprightBytes = size_t{16} << 20;
-    static constexpr uint64_t kIdleBeforeFreed = 60;
-    static constexpr uint64_t kBudgetFrames = 15;
+    static constexpr uint64_t kIdleBeforeFreed = 20;
+    static constexpr uint64_t kBudgetFrames = 5;
     void SetUprightBudget(size_t bytes) { uprightBudget_ = bytes; }
     // Makes ahead, on worker threads, the sizes these asks need and the cache lacks (as Get
     // would pick a bucket; an exact size), so the frame that asks draws them at once: neither
