@@ -56,7 +56,7 @@ TEST(SpriteMemory, AtStartALargeSpriteHoldsA64PixelStandInAndItsFirstDrawAsksFor
     EXPECT_TRUE(small.renderer().sprites().Cached("red_square", 50));
 }
 
-TEST(SpriteMemory, OverTheBudgetTheLeastRecentlyDrawnGoOnceUndrawnForAThirdOfASecondAndComeBackTheSame) {
+TEST(SpriteMemory, OverTheBudgetTheLeastRecentlyDrawnGoOnceUndrawnForASecondAndComeBackTheSame) {
     platform::OffscreenView view(64, 64, Fixtures());
     platform::SpriteCache& cache = view.renderer().sprites();
     cache.Preload(0.3f, Fit::Exact);  // stand-ins: 30 px, halves 60 px wide
@@ -79,13 +79,13 @@ TEST(SpriteMemory, OverTheBudgetTheLeastRecentlyDrawnGoOnceUndrawnForAThirdOfASe
     }
     EXPECT_EQ(cache.textureCount(), standInCount + 3);
     // halves undrawn from here, red drawn a few frames more, blue every frame.
-    for (int f = 1; f <= 20; ++f) {
+    for (int f = 1; f <= 60; ++f) {
         cache.BeginFrame();
         if (f <= 5) cache.Get("red_square", 100, Fit::Exact);
         cache.Get("blue_square", 100, Fit::Exact);
     }
-    EXPECT_EQ(cache.textureCount(), standInCount + 3) << "undrawn for a third of a second at most: kept";
-    for (int f = 0; f < 10; ++f) {
+    EXPECT_EQ(cache.textureCount(), standInCount + 3) << "undrawn for a second at most: kept";
+    for (int f = 0; f < 30; ++f) {
         cache.BeginFrame();
         cache.Get("blue_square", 100, Fit::Exact);
     }
@@ -107,6 +107,32 @@ TEST(SpriteMemory, OverTheBudgetTheLeastRecentlyDrawnGoOnceUndrawnForAThirdOfASe
     const auto again = cache.Get("halves", 100, Fit::Exact);
     ASSERT_NEAR(again.w, 100, 1);
     EXPECT_EQ(PixelsOf(again), before);
+}
+
+TEST(SpriteMemory, OverTheBudgetAZoomsStepsGoAfterAThirdOfASecondAndAPanelsSizesAfterASecond) {
+    platform::OffscreenView view(64, 64, Fixtures());
+    platform::SpriteCache& cache = view.renderer().sprites();
+    cache.SetBackgroundRasterising(true);
+    cache.Preload(0.3f, Fit::Exact);
+    const size_t standIns = cache.textureCount();
+    cache.SetUprightBudget(0);
+    // A zoom's step of red, made ahead; blue at a size of its own, as a panel's picture.
+    cache.Ahead("red_square", 100);
+    cache.Get("blue_square", 100, Fit::Exact);
+    cache.FinishBackground();
+    cache.BeginFrame();
+    ASSERT_TRUE(cache.Cached("red_square", 100));
+    ASSERT_NEAR(cache.Get("blue_square", 100, Fit::Exact).w, 100, 1);
+    // Both last drawn in that frame; counted without drawing them again.
+    for (int f = 1; f <= 20; ++f) cache.BeginFrame();
+    EXPECT_EQ(cache.textureCount(), standIns + 2) << "a step undrawn for a third of a second stays";
+    for (int f = 21; f <= 25; ++f) cache.BeginFrame();
+    EXPECT_EQ(cache.textureCount(), standIns + 1) << "a step undrawn for longer goes";
+    EXPECT_FALSE(cache.Cached("red_square", 100));
+    for (int f = 26; f <= 60; ++f) cache.BeginFrame();
+    EXPECT_EQ(cache.textureCount(), standIns + 1) << "a panel's size undrawn for a second stays";
+    for (int f = 61; f <= 65; ++f) cache.BeginFrame();
+    EXPECT_EQ(cache.textureCount(), standIns) << "and goes once undrawn for longer";
 }
 
 TEST(SpriteMemory, AStartUpSizeOnceDrawnAtStaysWhateverTheBudget) {

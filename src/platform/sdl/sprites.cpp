@@ -576,7 +576,9 @@ void SpriteCache::Ahead(std::string_view name, int side) {
     if (e->failed || side < 1 || side > kMaxSide) return;
     for (const Exact& x : e->exact)
         if (x.side == side) return;
+    const bool queued = std::find(e->queued.begin(), e->queued.end(), side) != e->queued.end();
     Queue(*e, side);
+    if (!queued && std::find(e->queued.begin(), e->queued.end(), side) != e->queued.end()) e->steps.push_back(side);
 }
 
 SpriteCache::Texture SpriteCache::Get(std::string_view name, float pixels, Fit fit) {
@@ -624,7 +626,8 @@ void SpriteCache::KeepToBudget() {
     budgetScratch_.clear();
     for (auto& [name, e] : entries_)
         for (const Exact& x : e.exact)
-            if (!x.standIn && !(x.drawn && x.side == e.startSide) && x.lastUsed + kIdleBeforeFreed < frame_)
+            if (!x.standIn && !(x.drawn && x.side == e.startSide) &&
+                x.lastUsed + (x.step ? kStepIdleBeforeFreed : kIdleBeforeFreed) < frame_)
                 budgetScratch_.push_back({x.lastUsed, {&e, x.side}});
     std::sort(budgetScratch_.begin(), budgetScratch_.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -696,13 +699,17 @@ void SpriteCache::TakeFinished(bool wait) {
     for (Worker::Job& j : worker_->taking) {
         Entry& e = *j.entry;
         std::erase(e.queued, j.side);
+        const bool step = std::erase(e.steps, j.side) > 0;
         const bool have = std::any_of(e.exact.begin(), e.exact.end(), [&](const Exact& x) { return x.side == j.side; });
         if (have || !j.surface) {
             SDL_FreeSurface(j.surface);
             continue;
         }
         Texture t = Upload(e, j.surface);
-        if (t) AddExact(e, j.side, t);
+        if (!t) continue;
+        AddExact(e, j.side, t);
+        for (Exact& x : e.exact)
+            if (x.side == j.side) x.step = step;
     }
     worker_->taking.clear();
 }

@@ -174,10 +174,12 @@ public:
     // those undrawn for kIdleBeforeFreed frames go, the least recently drawn first. Each
     // sprite's stand-in stays, and so does its start-up size once drawn at it (the world at
     // the usual camera: a menu after a death shows it again at once). Checked every
-    // kBudgetFrames. A third of a second: a zoom's steps are each drawn for a few frames, and
-    // holding them for a second kept 8 to 11 MiB of them at the zoom's end.
+    // kBudgetFrames. A zoom's steps (sizes made ahead with Ahead) are each drawn for a few
+    // frames only: they go once undrawn for kStepIdleBeforeFreed, as held for a second they
+    // kept 8 to 11 MiB at the zoom's end; a panel's pictures come back within a second.
     static constexpr size_t kUprightBytes = size_t{16} << 20;
-    static constexpr uint64_t kIdleBeforeFreed = 20;
+    static constexpr uint64_t kIdleBeforeFreed = 60;
+    static constexpr uint64_t kStepIdleBeforeFreed = 20;
     static constexpr uint64_t kBudgetFrames = 5;
     void SetUprightBudget(size_t bytes) { uprightBudget_ = bytes; }
     // Makes ahead, on worker threads, the sizes these asks need and the cache lacks (as Get
@@ -214,6 +216,7 @@ private:
         uint64_t lastUsed;
         bool standIn = false;
         bool drawn = false;  // drawn at this very size, not only standing in for others
+        bool step = false;   // made ahead for a zoom
     };
     struct Miss { int side; uint64_t frame; };
     struct Entry {
@@ -223,6 +226,7 @@ private:
         std::vector<Exact> exact;
         std::vector<Miss> misses;
         std::vector<int> queued;  // exact sides the workers are making
+        std::vector<int> steps;   // of those, the ones a zoom asked for ahead
         bool failed = false;
         int startSide = 0;  // the size made at start (0: none), when larger than its stand-in
     };
