@@ -139,7 +139,7 @@ private:
     void Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, bool smooth = false, bool scaledOnly = false);
     void CopyEx(SDL_Texture* tex, const SDL_FRect& dst, double angle, int flip);
     void CopySoftware(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, bool scaledOnly);
-    // A plain 1:1 copy of a sprite's texture (streaming ABGR, untinted, unfaded), blended or
+    // A 1:1 copy of a streaming sprite or turn (ABGR or ARGB), blended, tinted or faded, or
     // opaque, straight into the software target; false when SDL has to draw it.
     bool PlainCopyDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst);
     // The same for a stretched copy (nearest, cut to the target) of a streaming texture: a
@@ -181,10 +181,9 @@ private:
     void DrawTree(const engine::Transform& t);
     void DrawImage(const engine::Image& img);
     void DrawText(const engine::Text& text);
-    // While PrepareAhead walks: what a tree hidden under an opaque cover will need once it shows.
-    // With keeping_ (a walk now and then while it stays covered): its texts marked as used, so
-    // they are not evicted; nothing is made and nothing is drawn or fingerprinted.
-    void NoteCovered(const engine::Transform& t);
+    // While a dry walk goes through a tree hidden under an opaque cover now and then: its texts
+    // marked as used, so they are not evicted; its pictures skipped, nothing is made and
+    // nothing is drawn or fingerprinted.
     bool keeping_ = false;
     void DrawPlaceholder(float cx, float cy, float w, float h);
     // Draws `upright` turned by `degrees` and flipped, its larger side `need` pixels, centred

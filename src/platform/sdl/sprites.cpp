@@ -184,7 +184,7 @@ SpriteCache::Texture SpriteCache::MakeTurn(Entry* e, int side, int step, bool fl
     const unsigned look = static_cast<unsigned>(key % kTurnLooks);
     if (!(software_ && access == SDL_TEXTUREACCESS_STREAMING && (look & 4u) == 0)) MapBlit(t.texture, turnedSurface, look);
     SDL_FreeSurface(turnedSurface);
-    const size_t bytes = static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 4;
+    const size_t bytes = PixelBytes(t);
     if (turned_.size() >= kTurnedKept || turnedBytes_ + bytes > kTurnedBytes) {
         // Full: the least recently drawn half goes, so this is rare. Small turns (particles)
         // are many and cheap; the byte budget is what holds the large ones back.
@@ -195,7 +195,7 @@ SpriteCache::Texture SpriteCache::MakeTurn(Entry* e, int side, int step, bool fl
         std::nth_element(ages.begin(), ages.begin() + static_cast<long>(ages.size() / 2), ages.end());
         for (size_t i = 0; i < ages.size() / 2; ++i) {
             auto it = turned_.find(ages[i].second);
-            turnedBytes_ -= static_cast<size_t>(it->second.tex.w) * static_cast<size_t>(it->second.tex.h) * 4;
+            turnedBytes_ -= PixelBytes(it->second.tex);
             // Freed over the next frames: a full cache of small turns is thousands of
             // textures, and freeing half at once held one frame up by well over 10 ms.
             doomed_.push_back(it->second.tex.texture);
@@ -616,12 +616,7 @@ void SpriteCache::BeginFrame() {
 }
 
 void SpriteCache::KeepToBudget() {
-    auto bytes = [](const Texture& t) { return static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 4; };
-    size_t held = 0;
-    for (const auto& [name, e] : entries_) {
-        for (const Bucket& b : e.buckets) held += bytes(b.tex);
-        for (const Exact& x : e.exact) held += bytes(x.tex);
-    }
+    size_t held = UprightBytes();
     if (held <= uprightBudget_) return;
     budgetScratch_.clear();
     for (auto& [name, e] : entries_)
@@ -637,7 +632,7 @@ void SpriteCache::KeepToBudget() {
         Entry& e = *where.first;
         auto it = std::find_if(e.exact.begin(), e.exact.end(), [&](const Exact& x) { return x.side == where.second && !x.standIn; });
         if (it == e.exact.end()) continue;
-        held -= bytes(it->tex);
+        held -= PixelBytes(it->tex);
         // Not drawn for a while, so not among the calls a partial redraw keeps.
         SDL_DestroyTexture(it->tex.texture);
         e.exact.erase(it);
@@ -795,13 +790,20 @@ size_t SpriteCache::textureCount() const {
     return n;
 }
 
+size_t SpriteCache::PixelBytes(const Texture& t) { return static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 4; }
+
+size_t SpriteCache::UprightBytes() const {
+    size_t held = 0;
+    for (const auto& [name, e] : entries_) {
+        for (const Bucket& b : e.buckets) held += PixelBytes(b.tex);
+        for (const Exact& x : e.exact) held += PixelBytes(x.tex);
+    }
+    return held;
+}
+
 SpriteCache::Footprint SpriteCache::footprint() const {
     Footprint f;
-    auto bytes = [](const Texture& t) { return static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 4; };
-    for (const auto& [name, e] : entries_) {
-        for (const Bucket& b : e.buckets) f.upright += bytes(b.tex);
-        for (const Exact& x : e.exact) f.upright += bytes(x.tex);
-    }
+    f.upright = UprightBytes();
     f.turned = turnedBytes_;
     for (const auto& [key, u] : upright_) f.turnSources += static_cast<size_t>(u.surface->h) * static_cast<size_t>(u.surface->pitch);
     return f;

@@ -274,6 +274,8 @@ private:
     // Only the stand-in made at start: the sprite was never drawn at a size of its own.
     static bool OnlyStandIn(const Entry& e);
     void KeepToBudget();
+    static size_t PixelBytes(const Texture& t);
+    size_t UprightBytes() const;  // exact sizes and buckets
 
     SDL_Renderer* renderer_;
     bool software_ = false;  // upright textures are streaming: their pixels can be read in place

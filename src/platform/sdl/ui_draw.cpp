@@ -237,11 +237,15 @@ void SdlRenderer::DrawCanvases(const engine::World& world) {
         const bool hidden = coverRoot_ > 0 && k + 1 < coverRoot_;
         particlesUpTo(static_cast<long>(c.order) - 1, coverRoot_ > 0 && k < coverRoot_);
         if (!hidden) DrawTree(c.root->transform());
-        else if (aheadSizes_) NoteCovered(c.root->transform());
+        // A panel under the title's backdrop shows the moment the title goes: walked ahead,
+        // its texts are laid out with the rest and its pictures' sizes made on the workers,
+        // not all in that frame (sliced panels, which a frame rasterises at once) nor drawn
+        // from the small stand-ins sprites start with.
+        else if (aheadSizes_) DrawTree(c.root->transform());
         else if (dry_ && frame_ % 60 == 0) {
             // Kept while covered, or a title left alone for long would see them evicted.
             keeping_ = true;
-            NoteCovered(c.root->transform());
+            DrawTree(c.root->transform());
             keeping_ = false;
         }
     }
@@ -253,27 +257,13 @@ void SdlRenderer::DrawTree(const engine::Transform& t) {
     if (!g.activeInHierarchy()) return;
     for (const auto& comp : g.components()) {
         if (!comp->enabled()) continue;
-        if (const auto* img = dynamic_cast<const engine::Image*>(comp.get())) DrawImage(*img);
-        else if (const auto* text = dynamic_cast<const engine::Text*>(comp.get())) DrawText(*text);
+        if (const auto* img = dynamic_cast<const engine::Image*>(comp.get())) {
+            if (!keeping_) DrawImage(*img);
+        } else if (const auto* text = dynamic_cast<const engine::Text*>(comp.get())) {
+            DrawText(*text);
+        }
     }
     for (const engine::Transform* child : t.children()) DrawTree(*child);
-}
-
-void SdlRenderer::NoteCovered(const engine::Transform& t) {
-    // A panel under the title's backdrop shows the moment the title goes: its texts are laid
-    // out ahead with the rest, and its pictures' sizes are made on the workers, not all in
-    // that frame (sliced panels, which a frame rasterises at once) nor drawn from the small
-    // stand-ins sprites start with.
-    const engine::GameObject& g = t.gameObject();
-    if (!g.activeInHierarchy()) return;
-    for (const auto& comp : g.components()) {
-        if (!comp->enabled()) continue;
-        if (const auto* text = dynamic_cast<const engine::Text*>(comp.get())) DrawText(*text);
-        else if (const auto* img = dynamic_cast<const engine::Image*>(comp.get());
-                 img && !keeping_)
-            DrawImage(*img);
-    }
-    for (const engine::Transform* child : t.children()) NoteCovered(*child);
 }
 
 bool SdlRenderer::Recurring::Met(uint64_t key, uint64_t now) {
