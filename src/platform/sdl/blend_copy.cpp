@@ -1,5 +1,6 @@
 #include "platform/sdl/blend_copy.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -309,6 +310,63 @@ bool BlendStretchSurface(SDL_Surface* surface, const SDL_Rect& to, const SDL_Sur
             if (mask != 0xffffffffu)
                 for (int x = 0; x < to.w; ++x) d[x] &= mask;
         }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return true;
+}
+
+bool BlendSlicedSurface(SDL_Surface* surface, int x, int y, const void* pixels, int pitch, int w, int h, const int sx[4],
+                        const int sy[4], const int dx[4], const int dy[4], const SDL_Rect& clip, Uint8 r, Uint8 g, Uint8 b,
+                        Uint8 a) {
+    if (SDL_BYTEORDER != SDL_LIL_ENDIAN || !surface || !surface->format || !pixels) return false;
+    const Uint32 format = surface->format->format;
+    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
+    for (int i = 0; i < 3; ++i)
+        if (sx[i] < 0 || sx[i] > sx[i + 1] || sy[i] < 0 || sy[i] > sy[i + 1] || dx[i] > dx[i + 1] || dy[i] > dy[i + 1])
+            return false;
+    if (sx[3] > w || sy[3] > h || dx[0] != 0 || dy[0] != 0) return false;
+    const SDL_Rect whole{x, y, dx[3], dy[3]};
+    SDL_Rect bounds{}, area{};
+    if (!SDL_IntersectRect(&clip, &surface->clip_rect, &bounds) || !SDL_IntersectRect(&whole, &bounds, &area)) return true;
+    // The picture's columns and rows are made apart: a pixel's source column depends only on
+    // the column piece it falls in, its source row only on the row piece.
+    static thread_local int columns[4096];
+    static thread_local uint32_t row[4096];
+    if (area.w > 4096) return false;
+    auto source = [](int local, const int s[4], const int d[4]) {
+        for (int i = 0; i < 3; ++i) {
+            const int sw = s[i + 1] - s[i], dw = d[i + 1] - d[i];
+            if (local < d[i] || local >= d[i + 1] || sw <= 0) continue;
+            const uint64_t inc = (static_cast<uint64_t>(sw) << 16) / static_cast<uint64_t>(dw);
+            return s[i] + static_cast<int>((inc / 2 + static_cast<uint64_t>(local - d[i]) * inc) >> 16);
+        }
+        return -1;  // left clear
+    };
+    for (int i = 0; i < area.w; ++i) columns[i] = source(area.x - x + i, sx, dx);
+    const bool plain = r == 255 && g == 255 && b == 255 && a == 255;
+    const uint16_t mod[4] = {b, g, r, a};
+    const uint32_t mask = format == SDL_PIXELFORMAT_ARGB8888 ? 0xffffffffu : 0x00ffffffu;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    const auto* sbase = static_cast<const uint8_t*>(pixels);
+    auto* dbase = static_cast<uint8_t*>(surface->pixels);
+    int made = -2;  // the source row `row` holds, -1 a clear one
+    for (int k = 0; k < area.h; ++k) {
+        const int sy0 = source(area.y - y + k, sy, dy);
+        // A clear row leaves an untinted blend's target as it was.
+        if (sy0 < 0 && plain) continue;
+        if (sy0 != made) {
+            // The picture's row in ARGB order, as the copy into it converts the pieces.
+            const auto* s = reinterpret_cast<const uint32_t*>(sbase + static_cast<size_t>(std::max(sy0, 0)) * static_cast<size_t>(pitch));
+            for (int i = 0; i < area.w; ++i) {
+                const int c = columns[i];
+                const uint32_t p = sy0 < 0 || c < 0 ? 0u : s[c];
+                row[i] = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+            }
+            made = sy0;
+        }
+        auto* d = reinterpret_cast<uint32_t*>(dbase + static_cast<size_t>(area.y + k) * static_cast<size_t>(surface->pitch)) + area.x;
+        if (plain) PlainArgbRow(row, d, area.w);
+        else BlendRow(row, d, area.w, mod, mask, false);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     return true;
