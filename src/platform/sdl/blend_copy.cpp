@@ -328,41 +328,68 @@ bool BlendSlicedSurface(SDL_Surface* surface, int x, int y, const void* pixels, 
     const SDL_Rect whole{x, y, dx[3], dy[3]};
     SDL_Rect bounds{}, area{};
     if (!SDL_IntersectRect(&clip, &surface->clip_rect, &bounds) || !SDL_IntersectRect(&whole, &bounds, &area)) return true;
-    // The picture's columns and rows are made apart: a pixel's source column depends only on
-    // the column piece it falls in, its source row only on the row piece.
-    static thread_local int columns[4096];
-    static thread_local uint32_t row[4096];
     if (area.w > 4096) return false;
-    auto source = [](int local, const int s[4], const int d[4]) {
-        for (int i = 0; i < 3; ++i) {
-            const int sw = s[i + 1] - s[i], dw = d[i + 1] - d[i];
-            if (local < d[i] || local >= d[i + 1] || sw <= 0) continue;
-            const uint64_t inc = (static_cast<uint64_t>(sw) << 16) / static_cast<uint64_t>(dw);
-            return s[i] + static_cast<int>((inc / 2 + static_cast<uint64_t>(local - d[i]) * inc) >> 16);
-        }
-        return -1;  // left clear
+    // The picture's columns and rows are made apart: a pixel's source column depends only on
+    // the column piece it falls in, its source row only on the row piece. SDL steps each
+    // stretched piece from the middle of its first source pixel, 16 bits of fraction.
+    uint64_t incX[3], incY[3];
+    for (int i = 0; i < 3; ++i) {
+        incX[i] = dx[i + 1] > dx[i] ? (static_cast<uint64_t>(sx[i + 1] - sx[i]) << 16) / static_cast<uint64_t>(dx[i + 1] - dx[i]) : 0;
+        incY[i] = dy[i + 1] > dy[i] ? (static_cast<uint64_t>(sy[i + 1] - sy[i]) << 16) / static_cast<uint64_t>(dy[i + 1] - dy[i]) : 0;
+    }
+    // The area's columns as runs, each within one piece: 1:1 runs read their source in a row.
+    struct Run {
+        int from, to;  // in the area
+        int first;     // the source column of `from`; -1 clear
+        bool oneToOne;
     };
-    for (int i = 0; i < area.w; ++i) columns[i] = source(area.x - x + i, sx, dx);
+    Run runs[3];
+    int nRuns = 0;
+    static thread_local int columns[4096];
+    for (int i = 0; i < 3; ++i) {
+        const int from = std::max(dx[i], area.x - x), to = std::min(dx[i + 1], area.x - x + area.w);
+        if (from >= to) continue;
+        Run& run = runs[nRuns++];
+        run = {from - (area.x - x), to - (area.x - x), -1, false};
+        if (sx[i + 1] <= sx[i]) continue;  // a piece with no pixels: left clear
+        run.oneToOne = sx[i + 1] - sx[i] == dx[i + 1] - dx[i];
+        run.first = sx[i] + (from - dx[i]);
+        if (!run.oneToOne)
+            for (int k = from; k < to; ++k)
+                columns[k - (area.x - x)] = sx[i] + static_cast<int>((incX[i] / 2 + static_cast<uint64_t>(k - dx[i]) * incX[i]) >> 16);
+    }
+    auto sourceRow = [&](int local) {
+        for (int j = 0; j < 3; ++j)
+            if (local >= dy[j] && local < dy[j + 1])
+                return sy[j + 1] > sy[j] ? sy[j] + static_cast<int>((incY[j] / 2 + static_cast<uint64_t>(local - dy[j]) * incY[j]) >> 16)
+                                         : -1;
+        return -1;
+    };
+    static thread_local uint32_t row[4096];
     const bool plain = r == 255 && g == 255 && b == 255 && a == 255;
     const uint16_t mod[4] = {b, g, r, a};
     const uint32_t mask = format == SDL_PIXELFORMAT_ARGB8888 ? 0xffffffffu : 0x00ffffffu;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     const auto* sbase = static_cast<const uint8_t*>(pixels);
     auto* dbase = static_cast<uint8_t*>(surface->pixels);
+    // The picture's pixels are the sprite's with red and blue swapped (the copy into it converts them).
+    auto argb = [](uint32_t p) { return (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16); };
     int made = -2;  // the source row `row` holds, -1 a clear one
     for (int k = 0; k < area.h; ++k) {
-        const int sy0 = source(area.y - y + k, sy, dy);
+        const int from = sourceRow(area.y - y + k);
         // A clear row leaves an untinted blend's target as it was.
-        if (sy0 < 0 && plain) continue;
-        if (sy0 != made) {
-            // The picture's row in ARGB order, as the copy into it converts the pieces.
-            const auto* s = reinterpret_cast<const uint32_t*>(sbase + static_cast<size_t>(std::max(sy0, 0)) * static_cast<size_t>(pitch));
-            for (int i = 0; i < area.w; ++i) {
-                const int c = columns[i];
-                const uint32_t p = sy0 < 0 || c < 0 ? 0u : s[c];
-                row[i] = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+        if (from < 0 && plain) continue;
+        if (from != made) {
+            const auto* src = reinterpret_cast<const uint32_t*>(sbase + static_cast<size_t>(std::max(from, 0)) * static_cast<size_t>(pitch));
+            for (int n = 0; n < nRuns; ++n) {
+                const Run& run = runs[n];
+                if (from < 0 || run.first < 0) std::fill(row + run.from, row + run.to, 0u);
+                else if (run.oneToOne)
+                    for (int i = run.from, c = run.first; i < run.to; ++i, ++c) row[i] = argb(src[c]);
+                else
+                    for (int i = run.from; i < run.to; ++i) row[i] = argb(src[columns[i]]);
             }
-            made = sy0;
+            made = from;
         }
         auto* d = reinterpret_cast<uint32_t*>(dbase + static_cast<size_t>(area.y + k) * static_cast<size_t>(surface->pitch)) + area.x;
         if (plain) PlainArgbRow(row, d, area.w);
