@@ -182,6 +182,14 @@ TEST(IdleDraw, ARedrawUnderASteadyPanelShowsWhatAWholeFrameShows) {
     SDL_RenderFlush(r.sdl());
     SDL_RenderFlush(whole.renderer().sdl());
     EXPECT_EQ(PixelsApart(view, whole), 0);
+    // Still, then faded a little: that shows.
+    EXPECT_FALSE(r.DrawIfChanged(w));
+    panel->color.a = 0.7f;
+    EXPECT_TRUE(r.DrawIfChanged(w)) << "the panel faded";
+    whole.Draw(w);
+    SDL_RenderFlush(r.sdl());
+    SDL_RenderFlush(whole.renderer().sdl());
+    EXPECT_EQ(PixelsApart(view, whole), 0);
 }
 
 TEST(IdleDraw, WhatAnOpaquePanelHidesIsNotDrawnAndItsChangesDrawNothing) {
