@@ -34,6 +34,20 @@ CopyTwin PatternedCopyTwin(int w, int h, uint32_t seed, Uint32 format = SDL_PIXE
     return s;
 }
 
+// A target of every byte random, the top one of a window's framebuffer (RGB888) too.
+CopyTwin TargetTwin(int w, int h, Uint32 format) {
+    CopyTwin t = PatternedCopyTwin(w, h, 4242);
+    if (format == SDL_PIXELFORMAT_ARGB8888) return t;
+    t.reset(SDL_ConvertSurfaceFormat(t.get(), format, 0));
+    if (!t) return t;
+    uint32_t x = 99;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(t->pixels) + y * t->pitch);
+        for (int i = 0; i < w; ++i, x = x * 1664525u + 1013904223u) row[i] = (row[i] & 0x00ffffffu) | (x & 0xff000000u);
+    }
+    return t;
+}
+
 struct CopyCase {
     const char* name;
     Uint8 r, g, b, a;
@@ -187,20 +201,8 @@ TEST(BlendCopyTwin, APlainCopyOfASpritesPixelsMatchesSdlsBlendedBlit) {
         }
         {
             SCOPED_TRACE(c.name);
-            // Every byte random, the top one of a window's framebuffer too.
-            CopyTwin theirs = PatternedCopyTwin(97, 83, 4242), ours = PatternedCopyTwin(97, 83, 4242);
-            if (c.format != SDL_PIXELFORMAT_ARGB8888) {
-                theirs.reset(SDL_ConvertSurfaceFormat(theirs.get(), c.format, 0));
-                ours.reset(SDL_ConvertSurfaceFormat(ours.get(), c.format, 0));
-                ASSERT_TRUE(theirs && ours);
-                for (SDL_Surface* t : {theirs.get(), ours.get()}) {
-                    uint32_t x = 99;
-                    for (int y = 0; y < 83; ++y) {
-                        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(t->pixels) + y * t->pitch);
-                        for (int i = 0; i < 97; ++i, x = x * 1664525u + 1013904223u) row[i] = (row[i] & 0x00ffffffu) | (x & 0xff000000u);
-                    }
-                }
-            }
+            CopyTwin theirs = TargetTwin(97, 83, c.format), ours = TargetTwin(97, 83, c.format);
+            ASSERT_TRUE(theirs && ours);
             if (c.clip.w > 0) SDL_SetClipRect(theirs.get(), &c.clip);
             SDL_SetSurfaceBlendMode(src.get(), c.blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
             SDL_Rect from = c.from, to{c.x, c.y, 0, 0};
@@ -302,19 +304,8 @@ TEST(BlendCopyTwin, APanelDrawnStraightMatchesItsPiecesPutTogetherBySdl) {
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CopyTwin theirs = PatternedCopyTwin(kW, kH, 4242), ours = PatternedCopyTwin(kW, kH, 4242);
-        if (c.format != SDL_PIXELFORMAT_ARGB8888) {
-            theirs.reset(SDL_ConvertSurfaceFormat(theirs.get(), c.format, 0));
-            ours.reset(SDL_ConvertSurfaceFormat(ours.get(), c.format, 0));
-            ASSERT_TRUE(theirs && ours);
-            for (SDL_Surface* t : {theirs.get(), ours.get()}) {
-                uint32_t x = 99;
-                for (int y = 0; y < kH; ++y) {
-                    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(t->pixels) + y * t->pitch);
-                    for (int i = 0; i < kW; ++i, x = x * 1664525u + 1013904223u) row[i] = (row[i] & 0x00ffffffu) | (x & 0xff000000u);
-                }
-            }
-        }
+        CopyTwin theirs = TargetTwin(kW, kH, c.format), ours = TargetTwin(kW, kH, c.format);
+        ASSERT_TRUE(theirs && ours);
         {
             SDL_Renderer* r = SDL_CreateSoftwareRenderer(theirs.get());
             ASSERT_TRUE(r);
