@@ -372,8 +372,6 @@ bool BlendSlicedSurface(SDL_Surface* surface, int x, int y, const void* pixels, 
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     const auto* sbase = static_cast<const uint8_t*>(pixels);
     auto* dbase = static_cast<uint8_t*>(surface->pixels);
-    // The picture's pixels are the sprite's with red and blue swapped (the copy into it converts them).
-    auto argb = [](uint32_t p) { return (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16); };
     int made = -2;  // the source row `row` holds, -1 a clear one
     for (int k = 0; k < area.h; ++k) {
         const int from = sourceRow(area.y - y + k);
@@ -384,11 +382,13 @@ bool BlendSlicedSurface(SDL_Surface* surface, int x, int y, const void* pixels, 
             for (int n = 0; n < nRuns; ++n) {
                 const Run& run = runs[n];
                 if (from < 0 || run.first < 0) std::fill(row + run.from, row + run.to, 0u);
-                else if (run.oneToOne)
-                    for (int i = run.from, c = run.first; i < run.to; ++i, ++c) row[i] = argb(src[c]);
+                else if (run.oneToOne) std::memcpy(row + run.from, src + run.first, static_cast<size_t>(run.to - run.from) * 4);
                 else
-                    for (int i = run.from; i < run.to; ++i) row[i] = argb(src[columns[i]]);
+                    for (int i = run.from; i < run.to; ++i) row[i] = src[columns[i]];
             }
+            // The picture's pixels are the sprite's with red and blue swapped, alpha kept (the
+            // copy into it converts them).
+            OpaqueRow(row, row, area.w, false);
             made = from;
         }
         auto* d = reinterpret_cast<uint32_t*>(dbase + static_cast<size_t>(area.y + k) * static_cast<size_t>(surface->pitch)) + area.x;
