@@ -315,9 +315,9 @@ bool BlendStretchSurface(SDL_Surface* surface, const SDL_Rect& to, const SDL_Sur
     return true;
 }
 
-bool BlendSlicedSurface(SDL_Surface* surface, int x, int y, const void* pixels, int pitch, int w, int h, const int sx[4],
-                        const int sy[4], const int dx[4], const int dy[4], const SDL_Rect& clip, Uint8 r, Uint8 g, Uint8 b,
-                        Uint8 a) {
+bool BlendSlicedSurface(SDL_Surface* surface, int x, int y, const void* pixels, int pitch, int w, int h,
+                        const int sx[4], const int sy[4], const int dx[4], const int dy[4], const SDL_Rect& clip,
+                        Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
     if (SDL_BYTEORDER != SDL_LIL_ENDIAN || !surface || !surface->format || !pixels) return false;
     const Uint32 format = surface->format->format;
     if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
@@ -327,16 +327,21 @@ bool BlendSlicedSurface(SDL_Surface* surface, int x, int y, const void* pixels, 
     if (sx[3] > w || sy[3] > h || dx[0] != 0 || dy[0] != 0) return false;
     const SDL_Rect whole{x, y, dx[3], dy[3]};
     SDL_Rect bounds{}, area{};
-    if (!SDL_IntersectRect(&clip, &surface->clip_rect, &bounds) || !SDL_IntersectRect(&whole, &bounds, &area)) return true;
+    if (!SDL_IntersectRect(&clip, &surface->clip_rect, &bounds) || !SDL_IntersectRect(&whole, &bounds, &area))
+        return true;
     if (area.w > 4096) return false;
     // The picture's columns and rows are made apart: a pixel's source column depends only on
     // the column piece it falls in, its source row only on the row piece. SDL steps each
     // stretched piece from the middle of its first source pixel, 16 bits of fraction.
-    uint64_t incX[3], incY[3];
-    for (int i = 0; i < 3; ++i) {
-        incX[i] = dx[i + 1] > dx[i] ? (static_cast<uint64_t>(sx[i + 1] - sx[i]) << 16) / static_cast<uint64_t>(dx[i + 1] - dx[i]) : 0;
-        incY[i] = dy[i + 1] > dy[i] ? (static_cast<uint64_t>(sy[i + 1] - sy[i]) << 16) / static_cast<uint64_t>(dy[i + 1] - dy[i]) : 0;
-    }
+    auto step = [](const int s[4], const int d[4], int i) -> uint64_t {
+        return d[i + 1] > d[i] ? (static_cast<uint64_t>(s[i + 1] - s[i]) << 16) / static_cast<uint64_t>(d[i + 1] - d[i])
+                               : 0;
+    };
+    auto sample = [](uint64_t inc, int k) {
+        return static_cast<int>((inc / 2 + static_cast<uint64_t>(k) * inc) >> 16);
+    };
+    const uint64_t incX[3] = {step(sx, dx, 0), step(sx, dx, 1), step(sx, dx, 2)};
+    const uint64_t incY[3] = {step(sy, dy, 0), step(sy, dy, 1), step(sy, dy, 2)};
     // The area's columns as runs, each within one piece: 1:1 runs read their source in a row.
     struct Run {
         int from, to;  // in the area
@@ -355,14 +360,12 @@ bool BlendSlicedSurface(SDL_Surface* surface, int x, int y, const void* pixels, 
         run.oneToOne = sx[i + 1] - sx[i] == dx[i + 1] - dx[i];
         run.first = sx[i] + (from - dx[i]);
         if (!run.oneToOne)
-            for (int k = from; k < to; ++k)
-                columns[k - (area.x - x)] = sx[i] + static_cast<int>((incX[i] / 2 + static_cast<uint64_t>(k - dx[i]) * incX[i]) >> 16);
+            for (int k = from; k < to; ++k) columns[k - (area.x - x)] = sx[i] + sample(incX[i], k - dx[i]);
     }
     auto sourceRow = [&](int local) {
         for (int j = 0; j < 3; ++j)
             if (local >= dy[j] && local < dy[j + 1])
-                return sy[j + 1] > sy[j] ? sy[j] + static_cast<int>((incY[j] / 2 + static_cast<uint64_t>(local - dy[j]) * incY[j]) >> 16)
-                                         : -1;
+                return sy[j + 1] > sy[j] ? sy[j] + sample(incY[j], local - dy[j]) : -1;
         return -1;
     };
     static thread_local uint32_t row[4096];
@@ -378,11 +381,14 @@ bool BlendSlicedSurface(SDL_Surface* surface, int x, int y, const void* pixels, 
         // A clear row leaves an untinted blend's target as it was.
         if (from < 0 && plain) continue;
         if (from != made) {
-            const auto* src = reinterpret_cast<const uint32_t*>(sbase + static_cast<size_t>(std::max(from, 0)) * static_cast<size_t>(pitch));
+            const size_t at = static_cast<size_t>(std::max(from, 0)) * static_cast<size_t>(pitch);
+            const auto* src = reinterpret_cast<const uint32_t*>(sbase + at);
             for (int n = 0; n < nRuns; ++n) {
                 const Run& run = runs[n];
-                if (from < 0 || run.first < 0) std::fill(row + run.from, row + run.to, 0u);
-                else if (run.oneToOne) std::memcpy(row + run.from, src + run.first, static_cast<size_t>(run.to - run.from) * 4);
+                if (from < 0 || run.first < 0)
+                    std::fill(row + run.from, row + run.to, 0u);
+                else if (run.oneToOne)
+                    std::memcpy(row + run.from, src + run.first, static_cast<size_t>(run.to - run.from) * 4);
                 else
                     for (int i = run.from; i < run.to; ++i) row[i] = src[columns[i]];
             }
@@ -391,9 +397,13 @@ bool BlendSlicedSurface(SDL_Surface* surface, int x, int y, const void* pixels, 
             OpaqueRow(row, row, area.w, false);
             made = from;
         }
-        auto* d = reinterpret_cast<uint32_t*>(dbase + static_cast<size_t>(area.y + k) * static_cast<size_t>(surface->pitch)) + area.x;
-        if (plain) PlainArgbRow(row, d, area.w);
-        else BlendRow(row, d, area.w, mod, mask, false);
+        auto* d =
+            reinterpret_cast<uint32_t*>(dbase + static_cast<size_t>(area.y + k) * static_cast<size_t>(surface->pitch)) +
+            area.x;
+        if (plain)
+            PlainArgbRow(row, d, area.w);
+        else
+            BlendRow(row, d, area.w, mod, mask, false);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     return true;

@@ -49,8 +49,8 @@ bool BlendPlainSurface(SDL_Surface* surface, int x, int y, const void* pixels, i
 // arithmetic for an ARGB8888 source: the plain blend of BlendPlainSurface's ARGB pixels when
 // untinted and unfaded, else the tinted blend of BlendCopySurface. False, touching nothing,
 // for other formats, cuts that leave the source or edges that do not run in order.
-bool BlendSlicedSurface(SDL_Surface* surface, int x, int y, const void* pixels, int pitch, int w, int h, const int sx[4],
-                        const int sy[4], const int dx[4], const int dy[4], const SDL_Rect& clip, Uint8 r, Uint8 g, Uint8 b,
-                        Uint8 a);
+bool BlendSlicedSurface(SDL_Surface* surface, int x, int y, const void* pixels, int pitch, int w, int h,
+                        const int sx[4], const int sy[4], const int dx[4], const int dy[4], const SDL_Rect& clip,
+                        Uint8 r, Uint8 g, Uint8 b, Uint8 a);
 
 } // namespace platform

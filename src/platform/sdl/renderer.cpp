@@ -401,8 +401,8 @@ bool SdlRenderer::SlicedDirect(SDL_Texture* tex, const int sx[4], const int sy[4
     FlushFill();
     SDL_RenderFlush(renderer_);
     const SDL_Surface& view = look.view;
-    return BlendSlicedSurface(s, x + viewport.x, y + viewport.y, view.pixels, view.pitch, view.w, view.h, sx, sy, dx, dy, clip,
-                              mod[0], mod[1], mod[2], mod[3]);
+    return BlendSlicedSurface(s, x + viewport.x, y + viewport.y, view.pixels, view.pitch, view.w, view.h, sx, sy, dx,
+                              dy, clip, mod[0], mod[1], mod[2], mod[3]);
 }
 
 void SdlRenderer::CopyEx(SDL_Texture* tex, const SDL_FRect& dst, double angle, int flip) {

@@ -149,8 +149,8 @@ private:
     // and blended 1:1 with `mod` would draw it, straight into the software target (see
     // BlendSlicedSurface): the picture's top left at (x, y), its edges `dx`, `dy` from there.
     // False when it cannot be drawn so.
-    bool SlicedDirect(SDL_Texture* tex, const int sx[4], const int sy[4], int x, int y, const int dx[4], const int dy[4],
-                      const uint8_t mod[4]);
+    bool SlicedDirect(SDL_Texture* tex, const int sx[4], const int sy[4], int x, int y, const int dx[4],
+                      const int dy[4], const uint8_t mod[4]);
     void Fill(const SDL_FRect& r);
     void FlushFill();
     void FillRects(const SDL_FRect* r, int n);
@@ -225,7 +225,8 @@ private:
     const TextEntry* GlyphTexture(engine::FontFace face, int px, int outlinePx, char c, char way);
     bool DrawGlyphs(const engine::Text& text, int px, int outlinePx);
     // A sliced image drawn as its nine pieces put together at their drawn size, once that size
-    // is steady, tinted and faded by `mod` (red, green, blue, alpha); false, drawing nothing, when it is not (yet).
+    // is steady, tinted and faded by `mod` (red, green, blue, alpha); false, drawing nothing,
+    // when it is not (yet).
     bool SlicedWhole(SDL_Texture* tex, const int sx[4], const int sy[4], const float dx[4], const float dy[4],
                      const uint8_t mod[4]);
     // A copy SDL's software blitter makes slowly (scaled, or tinted: its generic blitter) made

@@ -898,8 +898,10 @@ bool SdlRenderer::SlicedWhole(SDL_Texture* tex, const int sx[4], const int sy[4]
     }
     bool tiled = px[3] == w && py[3] == h;
     for (int i = 0; i < 3; ++i)
-        tiled = tiled && px[i] + static_cast<int>(dx[i + 1] - dx[i]) == px[i + 1] && py[i] + static_cast<int>(dy[i + 1] - dy[i]) == py[i + 1];
-    if (!it->second.texture && tiled && SlicedDirect(tex, sx, sy, static_cast<int>(dx[0]), static_cast<int>(dy[0]), px, py, mod))
+        tiled = tiled && px[i] + static_cast<int>(dx[i + 1] - dx[i]) == px[i + 1] &&
+                py[i] + static_cast<int>(dy[i + 1] - dy[i]) == py[i + 1];
+    if (!it->second.texture && tiled &&
+        SlicedDirect(tex, sx, sy, static_cast<int>(dx[0]), static_cast<int>(dy[0]), px, py, mod))
         return true;
     if (!it->second.texture) {
         it->second.texture = DrawIntoNew(w, h, [&] {
@@ -916,7 +918,8 @@ bool SdlRenderer::SlicedWhole(SDL_Texture* tex, const int sx[4], const int sy[4]
             for (int j = 0; j < 3; ++j)
                 for (int i = 0; i < 3; ++i) {
                     SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
-                    SDL_Rect dst{px[i], py[j], static_cast<int>(dx[i + 1] - dx[i]), static_cast<int>(dy[j + 1] - dy[j])};
+                    SDL_Rect dst{px[i], py[j], static_cast<int>(dx[i + 1] - dx[i]),
+                                 static_cast<int>(dy[j + 1] - dy[j])};
                     if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_RenderCopy(renderer_, tex, &src, &dst);
                 }
             SDL_SetTextureColorMod(tex, was[0], was[1], was[2]);
