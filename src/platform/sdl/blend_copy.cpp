@@ -130,9 +130,11 @@ void PlainRow(const uint32_t* s, uint32_t* d, int n) {
 // The plain blend of BlendPlainSurface for ARGB pixels (a turn), with SDL's arithmetic for
 // that pair: each lane s w / 256 + d (255 - a) / 256, each floored, w the alpha for a colour
 // and 255 for the top byte, saturated; alpha 0 leaves the target, 255 copies the pixel whole.
-void PlainArgbRow(const uint32_t* s, uint32_t* d, int n) {
+// `swapRB`: the pixels come in ABGR order and blend as if converted first (a panel's pieces).
+void PlainArgbRow(const uint32_t* s, uint32_t* d, int n, bool swapRB = false) {
     int i = 0;
 #if defined(__SSE2__)
+    const __m128i ga = _mm_set1_epi32(static_cast<int>(0xff00ff00u)), low = _mm_set1_epi32(0xff);
     const __m128i zero = _mm_setzero_si128();
     const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
     const __m128i full = _mm_set1_epi16(255);
@@ -143,7 +145,10 @@ void PlainArgbRow(const uint32_t* s, uint32_t* d, int n) {
         return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sp, ws), 8), _mm_srli_epi16(_mm_mullo_epi16(dp, _mm_sub_epi16(full, a)), 8));
     };
     for (; i + 4 <= n; i += 4) {
-        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        if (swapRB)
+            sv = _mm_or_si128(_mm_and_si128(sv, ga),
+                              _mm_or_si128(_mm_and_si128(_mm_srli_epi32(sv, 16), low), _mm_slli_epi32(_mm_and_si128(sv, low), 16)));
         const __m128i ta = _mm_and_si128(sv, alphaBytes);
         const __m128i clear = _mm_cmpeq_epi32(ta, zero), opaque = _mm_cmpeq_epi32(ta, alphaBytes);
         if (_mm_movemask_epi8(clear) == 0xffff) continue;
@@ -160,7 +165,7 @@ void PlainArgbRow(const uint32_t* s, uint32_t* d, int n) {
     }
 #endif
     for (; i < n; ++i) {
-        const uint32_t p = s[i];
+        const uint32_t p = swapRB ? (s[i] & 0xff00ff00u) | ((s[i] >> 16) & 0xffu) | ((s[i] & 0xffu) << 16) : s[i];
         const unsigned a = p >> 24;
         if (a == 0) continue;
         if (a == 255) {
@@ -375,35 +380,35 @@ bool BlendSlicedSurface(SDL_Surface* surface, int x, int y, const void* pixels, 
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     const auto* sbase = static_cast<const uint8_t*>(pixels);
     auto* dbase = static_cast<uint8_t*>(surface->pixels);
-    int made = -2;  // the source row `row` holds, -1 a clear one
+    static thread_local uint32_t clear[4096];  // stays all 0
+    int made = -2;  // the source row whose stretched columns `row` holds
     for (int k = 0; k < area.h; ++k) {
         const int from = sourceRow(area.y - y + k);
         // A clear row leaves an untinted blend's target as it was.
         if (from < 0 && plain) continue;
-        if (from != made) {
-            const size_t at = static_cast<size_t>(std::max(from, 0)) * static_cast<size_t>(pitch);
-            const auto* src = reinterpret_cast<const uint32_t*>(sbase + at);
-            for (int n = 0; n < nRuns; ++n) {
-                const Run& run = runs[n];
-                if (from < 0 || run.first < 0)
-                    std::fill(row + run.from, row + run.to, 0u);
-                else if (run.oneToOne)
-                    std::memcpy(row + run.from, src + run.first, static_cast<size_t>(run.to - run.from) * 4);
-                else
+        const auto* src = reinterpret_cast<const uint32_t*>(sbase + static_cast<size_t>(std::max(from, 0)) *
+                                                                        static_cast<size_t>(pitch));
+        auto* d = reinterpret_cast<uint32_t*>(dbase + static_cast<size_t>(area.y + k) * static_cast<size_t>(surface->pitch)) +
+                  area.x;
+        // The picture's pixels are the sprite's with red and blue swapped, alpha kept (the copy
+        // into it converts them): blended as such, a 1:1 run straight from the sprite's row.
+        for (int n = 0; n < nRuns; ++n) {
+            const Run& run = runs[n];
+            const uint32_t* p = nullptr;
+            if (from < 0 || run.first < 0) {
+                if (plain) continue;
+                p = clear + run.from;
+            } else if (run.oneToOne) {
+                p = src + run.first;
+            } else {
+                if (from != made)
                     for (int i = run.from; i < run.to; ++i) row[i] = src[columns[i]];
+                p = row + run.from;
             }
-            // The picture's pixels are the sprite's with red and blue swapped, alpha kept (the
-            // copy into it converts them).
-            OpaqueRow(row, row, area.w, false);
-            made = from;
+            if (plain) PlainArgbRow(p, d + run.from, run.to - run.from, true);
+            else BlendRow(p, d + run.from, run.to - run.from, mod, mask, true);
         }
-        auto* d =
-            reinterpret_cast<uint32_t*>(dbase + static_cast<size_t>(area.y + k) * static_cast<size_t>(surface->pitch)) +
-            area.x;
-        if (plain)
-            PlainArgbRow(row, d, area.w);
-        else
-            BlendRow(row, d, area.w, mod, mask, false);
+        if (from >= 0) made = from;
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     return true;
