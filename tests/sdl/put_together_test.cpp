@@ -76,6 +76,20 @@ TEST(PutTogether, ASteadyPanelHoldsNoPictureOfItsSize) {
     EXPECT_EQ(view.renderer().footprint().composed, 0u);
     for (int f = 0; f < 120; ++f) view.Draw(w);
     EXPECT_EQ(view.renderer().footprint().composed, 0u);
+    const std::vector<platform::Rgba> straight = EveryPixel(view);
+    // A target that cannot be drawn into directly (SDL scales it) gets the picture, the same
+    // pixels; once it can again, the picture goes.
+    SDL_Renderer* sdl = view.renderer().sdl();
+    ASSERT_EQ(SDL_RenderSetLogicalSize(sdl, 1280, 720), 0);
+    for (int f = 0; f < 3; ++f) view.Draw(w);
+    SDL_RenderFlush(sdl);
+    EXPECT_GT(view.renderer().footprint().composed, size_t{2} << 20);
+    EXPECT_TRUE(EveryPixel(view) == straight);
+    ASSERT_EQ(SDL_RenderSetLogicalSize(sdl, 0, 0), 0);
+    view.Draw(w);
+    SDL_RenderFlush(sdl);
+    EXPECT_EQ(view.renderer().footprint().composed, 0u);
+    EXPECT_TRUE(EveryPixel(view) == straight);
 }
 
 } // namespace

@@ -900,9 +900,17 @@ bool SdlRenderer::SlicedWhole(SDL_Texture* tex, const int sx[4], const int sy[4]
     for (int i = 0; i < 3; ++i)
         tiled = tiled && px[i] + static_cast<int>(dx[i + 1] - dx[i]) == px[i + 1] &&
                 py[i] + static_cast<int>(dy[i + 1] - dy[i]) == py[i + 1];
-    if (!it->second.texture && tiled &&
-        SlicedDirect(tex, sx, sy, static_cast<int>(dx[0]), static_cast<int>(dy[0]), px, py, mod))
+    if (tiled && SlicedDirect(tex, sx, sy, static_cast<int>(dx[0]), static_cast<int>(dy[0]), px, py, mod)) {
+        // A picture made while the target could not be drawn into (a window not yet resized)
+        // is not kept once it can.
+        if (it->second.texture) {
+            SDL_DestroyTexture(it->second.texture);
+            it->second.texture = nullptr;
+            ++textTextures_;
+            ++textFrees_;
+        }
         return true;
+    }
     if (!it->second.texture) {
         it->second.texture = DrawIntoNew(w, h, [&] {
             // The pieces do not overlap: copied as they are, alpha and all, not blended.
