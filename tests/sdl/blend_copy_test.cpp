@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 
@@ -31,6 +32,20 @@ CopyTwin PatternedCopyTwin(int w, int h, uint32_t seed, Uint32 format = SDL_PIXE
         }
     }
     return s;
+}
+
+// A target of every byte random, the top one of a window's framebuffer (RGB888) too.
+CopyTwin TargetTwin(int w, int h, Uint32 format) {
+    CopyTwin t = PatternedCopyTwin(w, h, 4242);
+    if (format == SDL_PIXELFORMAT_ARGB8888) return t;
+    t.reset(SDL_ConvertSurfaceFormat(t.get(), format, 0));
+    if (!t) return t;
+    uint32_t x = 99;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(t->pixels) + y * t->pitch);
+        for (int i = 0; i < w; ++i, x = x * 1664525u + 1013904223u) row[i] = (row[i] & 0x00ffffffu) | (x & 0xff000000u);
+    }
+    return t;
 }
 
 struct CopyCase {
@@ -186,20 +201,8 @@ TEST(BlendCopyTwin, APlainCopyOfASpritesPixelsMatchesSdlsBlendedBlit) {
         }
         {
             SCOPED_TRACE(c.name);
-            // Every byte random, the top one of a window's framebuffer too.
-            CopyTwin theirs = PatternedCopyTwin(97, 83, 4242), ours = PatternedCopyTwin(97, 83, 4242);
-            if (c.format != SDL_PIXELFORMAT_ARGB8888) {
-                theirs.reset(SDL_ConvertSurfaceFormat(theirs.get(), c.format, 0));
-                ours.reset(SDL_ConvertSurfaceFormat(ours.get(), c.format, 0));
-                ASSERT_TRUE(theirs && ours);
-                for (SDL_Surface* t : {theirs.get(), ours.get()}) {
-                    uint32_t x = 99;
-                    for (int y = 0; y < 83; ++y) {
-                        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(t->pixels) + y * t->pitch);
-                        for (int i = 0; i < 97; ++i, x = x * 1664525u + 1013904223u) row[i] = (row[i] & 0x00ffffffu) | (x & 0xff000000u);
-                    }
-                }
-            }
+            CopyTwin theirs = TargetTwin(97, 83, c.format), ours = TargetTwin(97, 83, c.format);
+            ASSERT_TRUE(theirs && ours);
             if (c.clip.w > 0) SDL_SetClipRect(theirs.get(), &c.clip);
             SDL_SetSurfaceBlendMode(src.get(), c.blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
             SDL_Rect from = c.from, to{c.x, c.y, 0, 0};
@@ -253,6 +256,116 @@ TEST(BlendCopyTwin, AStretchedSpriteMatchesSdlsScaledBlitPixelForPixel) {
             const auto* b = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(ours->pixels) + y * ours->pitch);
             for (int x = 0; x < 97; ++x) ASSERT_EQ(b[x], a[x]) << x << "," << y;
         }
+    }
+}
+
+// A panel drawn straight from its sprite's pixels gives what SDL's software renderer gives
+// when the nine pieces are first copied into a picture of the panel's size (nearest, alpha
+// and all) and that picture is blended 1:1 with a tint and alpha: pixel for pixel, the
+// target's edges, a clip and a window's framebuffer (random top bytes) included.
+TEST(BlendCopyTwin, APanelDrawnStraightMatchesItsPiecesPutTogetherBySdl) {
+    struct Case {
+        const char* name;
+        int sx[4], sy[4];  // the sprite's cuts
+        int dx[4], dy[4];  // the pieces' edges in the picture
+        int x, y;          // the picture's top left on the target
+        Uint8 mod[4];
+        SDL_Rect clip;  // w 0: none
+        Uint32 format = SDL_PIXELFORMAT_ARGB8888;  // of the target
+    };
+    const Case cases[] = {
+        {"grown, tinted and faded", {0, 12, 49, 61}, {0, 10, 27, 37}, {0, 12, 138, 150}, {0, 10, 80, 90}, 20, 15,
+         {200, 150, 100, 170}, {}},
+        {"grown, plain", {0, 12, 49, 61}, {0, 10, 27, 37}, {0, 12, 138, 150}, {0, 10, 80, 90}, 20, 15, {255, 255, 255, 255}, {}},
+        {"corners shrunk and grown, middle shrunk", {0, 12, 49, 61}, {0, 10, 27, 37}, {0, 8, 30, 41}, {0, 15, 20, 35}, 7, 9,
+         {255, 255, 255, 120}, {}},
+        {"no border in the sprite, one in the picture: clear edges", {0, 0, 61, 61}, {0, 0, 37, 37}, {0, 6, 100, 106},
+         {0, 5, 60, 65}, 30, 40, {90, 255, 200, 255}, {}},
+        {"a middle row of nothing", {0, 12, 49, 61}, {0, 10, 27, 37}, {0, 12, 138, 150}, {0, 10, 10, 20}, 10, 100,
+         {255, 255, 255, 255}, {}},
+        {"across the left and bottom edges", {0, 12, 49, 61}, {0, 10, 27, 37}, {0, 12, 138, 150}, {0, 10, 80, 90}, -37, 121,
+         {255, 240, 220, 200}, {}},
+        {"across the right and top edges, plain", {0, 12, 49, 61}, {0, 10, 27, 37}, {0, 12, 138, 150}, {0, 10, 80, 90}, 141,
+         -23, {255, 255, 255, 255}, {}},
+        {"cut by a clip", {0, 12, 49, 61}, {0, 10, 27, 37}, {0, 12, 138, 150}, {0, 10, 80, 90}, 20, 15, {43, 28, 46, 193},
+         {33, 21, 71, 57}},
+        {"onto a window's framebuffer, tinted, clear edges", {0, 0, 61, 61}, {0, 0, 37, 37}, {0, 6, 100, 106}, {0, 5, 85, 90}, -5, 30,
+         {140, 140, 140, 255}, {}, SDL_PIXELFORMAT_RGB888},
+        {"onto a window's framebuffer, plain, clipped", {0, 12, 49, 61}, {0, 10, 27, 37}, {0, 12, 138, 150}, {0, 10, 80, 90},
+         20, 15, {255, 255, 255, 255}, {50, 0, 200, 60}, SDL_PIXELFORMAT_RGB888},
+    };
+    constexpr int kW = 230, kH = 170;
+    CopyTwin sprite = PatternedCopyTwin(61, 37, 5150, SDL_PIXELFORMAT_ABGR8888);
+    // Clear margins and an opaque body, as a panel's sprite has, at every offset from four.
+    for (int y = 0; y < 37; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(sprite->pixels) + y * sprite->pitch);
+        for (int x = y % 4; x < y % 4 + 5; ++x) row[x] &= 0x00ffffffu;
+        for (int x = 14 + y % 4; x < 45; ++x) row[x] |= 0xff000000u;
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CopyTwin theirs = TargetTwin(kW, kH, c.format), ours = TargetTwin(kW, kH, c.format);
+        ASSERT_TRUE(theirs && ours);
+        {
+            SDL_Renderer* r = SDL_CreateSoftwareRenderer(theirs.get());
+            ASSERT_TRUE(r);
+            SDL_Texture* tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, 61, 37);
+            SDL_Texture* whole = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, c.dx[3], c.dy[3]);
+            ASSERT_TRUE(tex && whole);
+            SDL_UpdateTexture(tex, nullptr, sprite->pixels, sprite->pitch);
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+            SDL_SetRenderTarget(r, whole);
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+            SDL_RenderClear(r);
+            for (int j = 0; j < 3; ++j)
+                for (int i = 0; i < 3; ++i) {
+                    const SDL_Rect src{c.sx[i], c.sy[j], c.sx[i + 1] - c.sx[i], c.sy[j + 1] - c.sy[j]};
+                    const SDL_Rect dst{c.dx[i], c.dy[j], c.dx[i + 1] - c.dx[i], c.dy[j + 1] - c.dy[j]};
+                    if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_RenderCopy(r, tex, &src, &dst);
+                }
+            SDL_SetRenderTarget(r, nullptr);
+            if (c.clip.w > 0) SDL_RenderSetClipRect(r, &c.clip);
+            SDL_SetTextureBlendMode(whole, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureColorMod(whole, c.mod[0], c.mod[1], c.mod[2]);
+            SDL_SetTextureAlphaMod(whole, c.mod[3]);
+            const SDL_Rect at{c.x, c.y, c.dx[3], c.dy[3]};
+            SDL_RenderCopy(r, whole, nullptr, &at);
+            SDL_RenderFlush(r);
+            SDL_DestroyTexture(whole);
+            SDL_DestroyTexture(tex);
+            SDL_DestroyRenderer(r);
+        }
+        const SDL_Rect clip = c.clip.w > 0 ? c.clip : SDL_Rect{0, 0, kW, kH};
+        ASSERT_TRUE(platform::BlendSlicedSurface(ours.get(), c.x, c.y, sprite->pixels, sprite->pitch, 61, 37, c.sx, c.sy, c.dx,
+                                                 c.dy, clip, c.mod[0], c.mod[1], c.mod[2], c.mod[3]));
+        for (int y = 0; y < kH; ++y) {
+            const auto* a = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(theirs->pixels) + y * theirs->pitch);
+            const auto* b = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(ours->pixels) + y * ours->pitch);
+            for (int x = 0; x < kW; ++x) ASSERT_EQ(b[x], a[x]) << x << "," << y;
+        }
+    }
+}
+
+// Cuts that leave the sprite or edges out of order are not drawn: nothing is touched.
+TEST(BlendCopyTwin, APanelWithCutsOutsideItsSpriteIsRefused) {
+    const CopyTwin sprite = PatternedCopyTwin(61, 37, 5150, SDL_PIXELFORMAT_ABGR8888);
+    const int goodX[4] = {0, 12, 49, 61}, goodY[4] = {0, 10, 27, 37}, dx[4] = {0, 12, 138, 150}, dy[4] = {0, 10, 80, 90};
+    const int pastX[4] = {0, 12, 49, 62}, backX[4] = {0, 30, 20, 61}, backDx[4] = {0, 80, 70, 150};
+    struct Case {
+        const char* name;
+        const int *sx, *sy, *dx, *dy;
+    };
+    const Case cases[] = {{"past the sprite's width", pastX, goodY, dx, dy},
+                          {"cuts out of order", backX, goodY, dx, dy},
+                          {"edges out of order", goodX, goodY, backDx, dy}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CopyTwin target = PatternedCopyTwin(97, 83, 4242), before = PatternedCopyTwin(97, 83, 4242);
+        EXPECT_FALSE(platform::BlendSlicedSurface(target.get(), 0, 0, sprite->pixels, sprite->pitch, 61, 37, c.sx, c.sy, c.dx,
+                                                  c.dy, SDL_Rect{0, 0, 97, 83}, 255, 255, 255, 255));
+        EXPECT_EQ(0, std::memcmp(target->pixels, before->pixels, static_cast<size_t>(83 * target->pitch)));
     }
 }
 

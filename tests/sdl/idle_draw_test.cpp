@@ -154,6 +154,44 @@ TEST(IdleDraw, ASmallChangeRedrawsOnlyAroundIt) {
     EXPECT_FALSE(r.partial(nullptr)) << "a forced frame is whole";
 }
 
+// A steady translucent panel over a moving sprite: the redraw around the sprite draws the
+// panel's part inside it only, as a whole frame shows it, and nothing of it outside.
+TEST(IdleDraw, ARedrawUnderASteadyPanelShowsWhatAWholeFrameShows) {
+    platform::OffscreenView view(640, 360, Fixtures()), whole(640, 360, Fixtures());
+    ASSERT_TRUE(view.ok() && whole.ok());
+    engine::World w;
+    AddCamera(w);
+    engine::SpriteRenderer* sprite = AddSprite(w, "red_square", {-1, 0});
+    engine::Image* panel = AddImage(w, AddCanvas(w), {10.3f, -20.6f}, {1300.7f, 700.2f}, "frame");
+    panel->type = engine::Image::Type::Sliced;
+    panel->sliceBorder = 40;
+    panel->color = {1, 0.8f, 0.7f, 0.75f};
+    platform::SdlRenderer& r = view.renderer();
+    // The panel's size steady for a few frames, the sprite moving under it.
+    for (int f = 0; f < 5; ++f) {
+        sprite->transform().localPosition.x += 0.1f;
+        ASSERT_TRUE(r.DrawIfChanged(w));
+        whole.Draw(w);
+    }
+    sprite->transform().localPosition.x += 0.1f;
+    ASSERT_TRUE(r.DrawIfChanged(w));
+    SDL_Rect dirty{};
+    ASSERT_TRUE(r.partial(&dirty)) << "only around the sprite";
+    EXPECT_LT(dirty.w * dirty.h, 640 * 360 / 4);
+    whole.Draw(w);
+    SDL_RenderFlush(r.sdl());
+    SDL_RenderFlush(whole.renderer().sdl());
+    EXPECT_EQ(PixelsApart(view, whole), 0);
+    // Still, then faded a little: that shows.
+    EXPECT_FALSE(r.DrawIfChanged(w));
+    panel->color.a = 0.7f;
+    EXPECT_TRUE(r.DrawIfChanged(w)) << "the panel faded";
+    whole.Draw(w);
+    SDL_RenderFlush(r.sdl());
+    SDL_RenderFlush(whole.renderer().sdl());
+    EXPECT_EQ(PixelsApart(view, whole), 0);
+}
+
 TEST(IdleDraw, WhatAnOpaquePanelHidesIsNotDrawnAndItsChangesDrawNothing) {
     platform::OffscreenView view(640, 360, Fixtures());
     Scene s;

@@ -60,29 +60,36 @@ TEST(PutTogether, StillImagesTextsAndPanelsDrawTheSameOnceTheyAreMadeWhole) {
     EXPECT_EQ(differ, 0) << "the worst channel is " << worst << " off";
 }
 
-// Panels put together are the panels' size (a result card's is 2.5 MiB): one no longer drawn
-// is not held for long.
-TEST(PutTogether, APanelNoLongerDrawnIsFreedWithinTwoSeconds) {
+// A panel's pieces put together would be the panel's size (a result card's 2.5 MiB): a panel
+// that stays drawn at one size holds no such picture, for as long as it is drawn.
+TEST(PutTogether, ASteadyPanelHoldsNoPictureOfItsSize) {
     platform::OffscreenView view(1280, 720, Fixtures());
     engine::World w;
     AddCamera(w, {}, 5, {0.2f, 0.4f, 0.6f, 1});
     engine::GameObject* canvas = AddCanvas(w);
-    // About 1000 x 600 px at two thirds of a pixel per canvas unit: 2.3 MiB put together.
+    // About 1000 x 600 px at two thirds of a pixel per canvas unit, tinted and faded.
     engine::Image* panel = AddImage(w, canvas, {0, 0}, {1500, 900}, "frame");
     panel->type = engine::Image::Type::Sliced;
     panel->sliceBorder = 24;
-    auto held = [&] { return view.renderer().footprint().composed; };
+    panel->color = {1, 0.9f, 0.8f, 0.9f};
     for (int f = 0; f < 3; ++f) view.Draw(w);
-    ASSERT_GT(held(), size_t{2} << 20);
-    // Drawn for twelve seconds: held all along.
-    for (int f = 0; f < 720; ++f) view.Draw(w);
-    EXPECT_GT(held(), size_t{2} << 20);
-    panel->gameObject().SetActive(false);
-    for (int f = 0; f < 60; ++f) view.Draw(w);
-    EXPECT_GT(held(), size_t{2} << 20) << "a picture a second old is kept for a panel shown again";
-    // Two seconds, and the second in which the check falls.
+    EXPECT_EQ(view.renderer().footprint().composed, 0u);
     for (int f = 0; f < 120; ++f) view.Draw(w);
-    EXPECT_EQ(held(), 0u);
+    EXPECT_EQ(view.renderer().footprint().composed, 0u);
+    const std::vector<platform::Rgba> straight = EveryPixel(view);
+    // A target that cannot be drawn into directly (SDL scales it) gets the picture, the same
+    // pixels; once it can again, the picture goes.
+    SDL_Renderer* sdl = view.renderer().sdl();
+    ASSERT_EQ(SDL_RenderSetLogicalSize(sdl, 1280, 720), 0);
+    for (int f = 0; f < 3; ++f) view.Draw(w);
+    SDL_RenderFlush(sdl);
+    EXPECT_GT(view.renderer().footprint().composed, size_t{2} << 20);
+    EXPECT_TRUE(EveryPixel(view) == straight);
+    ASSERT_EQ(SDL_RenderSetLogicalSize(sdl, 0, 0), 0);
+    view.Draw(w);
+    SDL_RenderFlush(sdl);
+    EXPECT_EQ(view.renderer().footprint().composed, 0u);
+    EXPECT_TRUE(EveryPixel(view) == straight);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/sdl/blend_copy.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -129,9 +130,11 @@ void PlainRow(const uint32_t* s, uint32_t* d, int n) {
 // The plain blend of BlendPlainSurface for ARGB pixels (a turn), with SDL's arithmetic for
 // that pair: each lane s w / 256 + d (255 - a) / 256, each floored, w the alpha for a colour
 // and 255 for the top byte, saturated; alpha 0 leaves the target, 255 copies the pixel whole.
-void PlainArgbRow(const uint32_t* s, uint32_t* d, int n) {
+// `swapRB`: the pixels come in ABGR order and blend as if converted first (a panel's pieces).
+void PlainArgbRow(const uint32_t* s, uint32_t* d, int n, bool swapRB = false) {
     int i = 0;
 #if defined(__SSE2__)
+    const __m128i ga = _mm_set1_epi32(static_cast<int>(0xff00ff00u)), low = _mm_set1_epi32(0xff);
     const __m128i zero = _mm_setzero_si128();
     const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
     const __m128i full = _mm_set1_epi16(255);
@@ -142,7 +145,10 @@ void PlainArgbRow(const uint32_t* s, uint32_t* d, int n) {
         return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sp, ws), 8), _mm_srli_epi16(_mm_mullo_epi16(dp, _mm_sub_epi16(full, a)), 8));
     };
     for (; i + 4 <= n; i += 4) {
-        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        if (swapRB)
+            sv = _mm_or_si128(_mm_and_si128(sv, ga),
+                              _mm_or_si128(_mm_and_si128(_mm_srli_epi32(sv, 16), low), _mm_slli_epi32(_mm_and_si128(sv, low), 16)));
         const __m128i ta = _mm_and_si128(sv, alphaBytes);
         const __m128i clear = _mm_cmpeq_epi32(ta, zero), opaque = _mm_cmpeq_epi32(ta, alphaBytes);
         if (_mm_movemask_epi8(clear) == 0xffff) continue;
@@ -159,7 +165,7 @@ void PlainArgbRow(const uint32_t* s, uint32_t* d, int n) {
     }
 #endif
     for (; i < n; ++i) {
-        const uint32_t p = s[i];
+        const uint32_t p = swapRB ? (s[i] & 0xff00ff00u) | ((s[i] >> 16) & 0xffu) | ((s[i] & 0xffu) << 16) : s[i];
         const unsigned a = p >> 24;
         if (a == 0) continue;
         if (a == 255) {
@@ -309,6 +315,100 @@ bool BlendStretchSurface(SDL_Surface* surface, const SDL_Rect& to, const SDL_Sur
             if (mask != 0xffffffffu)
                 for (int x = 0; x < to.w; ++x) d[x] &= mask;
         }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return true;
+}
+
+bool BlendSlicedSurface(SDL_Surface* surface, int x, int y, const void* pixels, int pitch, int w, int h,
+                        const int sx[4], const int sy[4], const int dx[4], const int dy[4], const SDL_Rect& clip,
+                        Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+    if (SDL_BYTEORDER != SDL_LIL_ENDIAN || !surface || !surface->format || !pixels) return false;
+    const Uint32 format = surface->format->format;
+    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
+    for (int i = 0; i < 3; ++i)
+        if (sx[i] < 0 || sx[i] > sx[i + 1] || sy[i] < 0 || sy[i] > sy[i + 1] || dx[i] > dx[i + 1] || dy[i] > dy[i + 1])
+            return false;
+    if (sx[3] > w || sy[3] > h || dx[0] != 0 || dy[0] != 0) return false;
+    const SDL_Rect whole{x, y, dx[3], dy[3]};
+    SDL_Rect bounds{}, area{};
+    if (!SDL_IntersectRect(&clip, &surface->clip_rect, &bounds) || !SDL_IntersectRect(&whole, &bounds, &area))
+        return true;
+    if (area.w > 4096) return false;
+    // The picture's columns and rows are made apart: a pixel's source column depends only on
+    // the column piece it falls in, its source row only on the row piece. SDL steps each
+    // stretched piece from the middle of its first source pixel, 16 bits of fraction.
+    auto step = [](const int s[4], const int d[4], int i) -> uint64_t {
+        return d[i + 1] > d[i] ? (static_cast<uint64_t>(s[i + 1] - s[i]) << 16) / static_cast<uint64_t>(d[i + 1] - d[i])
+                               : 0;
+    };
+    auto sample = [](uint64_t inc, int k) {
+        return static_cast<int>((inc / 2 + static_cast<uint64_t>(k) * inc) >> 16);
+    };
+    const uint64_t incX[3] = {step(sx, dx, 0), step(sx, dx, 1), step(sx, dx, 2)};
+    const uint64_t incY[3] = {step(sy, dy, 0), step(sy, dy, 1), step(sy, dy, 2)};
+    // The area's columns as runs, each within one piece: 1:1 runs read their source in a row.
+    struct Run {
+        int from, to;  // in the area
+        int first;     // the source column of `from`; -1 clear
+        bool oneToOne;
+    };
+    Run runs[3];
+    int nRuns = 0;
+    static thread_local int columns[4096];
+    for (int i = 0; i < 3; ++i) {
+        const int from = std::max(dx[i], area.x - x), to = std::min(dx[i + 1], area.x - x + area.w);
+        if (from >= to) continue;
+        Run& run = runs[nRuns++];
+        run = {from - (area.x - x), to - (area.x - x), -1, false};
+        if (sx[i + 1] <= sx[i]) continue;  // a piece with no pixels: left clear
+        run.oneToOne = sx[i + 1] - sx[i] == dx[i + 1] - dx[i];
+        run.first = sx[i] + (from - dx[i]);
+        if (!run.oneToOne)
+            for (int k = from; k < to; ++k) columns[k - (area.x - x)] = sx[i] + sample(incX[i], k - dx[i]);
+    }
+    auto sourceRow = [&](int local) {
+        for (int j = 0; j < 3; ++j)
+            if (local >= dy[j] && local < dy[j + 1])
+                return sy[j + 1] > sy[j] ? sy[j] + sample(incY[j], local - dy[j]) : -1;
+        return -1;
+    };
+    static thread_local uint32_t row[4096];
+    const bool plain = r == 255 && g == 255 && b == 255 && a == 255;
+    const uint16_t mod[4] = {b, g, r, a};
+    const uint32_t mask = format == SDL_PIXELFORMAT_ARGB8888 ? 0xffffffffu : 0x00ffffffu;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    const auto* sbase = static_cast<const uint8_t*>(pixels);
+    auto* dbase = static_cast<uint8_t*>(surface->pixels);
+    static thread_local uint32_t clear[4096];  // stays all 0
+    int made = -2;  // the source row whose stretched columns `row` holds
+    for (int k = 0; k < area.h; ++k) {
+        const int from = sourceRow(area.y - y + k);
+        // A clear row leaves an untinted blend's target as it was.
+        if (from < 0 && plain) continue;
+        const auto* src = reinterpret_cast<const uint32_t*>(sbase + static_cast<size_t>(std::max(from, 0)) *
+                                                                        static_cast<size_t>(pitch));
+        auto* d = reinterpret_cast<uint32_t*>(dbase + static_cast<size_t>(area.y + k) * static_cast<size_t>(surface->pitch)) +
+                  area.x;
+        // The picture's pixels are the sprite's with red and blue swapped, alpha kept (the copy
+        // into it converts them): blended as such, a 1:1 run straight from the sprite's row.
+        for (int n = 0; n < nRuns; ++n) {
+            const Run& run = runs[n];
+            const uint32_t* p = nullptr;
+            if (from < 0 || run.first < 0) {
+                if (plain) continue;
+                p = clear + run.from;
+            } else if (run.oneToOne) {
+                p = src + run.first;
+            } else {
+                if (from != made)
+                    for (int i = run.from; i < run.to; ++i) row[i] = src[columns[i]];
+                p = row + run.from;
+            }
+            if (plain) PlainArgbRow(p, d + run.from, run.to - run.from, true);
+            else BlendRow(p, d + run.from, run.to - run.from, mod, mask, true);
+        }
+        if (from >= 0) made = from;
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     return true;

@@ -38,4 +38,19 @@ bool BlendPlainSurface(SDL_Surface* surface, int x, int y, const void* pixels, i
                        const SDL_Rect& from, const SDL_Rect& clip, bool blended = true,
                        Uint32 srcFormat = SDL_PIXELFORMAT_ABGR8888);
 
+// A sliced image drawn as if its nine pieces were first put together into a picture of its
+// drawn size and that picture then blended 1:1 with a tint and alpha, without the picture.
+// The pieces come from ABGR8888 `pixels` (`pitch` bytes a row, `w` x `h`), cut at `sx` and
+// `sy`; column piece i lands on [dx[i], dx[i + 1]) and row piece j on [dy[j], dy[j + 1]) of the
+// picture, whose top left lies at (x, y) on `surface` (ARGB8888 or RGB888). Each piece is
+// stretched nearest with SDL's steps (from the middle of the first, 16 bits of fraction)
+// and copied as it is, alpha and all; a piece with no pixels leaves its place clear. The
+// picture is then cut to `clip` and the surface's clip rectangle and blended with SDL's
+// arithmetic for an ARGB8888 source: the plain blend of BlendPlainSurface's ARGB pixels when
+// untinted and unfaded, else the tinted blend of BlendCopySurface. False, touching nothing,
+// for other formats, cuts that leave the source or edges that do not run in order.
+bool BlendSlicedSurface(SDL_Surface* surface, int x, int y, const void* pixels, int pitch, int w, int h,
+                        const int sx[4], const int sy[4], const int dx[4], const int dy[4], const SDL_Rect& clip,
+                        Uint8 r, Uint8 g, Uint8 b, Uint8 a);
+
 } // namespace platform

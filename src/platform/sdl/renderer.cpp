@@ -59,7 +59,8 @@ SdlRenderer::~SdlRenderer() {
         SDL_DestroyTexture(t.outline);
     }
     SDL_DestroyTexture(disc_);
-    for (auto& [key, e] : sliced_) SDL_DestroyTexture(e.texture);
+    for (auto& [key, e] : sliced_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
     for (TurnSlot& s : turnSlots_) FreeSlot(s);
     for (auto& [key, e] : baked_) SDL_DestroyTexture(e.texture);
     for (PixelSource& p : pixelSources_) SDL_FreeSurface(p.pixels);
@@ -387,6 +388,21 @@ bool SdlRenderer::StretchCopyDirect(SDL_Texture* tex, const SDL_Rect& src, const
     const bool done = BlendStretchSurface(s, to, &look.view, m[0], m[1], m[2], m[3], &src, blend == SDL_BLENDMODE_BLEND);
     SDL_SetClipRect(s, &was);
     return done;
+}
+
+bool SdlRenderer::SlicedDirect(SDL_Texture* tex, const int sx[4], const int sy[4], int x, int y, const int dx[4],
+                               const int dy[4], const uint8_t mod[4]) {
+    StreamingLook look;
+    if (!LookOf(tex, look) || look.format.format != SDL_PIXELFORMAT_ABGR8888) return false;
+    SDL_Rect viewport{}, clip{};
+    SDL_Surface* s = nullptr;
+    if (const Direct d = DirectTarget(s, viewport, clip); d != Direct::Drawable) return d == Direct::AllClipped;
+    if (!ViewPixels(tex, look)) return false;
+    FlushFill();
+    SDL_RenderFlush(renderer_);
+    const SDL_Surface& view = look.view;
+    return BlendSlicedSurface(s, x + viewport.x, y + viewport.y, view.pixels, view.pitch, view.w, view.h, sx, sy, dx,
+                              dy, clip, mod[0], mod[1], mod[2], mod[3]);
 }
 
 void SdlRenderer::CopyEx(SDL_Texture* tex, const SDL_FRect& dst, double angle, int flip) {

@@ -145,6 +145,12 @@ private:
     // The same for a stretched copy (nearest, cut to the target) of a streaming texture: a
     // zoom's stand-ins. Only when it lies inside the clip.
     bool StretchCopyDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst);
+    // A sliced image of a streaming ABGR sprite as its pieces put together at their drawn size
+    // and blended 1:1 with `mod` would draw it, straight into the software target (see
+    // BlendSlicedSurface): the picture's top left at (x, y), its edges `dx`, `dy` from there.
+    // False when it cannot be drawn so.
+    bool SlicedDirect(SDL_Texture* tex, const int sx[4], const int sy[4], int x, int y, const int dx[4],
+                      const int dy[4], const uint8_t mod[4]);
     void Fill(const SDL_FRect& r);
     void FlushFill();
     void FillRects(const SDL_FRect* r, int n);
@@ -218,9 +224,11 @@ private:
     // `way`: how the glyph is tinted and faded (a few kinds), each kind its own textures.
     const TextEntry* GlyphTexture(engine::FontFace face, int px, int outlinePx, char c, char way);
     bool DrawGlyphs(const engine::Text& text, int px, int outlinePx);
-    // The nine pieces of a sliced image put together at their drawn size, once that size is
-    // steady; null when it is not (yet).
-    SDL_Texture* SlicedWhole(SDL_Texture* tex, const int sx[4], const int sy[4], const float dx[4], const float dy[4]);
+    // A sliced image drawn as its nine pieces put together at their drawn size, once that size
+    // is steady, tinted and faded by `mod` (red, green, blue, alpha); false, drawing nothing,
+    // when it is not (yet).
+    bool SlicedWhole(SDL_Texture* tex, const int sx[4], const int sy[4], const float dx[4], const float dy[4],
+                     const uint8_t mod[4]);
     // A copy SDL's software blitter makes slowly (scaled, or tinted: its generic blitter) made
     // once, by `draw` into a w x h texture, when the same `key` was asked for in the frame
     // before too; then it is a 1:1 copy without tint, which SDL blends several times faster.

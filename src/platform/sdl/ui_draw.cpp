@@ -440,12 +440,8 @@ void SdlRenderer::DrawImage(const engine::Image& img) {
     if (img.type == engine::Image::Type::Sliced) {
         const SliceGrid g = Slices(box, tex, authored, img.sliceBorder, ppc);
         if (software_) {
-            if (SDL_Texture* whole = SlicedWhole(tex.texture, g.sx, g.sy, g.dx, g.dy)) {
-                SDL_SetTextureColorMod(whole, sc.r, sc.g, sc.b);
-                SDL_SetTextureAlphaMod(whole, sc.a);
-                Copy(whole, nullptr, {g.dx[0], g.dy[0], g.dx[3] - g.dx[0], g.dy[3] - g.dy[0]});
-                return;
-            }
+            const uint8_t mod[4] = {sc.r, sc.g, sc.b, sc.a};
+            if (SlicedWhole(tex.texture, g.sx, g.sy, g.dx, g.dy, mod)) return;
         }
         // While a panel grows, its middle is the largest stretched piece: where those pixels are
         // all opaque and the panel is not faded, it is copied without blending (the same pixels),
@@ -860,51 +856,94 @@ bool SdlRenderer::DrawGlyphs(const engine::Text& text, int px, int outlinePx) {
     return true;
 }
 
-SDL_Texture* SdlRenderer::SlicedWhole(SDL_Texture* tex, const int sx[4], const int sy[4], const float dx[4],
-                                      const float dy[4]) {
+bool SdlRenderer::SlicedWhole(SDL_Texture* tex, const int sx[4], const int sy[4], const float dx[4], const float dy[4],
+                              const uint8_t mod[4]) {
     // A panel on the software renderer: its nine pieces stretched with blending cost several
-    // milliseconds a frame (SDL's generic scaling blitter), a 1:1 copy of the same pixels a
-    // fraction of that. A size asked for in two frames in a row is put together once and kept;
-    // a size of a moment (a panel growing in) is drawn piece by piece.
+    // milliseconds a frame (SDL's generic scaling blitter). A size asked for in two frames in
+    // a row draws from then on as the pieces put together and blended 1:1 would; a size of a
+    // moment (a panel growing in) is drawn piece by piece. The pieces are stretched straight
+    // into the target as they would be into the picture, which costs no more than blending
+    // the picture and holds none (a result's card would be 2.5 MiB); the picture is made only
+    // where the target cannot be drawn into directly.
     const int w = static_cast<int>(dx[3] - dx[0]), h = static_cast<int>(dy[3] - dy[0]);
-    if (w <= 0 || h <= 0) return nullptr;
+    if (w <= 0 || h <= 0) return false;
     uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(tex));
     for (int v : {w, h, sx[1], sx[2], sy[1], sy[2], static_cast<int>(dx[1] - dx[0]), static_cast<int>(dx[3] - dx[2]),
                   static_cast<int>(dy[1] - dy[0]), static_cast<int>(dy[3] - dy[2])})
         key = (key ^ static_cast<uint64_t>(static_cast<uint32_t>(v))) * 0x100000001b3ull;
-    if (auto it = sliced_.find(key); it != sliced_.end()) {
-        it->second.lastUsed = frame_;
-        return it->second.texture;
+    auto it = sliced_.find(key);
+    if (it == sliced_.end()) {
+        if (dry_) return false;
+        // Put together only once the same size is asked for in two drawn frames running.
+        if (!slicedAsked_.Met(key, frame_)) return false;
+        it = sliced_.emplace(key, SlicedEntry{nullptr, frame_}).first;
+        // The walk before this frame saw the pieces: the calls it kept no longer tell what is drawn.
+        ++textTextures_;
     }
-    if (dry_) return nullptr;
-    // Put together only once the same size is asked for in two drawn frames running.
-    if (!slicedAsked_.Met(key, frame_)) return nullptr;
-    SDL_Texture* whole = DrawIntoNew(w, h, [&] {
-        // The pieces do not overlap: copied as they are, alpha and all, not blended.
-        Uint8 mod[4] = {};
-        SDL_BlendMode texBlend = SDL_BLENDMODE_NONE;
-        SDL_GetTextureColorMod(tex, &mod[0], &mod[1], &mod[2]);
-        SDL_GetTextureAlphaMod(tex, &mod[3]);
-        SDL_GetTextureBlendMode(tex, &texBlend);
-        SDL_SetTextureColorMod(tex, 255, 255, 255);
-        SDL_SetTextureAlphaMod(tex, 255);
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-        SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
-        for (int j = 0; j < 3; ++j)
-            for (int i = 0; i < 3; ++i) {
-                SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
-                SDL_Rect dst{static_cast<int>(dx[i] - dx[0]), static_cast<int>(dy[j] - dy[0]), static_cast<int>(dx[i + 1] - dx[i]),
-                             static_cast<int>(dy[j + 1] - dy[j])};
-                if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_RenderCopy(renderer_, tex, &src, &dst);
-            }
-        SDL_SetTextureColorMod(tex, mod[0], mod[1], mod[2]);
-        SDL_SetTextureAlphaMod(tex, mod[3]);
-        SDL_SetTextureBlendMode(tex, texBlend);
-    });
-    if (!whole) return nullptr;
-    sliced_.emplace(key, SlicedEntry{whole, frame_});
-    ++textTextures_;
-    return whole;
+    it->second.lastUsed = frame_;
+    const SDL_FRect at{dx[0], dy[0], dx[3] - dx[0], dy[3] - dy[0]};
+    if (dry_) {
+        // As a 1:1 copy: a clip cuts it exactly.
+        BeginOp('n', at.x, at.y, at.x + at.w, at.y + at.h, OpKind::Exact);
+        Mix(&key, sizeof key);
+        Mix(mod, 4);
+        Mix(&at, sizeof at);
+        return true;
+    }
+    // Each piece where it lands in the picture, as the copies into the picture truncate.
+    int px[4], py[4];
+    for (int i = 0; i < 4; ++i) {
+        px[i] = static_cast<int>(dx[i] - dx[0]);
+        py[i] = static_cast<int>(dy[i] - dy[0]);
+    }
+    bool tiled = px[3] == w && py[3] == h;
+    for (int i = 0; i < 3; ++i)
+        tiled = tiled && px[i] + static_cast<int>(dx[i + 1] - dx[i]) == px[i + 1] &&
+                py[i] + static_cast<int>(dy[i + 1] - dy[i]) == py[i + 1];
+    if (tiled && SlicedDirect(tex, sx, sy, static_cast<int>(dx[0]), static_cast<int>(dy[0]), px, py, mod)) {
+        // A picture made while the target could not be drawn into (a window not yet resized)
+        // is not kept once it can.
+        if (it->second.texture) {
+            SDL_DestroyTexture(it->second.texture);
+            it->second.texture = nullptr;
+            ++textTextures_;
+            ++textFrees_;
+        }
+        return true;
+    }
+    if (!it->second.texture) {
+        it->second.texture = DrawIntoNew(w, h, [&] {
+            // The pieces do not overlap: copied as they are, alpha and all, not blended.
+            Uint8 was[4] = {};
+            SDL_BlendMode texBlend = SDL_BLENDMODE_NONE;
+            SDL_GetTextureColorMod(tex, &was[0], &was[1], &was[2]);
+            SDL_GetTextureAlphaMod(tex, &was[3]);
+            SDL_GetTextureBlendMode(tex, &texBlend);
+            SDL_SetTextureColorMod(tex, 255, 255, 255);
+            SDL_SetTextureAlphaMod(tex, 255);
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+            for (int j = 0; j < 3; ++j)
+                for (int i = 0; i < 3; ++i) {
+                    SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+                    SDL_Rect dst{px[i], py[j], static_cast<int>(dx[i + 1] - dx[i]),
+                                 static_cast<int>(dy[j + 1] - dy[j])};
+                    if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_RenderCopy(renderer_, tex, &src, &dst);
+                }
+            SDL_SetTextureColorMod(tex, was[0], was[1], was[2]);
+            SDL_SetTextureAlphaMod(tex, was[3]);
+            SDL_SetTextureBlendMode(tex, texBlend);
+        });
+        if (!it->second.texture) {
+            sliced_.erase(it);
+            return false;
+        }
+        ++textTextures_;
+    }
+    SDL_SetTextureColorMod(it->second.texture, mod[0], mod[1], mod[2]);
+    SDL_SetTextureAlphaMod(it->second.texture, mod[3]);
+    Copy(it->second.texture, nullptr, at);
+    return true;
 }
 
 void SdlRenderer::EvictTexts() {
@@ -924,11 +963,12 @@ void SdlRenderer::EvictTexts() {
         SDL_FreeSurface(p.pixels);
         return true;
     });
-    // A panel's picture is the size of the panel (a result card's is 2.5 MiB): held no longer
-    // than the other pictures of a moment, not as long as the texts.
+    // A panel's picture, where one is made, is the size of the panel: held no longer than the
+    // other pictures of a moment, not as long as the texts. Dropping a size (picture or not)
+    // counts as a change, as it always has.
     for (auto it = sliced_.begin(); it != sliced_.end();) {
         if (frame_ - it->second.lastUsed > kMomentKeepFrames) {
-            SDL_DestroyTexture(it->second.texture);
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = sliced_.erase(it);
             ++textTextures_;
             ++textFrees_;
