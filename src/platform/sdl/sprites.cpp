@@ -151,7 +151,6 @@ uint64_t SpriteCache::TurnKey(const Entry* e, int side, int step, bool flipX, bo
 }
 
 namespace {
-SDL_Texture* TextureOf(SDL_Renderer* renderer, SDL_Surface* surface, bool software);
 bool OpaqueInside(SDL_Surface* s);
 } // namespace
 
@@ -405,6 +404,8 @@ bool OpaqueInside(SDL_Surface* s) {
     return true;
 }
 
+} // namespace
+
 // The software renderer keeps a texture's pixels in a surface of the same format, and lets a
 // streaming texture's be read where they lie (SDL_LockTexture gives them, not a copy): the
 // renderer blends and turns interface pictures from them, rather than from a copy read back
@@ -424,8 +425,6 @@ SDL_Texture* TextureOf(SDL_Renderer* renderer, SDL_Surface* surface, bool softwa
     }
     return t;
 }
-
-} // namespace
 
 SpriteCache::Texture SpriteCache::Upload(Entry& e, SDL_Surface* surface, int knownOpaque) {
     Texture t;

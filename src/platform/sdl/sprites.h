@@ -67,6 +67,10 @@ using engine::SvgAuthoredSize;
 // Rasterises SVG bytes so that the larger side is `maxSide` pixels; null on failure or when
 // the result has no visible pixel.
 SDL_Surface* RasteriseSvg(const std::string& bytes, int maxSide);
+// A texture of `surface`'s pixels (not taken), the same as SDL_CreateTextureFromSurface makes;
+// on the software renderer a streaming one for ARGB and ABGR, whose pixels SDL_LockTexture
+// gives where they lie.
+SDL_Texture* TextureOf(SDL_Renderer* renderer, SDL_Surface* surface, bool software);
 
 class SpriteLibrary {
 public:
