@@ -1,9 +1,12 @@
 // Counters (numbers with a unit or sign) are drawn glyph by glyph from cached glyphs.
 #include "sdl_support.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <vector>
 
 using namespace sdl_test;
 
@@ -76,6 +79,57 @@ INSTANTIATE_TEST_SUITE_P(Cases, CounterLooks, ::testing::Values(
     CounterCase{"left", engine::TextAlign::Left, false},
     CounterCase{"right_outlined", engine::TextAlign::Right, true},
     CounterCase{"centred_outlined", engine::TextAlign::Center, true}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+// The frame's pixels, read through the renderer (its own target or the one set).
+std::vector<Uint32> PixelsOf(SDL_Renderer* r, int w, int h) {
+    std::vector<Uint32> px(static_cast<size_t>(w) * static_cast<size_t>(h));
+    EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4), 0) << SDL_GetError();
+    return px;
+}
+
+struct GlyphCase {
+    const char* name;
+    engine::Color fill, outline;
+};
+void PrintTo(const GlyphCase& c, std::ostream* os) { *os << c.name; }
+
+class CounterPixels : public ::testing::TestWithParam<GlyphCase> {};
+
+TEST_P(CounterPixels, AtTheirOwnSizeGlyphsLookAsSdlBlendsThem) {
+    // A counter's glyphs at their own size are blended straight into the target's pixels; set
+    // a texture as the target and SDL draws every one of them itself. The two frames are the
+    // same, pixel for pixel.
+    const GlyphCase c = GetParam();
+    engine::World w;
+    engine::Text* t = AddText(w, "1904/2750m", engine::TextAlign::Center, c.outline.a > 0);
+    t->color = c.fill;
+    if (c.outline.a > 0) t->outline = c.outline;
+    platform::OffscreenView direct(640, 360, Fixtures()), viaSdl(640, 360, Fixtures());
+    direct.Draw(w);
+    SDL_Renderer* r = viaSdl.renderer().sdl();
+    SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 640, 360);
+    ASSERT_NE(target, nullptr) << SDL_GetError();
+    ASSERT_EQ(SDL_SetRenderTarget(r, target), 0) << SDL_GetError();
+    viaSdl.Draw(w);
+    const std::vector<Uint32> want = PixelsOf(r, 640, 360);
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_DestroyTexture(target);
+    const std::vector<Uint32> got = PixelsOf(direct.renderer().sdl(), 640, 360);
+    ASSERT_NE(InkOf(direct).total, 0);
+    size_t differ = 0, first = got.size();
+    for (size_t i = 0; i < got.size(); ++i)
+        if ((got[i] & 0xffffffu) != (want[i] & 0xffffffu)) {
+            ++differ;
+            first = std::min(first, i);
+        }
+    EXPECT_EQ(differ, 0u) << "first at x " << first % 640 << ", y " << first / 640;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CounterPixels, ::testing::Values(
+    GlyphCase{"white", {1, 1, 1, 1}, {}},
+    GlyphCase{"tinted_faded", {0.9f, 0.6f, 0.2f, 0.7f}, {}},
+    GlyphCase{"tinted_outlined_faded", {1.0f, 0.85f, 0.3f, 0.8f}, {0.1f, 0.05f, 0.3f, 0.9f}}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(CounterText, ANumberChangingEveryFrameMakesNoNewTexture) {

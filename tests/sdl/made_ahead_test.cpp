@@ -7,6 +7,7 @@
 
 #include <ostream>
 #include <string>
+#include <tuple>
 
 #include <unistd.h>
 
@@ -92,6 +93,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, MadeAhead, ::testing::Values(
     AheadCase{"another_number", nullptr, "9034 m", 0},
     AheadCase{"another_language", "QUORVELLE 한국어", nullptr, 1}),
     [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST(MadeInTheFrame, TextsNewInAWindowedFrameShowAsDrawingMakesThemAndAStillFrameAfterIsNotDrawn) {
+    // The window's walk finds the frame's new texts and lays them out together before drawing;
+    // walked again, their calls are in the frame's fingerprint, so the next frame, the same,
+    // is not drawn again.
+    auto build = [](engine::World& w) {
+        AddCamera(w);
+        engine::GameObject* canvas = AddCanvas(w);
+        const std::tuple<engine::Vec2, const char*, float, bool> texts[] = {
+            {{0, 300}, "MUTATION", 120, true}, {{0, 100}, "Two lines\nof words", 40, false},
+            {{-300, -150}, "1290 m", 60, true}, {{300, -250}, "돌연변이 선택", 48, false},
+            {{0, -380}, "Pick one", 40, false}};
+        for (const auto& [at, words, size, outline] : texts) {
+            auto* t = AddElement(w, canvas, at, {1400, 200})->AddComponent<engine::Text>();
+            t->text = words;
+            t->fontSize = size;
+            t->color = {1, 0.95f, 0.85f, 1};
+            if (outline) t->outline = {0.1f, 0.05f, 0.1f, 1};
+        }
+    };
+    engine::World windowed, plain;
+    build(windowed);
+    build(plain);
+    platform::OffscreenView windowView(960, 540, Fixtures()), plainView(960, 540, Fixtures());
+    platform::SdlRenderer& r = windowView.renderer();
+    ASSERT_TRUE(r.DrawIfChanged(windowed));
+    plainView.Draw(plain);
+    EXPECT_EQ(PixelsApart(windowView, plainView), 0);
+    // Four texts whole, and a counter's glyphs (the ten digits of its size, a space, an m).
+    EXPECT_EQ(r.textsMadeWhileDrawing(), plainView.renderer().textsMadeWhileDrawing());
+    EXPECT_GE(r.textsMadeWhileDrawing(), 4u + 12u);
+    const uint64_t made = r.textsMadeWhileDrawing();
+    EXPECT_FALSE(r.DrawIfChanged(windowed)) << "a still frame after the new texts";
+    EXPECT_EQ(r.textsMadeWhileDrawing(), made);
+}
 
 // The menu waits under the title's opaque backdrop, not drawn, and shows the moment the title
 // goes: what it needs is made ahead with the title's own texts and kept however long the title

@@ -1,7 +1,9 @@
 // The world layer: order, tint, transform, camera, letterbox, particles, missing art.
 #include "sdl_support.h"
 
+#include <algorithm>
 #include <ostream>
+#include <tuple>
 
 #include "platform/sdl/view.h"
 
@@ -419,6 +421,55 @@ TEST(SpriteCache, FinishedBackgroundSizesComeInAtTwelveAFrame) {
     }
     EXPECT_EQ(taken, 30u);
     EXPECT_TRUE(cache.Cached("red_square", 49)) << "the last one queued came in too";
+}
+
+TEST(SpriteCache, LargeFinishedSizesComeInAtAMegapixelAFrameOneAtLeast) {
+    // A zoom's end brings floors of most of a megapixel each: the frame that makes their
+    // textures copies every pixel of them into fresh memory.
+    platform::OffscreenView view(64, 64, Fixtures());
+    platform::SpriteCache& cache = view.renderer().sprites();
+    cache.SetBackgroundRasterising(true);
+    cache.BeginFrame();
+    const std::vector<int> sides = {1100, 1101, 600, 601, 602, 603, 40, 41};
+    for (int side : sides) cache.Ahead("red_square", side);
+    cache.WaitBackground();
+    std::vector<bool> in(sides.size(), false);
+    int frames = 0;
+    for (size_t left = sides.size(); left > 0 && frames < 20; ++frames) {
+        cache.BeginFrame();
+        long long pixels = 0;
+        int arrived = 0;
+        for (size_t i = 0; i < sides.size(); ++i)
+            if (!in[i] && cache.Cached("red_square", sides[i])) {
+                in[i] = true;
+                pixels += static_cast<long long>(sides[i]) * sides[i];
+                ++arrived;
+                --left;
+            }
+        EXPECT_GE(arrived, 1) << "frame " << frames << ": one at least, however large";
+        if (arrived > 1) EXPECT_LE(pixels, 1 << 20) << "frame " << frames;
+    }
+    EXPECT_TRUE(std::all_of(in.begin(), in.end(), [](bool b) { return b; }));
+    // 1.21 Mpx alone, twice; the four of 0.36 Mpx two by two at most.
+    EXPECT_GE(frames, 4);
+}
+
+TEST(SpriteCache, SizesMadeOnTheWorkersKnowWhetherTheyAreOpaque) {
+    // Found on the worker that rasterised them, at start and for sizes asked for later: an
+    // opaque one is copied without blending, a translucent one blends.
+    platform::OffscreenView view(64, 64, Fixtures());
+    platform::SpriteCache& cache = view.renderer().sprites();
+    cache.SetBackgroundRasterising(true);
+    cache.Preload(0.4f, platform::SpriteCache::Fit::Exact);
+    cache.BeginFrame();
+    for (const char* name : {"red_square", "veil"}) cache.Ahead(name, 90);
+    cache.FinishBackground();
+    for (auto [name, side, opaque] : {std::tuple{"red_square", 40, true}, std::tuple{"veil", 38, false},
+                                      std::tuple{"red_square", 90, true}, std::tuple{"veil", 90, false}}) {
+        const auto t = cache.Cached(name, side);
+        ASSERT_TRUE(t) << name << " at " << side;
+        EXPECT_EQ(t.opaque, opaque) << name << " at " << side;
+    }
 }
 
 TEST(SpriteCache, ASmallSpriteMetTurnedHasEveryTwoDegreeTurnWithinAFewFrames) {

@@ -21,7 +21,12 @@ void SdlRenderer::PrepareAhead(const engine::World& world) {
     dry_ = false;
     aheadTexts_ = nullptr;
     aheadSizes_ = nullptr;
+    LayOutAhead(texts);
+    sprites_.PreloadSizes(sizes);
+}
 
+void SdlRenderer::LayOutAhead(std::vector<AheadText>& texts) {
+    if (texts.empty()) return;
     // One task per opened font size: a size's fonts are its own, so no two threads share a font.
     for (AheadText& t : texts) t.px = FontLibrary::OpenedSize(t.px);
     std::sort(texts.begin(), texts.end(), [](const AheadText& a, const AheadText& b) { return a.px > b.px; });
@@ -51,7 +56,6 @@ void SdlRenderer::PrepareAhead(const engine::World& world) {
         t.entry->lastUsed = frame_;
         ++textTextures_;
     }
-    sprites_.PreloadSizes(sizes);
 }
 
 } // namespace platform

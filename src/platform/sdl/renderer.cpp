@@ -99,7 +99,20 @@ bool SdlRenderer::DrawIfChanged(const engine::World& world, bool force) {
     const uint64_t texturesBefore = sprites_.textureChanges() + textTextures_;
     dry_ = true;
     ops_.clear();
+    // Texts new in this frame (a card panel's title and cards, a result's figures) are laid
+    // out together on several threads rather than one after another as the walk meets them;
+    // then the walk goes again, to fingerprint them too.
+    walkTexts_.clear();
+    aheadTexts_ = &walkTexts_;
     Pass(world);
+    aheadTexts_ = nullptr;
+    if (!walkTexts_.empty()) {
+        LayOutAhead(walkTexts_);
+        textsMadeWhileDrawing_ += walkTexts_.size();
+        walkTexts_.clear();
+        ops_.clear();
+        Pass(world);
+    }
     dry_ = false;
     print_ = 0x84222325cbf29ce4ull;
     for (const Op& op : ops_) print_ = (print_ ^ op.hash) * 0x100000001b3ull;

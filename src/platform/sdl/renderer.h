@@ -249,8 +249,13 @@ private:
         TextPlan plan;
         TextBitmap bitmap;
     };
+    // Lays out the texts on up to four threads (those of one font size on one), and makes
+    // their textures here.
+    void LayOutAhead(std::vector<AheadText>& texts);
     // While PrepareAhead walks: the texts to lay out and the sprite sizes asked for.
     std::vector<AheadText>* aheadTexts_ = nullptr;
+    // The texts DrawIfChanged's walk found missing, kept from frame to frame.
+    std::vector<AheadText> walkTexts_;
     std::vector<SpriteCache::SizeAsk>* aheadSizes_ = nullptr;
 
     SDL_Renderer* renderer_;

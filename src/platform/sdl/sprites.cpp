@@ -151,7 +151,7 @@ uint64_t SpriteCache::TurnKey(const Entry* e, int side, int step, bool flipX, bo
 }
 
 namespace {
-SDL_Texture* TextureOf(SDL_Renderer* renderer, SDL_Surface* surface, bool software);
+bool OpaqueInside(SDL_Surface* s);
 } // namespace
 
 SpriteCache::Texture SpriteCache::MakeTurn(Entry* e, int side, int step, bool flipX, bool flipY, uint64_t key, bool ahead) {
@@ -302,6 +302,7 @@ struct SpriteCache::Worker {
         int side;
         const std::string* bytes;
         SDL_Surface* surface = nullptr;
+        bool opaque = false;  // found here, not in the frame that makes its texture
     };
     static constexpr size_t kMaxQueued = 512;
 
@@ -328,6 +329,7 @@ struct SpriteCache::Worker {
             ++busy;
             lock.unlock();
             j.surface = RasteriseSvg(*j.bytes, j.side);
+            j.opaque = j.surface && OpaqueInside(j.surface);
             lock.lock();
             --busy;
             done.push_back(j);
@@ -402,6 +404,8 @@ bool OpaqueInside(SDL_Surface* s) {
     return true;
 }
 
+} // namespace
+
 // The software renderer keeps a texture's pixels in a surface of the same format, and lets a
 // streaming texture's be read where they lie (SDL_LockTexture gives them, not a copy): the
 // renderer blends and turns interface pictures from them, rather than from a copy read back
@@ -422,13 +426,12 @@ SDL_Texture* TextureOf(SDL_Renderer* renderer, SDL_Surface* surface, bool softwa
     return t;
 }
 
-} // namespace
-
-SpriteCache::Texture SpriteCache::Upload(Entry& e, SDL_Surface* surface) {
+SpriteCache::Texture SpriteCache::Upload(Entry& e, SDL_Surface* surface, int knownOpaque) {
     Texture t;
     bool opaque = false;
     if (surface) {
-        opaque = OpaqueInside(surface);
+        // A floor at a zoom's size is most of a megapixel to look through.
+        opaque = knownOpaque >= 0 ? knownOpaque != 0 : OpaqueInside(surface);
         t.texture = TextureOf(renderer_, surface, software_);
         ++textureChanges_;
         t.w = surface->w;
@@ -669,6 +672,12 @@ void SpriteCache::SetBackgroundRasterising(bool on) {
     worker_.reset();
 }
 
+void SpriteCache::WaitBackground() {
+    if (!worker_) return;
+    std::unique_lock<std::mutex> lock(worker_->mutex);
+    worker_->idle.wait(lock, [&] { return worker_->todo.empty() && worker_->busy == 0; });
+}
+
 void SpriteCache::FinishBackground() {
     if (worker_) TakeFinished(true);
 }
@@ -685,10 +694,23 @@ void SpriteCache::TakeFinished(bool wait) {
         if (wait) worker_->idle.wait(lock, [&] { return worker_->todo.empty() && worker_->busy == 0; });
         // Swapped, not copied: both lists keep their capacity from frame to frame.
         worker_->taking.swap(worker_->done);
-        if (!wait && worker_->taking.size() > static_cast<size_t>(kUploadsPerFrame)) {
-            // The oldest go first; the rest go back for the next frame.
-            worker_->done.assign(worker_->taking.begin() + kUploadsPerFrame, worker_->taking.end());
-            worker_->taking.resize(static_cast<size_t>(kUploadsPerFrame));
+        if (!wait) {
+            // The oldest go first, at least one, and no more than a frame's count and pixels:
+            // making a texture copies its pixels into fresh memory, about 3 ms for a floor at
+            // the end of a zoom, and such sizes come several at once.
+            size_t n = 0;
+            long long pixels = 0;
+            for (const Worker::Job& j : worker_->taking) {
+                const long long px = j.surface ? static_cast<long long>(j.surface->w) * j.surface->h : 0;
+                if (n >= static_cast<size_t>(kUploadsPerFrame) || (n > 0 && pixels + px > kUploadPixelsPerFrame)) break;
+                pixels += px;
+                ++n;
+            }
+            if (n < worker_->taking.size()) {
+                // The rest go back for the next frame, ahead of what finishes meanwhile.
+                worker_->done.assign(worker_->taking.begin() + static_cast<std::ptrdiff_t>(n), worker_->taking.end());
+                worker_->taking.resize(n);
+            }
         }
     }
     for (Worker::Job& j : worker_->taking) {
@@ -700,7 +722,7 @@ void SpriteCache::TakeFinished(bool wait) {
             SDL_FreeSurface(j.surface);
             continue;
         }
-        Texture t = Upload(e, j.surface);
+        Texture t = Upload(e, j.surface, j.opaque ? 1 : 0);
         if (!t) continue;
         AddExact(e, j.side, t);
         for (Exact& x : e.exact)
@@ -763,8 +785,10 @@ void SpriteCache::MakeAll(std::vector<SizeJob>& jobs) {
     if (jobs.empty()) return;
     std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < jobs.size();)
+        for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
             jobs[i].surface = RasteriseSvg(jobs[i].entry->source->bytes, jobs[i].side);
+            jobs[i].opaque = jobs[i].surface && OpaqueInside(jobs[i].surface);
+        }
     };
     unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     std::vector<std::thread> threads;
@@ -773,7 +797,7 @@ void SpriteCache::MakeAll(std::vector<SizeJob>& jobs) {
     for (std::thread& t : threads) t.join();
     // Textures belong to the renderer's thread.
     for (SizeJob& j : jobs) {
-        Texture t = Upload(*j.entry, j.surface);
+        Texture t = Upload(*j.entry, j.surface, j.opaque ? 1 : 0);
         if (!t) continue;
         if (j.fit == Fit::Exact) {
             AddExact(*j.entry, j.key, t, j.standIn);

@@ -67,6 +67,10 @@ using engine::SvgAuthoredSize;
 // Rasterises SVG bytes so that the larger side is `maxSide` pixels; null on failure or when
 // the result has no visible pixel.
 SDL_Surface* RasteriseSvg(const std::string& bytes, int maxSide);
+// A texture of `surface`'s pixels (not taken), the same as SDL_CreateTextureFromSurface makes;
+// on the software renderer a streaming one for ARGB and ABGR, whose pixels SDL_LockTexture
+// gives where they lie.
+SDL_Texture* TextureOf(SDL_Renderer* renderer, SDL_Surface* surface, bool software);
 
 class SpriteLibrary {
 public:
@@ -96,9 +100,11 @@ public:
     // is the sprite's most recent one.
     static constexpr uint64_t kUnusedFrames = 600;
     static constexpr uint64_t kSweepFrames = 60;
-    // Finished background sizes made into textures at one frame's start; the rest wait for
-    // the next, so a zoom's batch of new sizes does not land in one frame.
+    // Finished background sizes made into textures at one frame's start, at most this many
+    // and this many pixels (always at least one); the rest wait for the next, so a zoom's
+    // batch of new sizes does not land in one frame.
     static constexpr int kUploadsPerFrame = 12;
+    static constexpr long long kUploadPixelsPerFrame = 1 << 20;
 
     SpriteCache(SDL_Renderer* renderer, std::shared_ptr<const SpriteLibrary> library);
     ~SpriteCache();
@@ -160,6 +166,9 @@ public:
     void Ahead(std::string_view name, int side);
     // Waits for every queued background job and takes the results in (tests, benchmarks).
     void FinishBackground();
+    // Waits for every queued background job, taking nothing in: the next frames take the
+    // results as they would have come (tests).
+    void WaitBackground();
     size_t backgroundPending() const;
     // Authored size in px, zero when the sprite is unknown.
     engine::Vec2 AuthoredSize(std::string_view name) const;
@@ -262,14 +271,15 @@ private:
     };
     static int BucketFor(const SvgSource& s, float pixels);
     static int SideFor(const SvgSource& s, int k);
-    struct SizeJob { Entry* entry; int key; int side; Fit fit; SDL_Surface* surface = nullptr; bool standIn = false; };
+    struct SizeJob { Entry* entry; int key; int side; Fit fit; SDL_Surface* surface = nullptr; bool standIn = false; bool opaque = false; };
     // Rasterises the jobs on worker threads, then makes their textures here.
     void MakeAll(std::vector<SizeJob>& jobs);
     Texture GetBucket(Entry& e, float pixels);
     Texture GetExact(Entry& e, float pixels);
     Texture Nearest(const Entry& e, float pixels) const;
-    // Makes a texture of the surface (taking it); an empty texture on failure.
-    Texture Upload(Entry& e, SDL_Surface* surface);
+    // Makes a texture of the surface (taking it); an empty texture on failure. `knownOpaque`:
+    // 1 or 0 when the surface's opacity was found already (on a worker), -1 to look here.
+    Texture Upload(Entry& e, SDL_Surface* surface, int knownOpaque = -1);
     void AddExact(Entry& e, int side, Texture t, bool standIn = false);
     // Only the stand-in made at start: the sprite was never drawn at a size of its own.
     static bool OnlyStandIn(const Entry& e);

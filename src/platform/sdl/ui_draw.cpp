@@ -706,11 +706,13 @@ bool CounterText(std::string_view s) {
 SdlRenderer::TextEntry SdlRenderer::EntryOf(const TextBitmap& bmp) {
     TextEntry e;
     if (!bmp.fill) return e;
-    e.fill = SDL_CreateTextureFromSurface(renderer_, bmp.fill.get());
+    // Streaming on the software renderer: a counter's glyphs, and a fading text's layers, are
+    // blended from their pixels where they lie, not through SDL's generic blitter.
+    e.fill = TextureOf(renderer_, bmp.fill.get(), software_);
     e.w = bmp.fill->w;
     e.h = bmp.fill->h;
     e.pad = bmp.pad;
-    if (bmp.outline) e.outline = SDL_CreateTextureFromSurface(renderer_, bmp.outline.get());
+    if (bmp.outline) e.outline = TextureOf(renderer_, bmp.outline.get(), software_);
     for (SDL_Texture* t : {e.fill, e.outline})
         if (t) {
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -845,10 +847,13 @@ bool SdlRenderer::DrawGlyphs(const engine::Text& text, int px, int outlinePx) {
                 }
                 // A popping number samples nearest while it is stretched: a smooth stretch of a
                 // tinted glyph makes SDL's software renderer build a temporary surface per draw.
-                Copy(tex, nullptr,
-                     SDL_FRect{box.x + (pen + static_cast<float>(pad - g.pad)) * kx, box.y, static_cast<float>(g.w) * kx,
-                               static_cast<float>(g.h) * ky},
-                     !stretched, stretched);
+                // At its own size a glyph is a 1:1 copy, tinted and faded straight into the
+                // target's pixels with SDL's arithmetic (its generic blitter took a tenth of a
+                // run's frame for the counters).
+                const SDL_FRect dst{box.x + (pen + static_cast<float>(pad - g.pad)) * kx, box.y, static_cast<float>(g.w) * kx,
+                                    static_cast<float>(g.h) * ky};
+                const bool oneToOne = static_cast<int>(dst.w) == g.w && static_cast<int>(dst.h) == g.h;
+                Copy(tex, nullptr, dst, !stretched && !oneToOne, stretched);
             }
             pen += static_cast<float>(g.advance);
         }
