@@ -521,6 +521,7 @@ SpriteCache::Texture SpriteCache::GetExact(Entry& e, float pixels) {
     bool steady = false;
     for (const Miss& m : e.misses)
         if (m.side == side && m.frame + 1 == frame_) steady = true;
+    TouchStep(e, side, frame_);
     std::erase_if(e.misses, [&](const Miss& m) { return m.side == side || m.frame + 1 < frame_; });
     e.misses.push_back({side, frame_});
     Texture fallback = Nearest(e, pixels);
@@ -567,6 +568,7 @@ SpriteCache::Texture SpriteCache::Cached(std::string_view name, int side) {
             x.drawn = true;
             return x.tex;
         }
+    TouchStep(*e, side, frame_);
     return {};
 }
 
@@ -577,8 +579,38 @@ void SpriteCache::Ahead(std::string_view name, int side) {
     for (const Exact& x : e->exact)
         if (x.side == side) return;
     const bool queued = std::find(e->queued.begin(), e->queued.end(), side) != e->queued.end();
+    if (queued) {
+        TouchStep(*e, side, frame_);
+        return;
+    }
     Queue(*e, side);
-    if (!queued && std::find(e->queued.begin(), e->queued.end(), side) != e->queued.end()) e->steps.push_back(side);
+    if (std::find(e->queued.begin(), e->queued.end(), side) != e->queued.end()) {
+        e->steps.push_back({side, frame_});
+        ++queuedSteps_;
+    }
+}
+
+void SpriteCache::TouchStep(Entry& e, int side, uint64_t frame) {
+    for (Entry::Step& s : e.steps)
+        if (s.side == side) s.asked = frame;
+}
+
+bool SpriteCache::StaleStep(const Entry& e, int side) const {
+    return std::any_of(e.steps.begin(), e.steps.end(), [&](const Entry::Step& s) { return s.side == side && s.asked + 1 < frame_; });
+}
+
+void SpriteCache::DropStaleSteps() {
+    std::lock_guard<std::mutex> lock(worker_->mutex);
+    // In the order queued: what a zoom asks for is behind whatever it asked for before, and
+    // a burst of steps the camera has moved past would keep the sizes it ends on waiting.
+    std::erase_if(worker_->todo, [&](const Worker::Job& j) {
+        Entry& e = *j.entry;
+        if (!StaleStep(e, j.side)) return false;
+        std::erase(e.queued, j.side);
+        std::erase_if(e.steps, [&](const Entry::Step& s) { return s.side == j.side; });
+        --queuedSteps_;
+        return true;
+    });
 }
 
 SpriteCache::Texture SpriteCache::Get(std::string_view name, float pixels, Fit fit) {
@@ -610,6 +642,7 @@ void SpriteCache::BeginFrame() {
     turnedThisFrame_ = 0;
     FreeDoomed();
     WarmTurns();
+    if (worker_ && queuedSteps_ > 0) DropStaleSteps();
     if (worker_) TakeFinished(false);
     if (frame_ % kSweepFrames == 0) SweepExact();
     if (frame_ % kBudgetFrames == 0) KeepToBudget();
@@ -694,9 +727,11 @@ void SpriteCache::TakeFinished(bool wait) {
     for (Worker::Job& j : worker_->taking) {
         Entry& e = *j.entry;
         std::erase(e.queued, j.side);
-        const bool step = std::erase(e.steps, j.side) > 0;
+        const bool stale = StaleStep(e, j.side);
+        const bool step = std::erase_if(e.steps, [&](const Entry::Step& s) { return s.side == j.side; }) > 0;
+        if (step) --queuedSteps_;
         const bool have = std::any_of(e.exact.begin(), e.exact.end(), [&](const Exact& x) { return x.side == j.side; });
-        if (have || !j.surface) {
+        if (have || stale || !j.surface) {
             SDL_FreeSurface(j.surface);
             continue;
         }
