@@ -168,6 +168,31 @@ TEST(SpriteMemory, AZoomsStepsThatNoFrameAsksForAgainAreDroppedAndTheStepItIsAtI
     EXPECT_TRUE(cache.Cached("blue_square", 201));
 }
 
+TEST(SpriteMemory, TurnsGoWhenTheSceneIsBuiltAgainAndComeBackTheSame) {
+    platform::OffscreenView view(64, 64, Fixtures());
+    platform::SpriteCache& cache = view.renderer().sprites();
+    cache.BeginFrame();
+    ASSERT_EQ(cache.Get("red_square", 24, Fit::Exact).w, 24);
+    const auto turned = cache.GetTurned("red_square", 24, 30, false, false);
+    ASSERT_TRUE(turned);
+    const std::vector<uint8_t> before = PixelsOf(turned);
+    ASSERT_TRUE(cache.GetTurned("red_square", 24, 90, true, false));
+    ASSERT_GT(cache.footprint().turned, 0u);
+    ASSERT_GT(cache.footprint().turnSources, 0u);
+
+    cache.SetScene(0);
+    EXPECT_GT(cache.footprint().turned, 0u) << "the same scene keeps them";
+    const uint64_t frees = cache.textureFrees();
+    cache.SetScene(1);
+    EXPECT_EQ(cache.footprint().turned, 0u);
+    EXPECT_EQ(cache.footprint().turnSources, 0u);
+    EXPECT_GT(cache.textureFrees(), frees) << "a redraw of only what changed must not trust the old addresses";
+    EXPECT_TRUE(cache.Cached("red_square", 24)) << "upright sizes stay";
+    cache.BeginFrame();
+    EXPECT_FALSE(cache.GetTurned("red_square", 24, 30, false, false, 0, false)) << "nothing cached any more";
+    EXPECT_EQ(PixelsOf(cache.GetTurned("red_square", 24, 30, false, false)), before);
+}
+
 TEST(SpriteMemory, AStartUpSizeOnceDrawnAtStaysWhateverTheBudget) {
     // The world at the usual camera: after a death's zoom and its result, the menu shows it
     // at those sizes again, and should not wait for them.

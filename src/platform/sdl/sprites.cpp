@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "engine/render.h"
+#include "platform/sdl/heap.h"
 #include "platform/sdl/turn_surface.h"
 
 #include <SDL.h>
@@ -672,6 +673,25 @@ void SpriteCache::KeepToBudget() {
         freed = true;
     }
     if (freed) ++textureChanges_, ++textureFrees_;
+}
+
+void SpriteCache::SetScene(uint64_t loads) {
+    if (loads == scene_) return;
+    scene_ = loads;
+    if (turned_.empty() && upright_.empty()) return;
+    // All at once (a run leaves a thousand or two: about a millisecond), so that the holes
+    // they leave are there before the new scene's pictures grow the heap.
+    for (auto& [key, t] : turned_) SDL_DestroyTexture(t.tex.texture);
+    turned_.clear();
+    turnedBytes_ = 0;
+    warming_.clear();
+    for (auto& [key, u] : upright_) SDL_FreeSurface(u.surface);
+    upright_.clear();
+    // Given back at once, with the rest of the heap's free pages: the small holes the turns
+    // leave are not what the new scene's pictures, far larger, fit in, and the peak of those
+    // comes within the next few frames (1.5 ms; three frames later it lowered nothing).
+    GiveBackFreeHeap();
+    ++textureChanges_, ++textureFrees_;
 }
 
 void SpriteCache::SweepExact() {

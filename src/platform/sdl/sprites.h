@@ -185,6 +185,12 @@ public:
     static constexpr uint64_t kStepIdleBeforeFreed = 20;
     static constexpr uint64_t kBudgetFrames = 5;
     void SetUprightBudget(size_t bytes) { uprightBudget_ = bytes; }
+    // The world's scene, counted by its loads. When it is built again (the menu after a
+    // result), the turns go, and the upright pixels they were made from: what drew them (a
+    // run's bullets and particles) is gone, they take a few microseconds each to make again,
+    // and the new scene's pictures arrive in those frames. The heap's free pages go back to
+    // the system with them.
+    void SetScene(uint64_t loads);
     // Makes ahead, on worker threads, the sizes these asks need and the cache lacks (as Get
     // would pick a bucket; an exact size), so the frame that asks draws them at once: neither
     // rasterising in the frame nor a stand-in replaced a few frames later.
@@ -310,6 +316,7 @@ private:
     uint64_t evictions_ = 0;
     size_t turnedBytes_ = 0;  // pixels of the turned textures kept
     size_t uprightBudget_ = kUprightBytes;
+    uint64_t scene_ = 0;
     size_t queuedSteps_ = 0;  // zoom steps queued on the workers, in all entries' steps
     // Reused from check to check: the budget's sort allocates nothing once it has grown.
     std::vector<std::pair<uint64_t, std::pair<Entry*, int>>> budgetScratch_;
