@@ -94,18 +94,6 @@ public:
         v.resize(n);
         return Get(v.data(), n);
     }
-    // Reads a piece of bytes as Bytes does, for the checksum only.
-    bool SkipBytes() {
-        std::uint64_t n = 0;
-        if (!U64(n) || left_ < n) return false;
-        std::uint8_t scratch[16384];
-        while (n > 0) {
-            const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(n, sizeof scratch));
-            if (!Get(scratch, k)) return false;
-            n -= k;
-        }
-        return true;
-    }
     // Every stated byte read, nothing after it, and the checksum holds.
     bool Whole(std::uint64_t sum) { return left_ == 0 && in_.peek() == std::char_traits<char>::eof() && sum_.Finish() == sum; }
 
@@ -199,11 +187,7 @@ std::filesystem::path SoundCacheFile(const std::filesystem::path& dir, std::uint
     return dir / name;
 }
 
-namespace {
-
-// With `only`, the clips of other keys are read past and left out.
-bool ReadCacheFile(const std::filesystem::path& dir, std::uint64_t key, SoundCacheEntry& out, std::string& why,
-                   const std::string_view* only) {
+bool ReadSoundCache(const std::filesystem::path& dir, std::uint64_t key, SoundCacheEntry& out, std::string& why) {
     const std::filesystem::path file = SoundCacheFile(dir, key);
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -235,13 +219,7 @@ bool ReadCacheFile(const std::filesystem::path& dir, std::uint64_t key, SoundCac
     for (std::uint32_t i = 0; ok && i < clips; ++i) {
         CachedClip& c = e.clips.emplace_back();
         std::uint32_t loop = 0;
-        ok = r.Text(c.key) && r.U32(loop) && r.Get(&c.seconds, sizeof c.seconds);
-        if (only && c.key != *only) {
-            ok = ok && r.SkipBytes();
-            e.clips.pop_back();
-            continue;
-        }
-        ok = ok && r.Bytes(c.bytes);
+        ok = r.Text(c.key) && r.U32(loop) && r.Get(&c.seconds, sizeof c.seconds) && r.Bytes(c.bytes);
         c.loop = loop != 0;
     }
     if (!ok || !r.Whole(sum)) {
@@ -249,24 +227,6 @@ bool ReadCacheFile(const std::filesystem::path& dir, std::uint64_t key, SoundCac
         return false;
     }
     out = std::move(e);
-    return true;
-}
-
-} // namespace
-
-bool ReadSoundCache(const std::filesystem::path& dir, std::uint64_t key, SoundCacheEntry& out, std::string& why) {
-    return ReadCacheFile(dir, key, out, why, nullptr);
-}
-
-bool ReadSoundCacheClip(const std::filesystem::path& dir, std::uint64_t key, std::string_view clipKey, CachedClip& out,
-                        std::string& why) {
-    SoundCacheEntry e;
-    if (!ReadCacheFile(dir, key, e, why, &clipKey)) return false;
-    if (e.clips.empty()) {
-        why = SoundCacheFile(dir, key).string() + ": has no clip '" + std::string(clipKey) + "'";
-        return false;
-    }
-    out = std::move(e.clips.front());
     return true;
 }
 

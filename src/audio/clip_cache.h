@@ -61,10 +61,6 @@ struct SoundCacheEntry {
 std::filesystem::path SoundCacheFile(const std::filesystem::path& dir, std::uint64_t key);
 // Reads the file of `key` in `dir` into `out`; false (and `why`) on a miss or a damaged file.
 bool ReadSoundCache(const std::filesystem::path& dir, std::uint64_t key, SoundCacheEntry& out, std::string& why);
-// The same file's clip named `clipKey` alone, the file checked whole as above (the other
-// clips' bytes are read past, not kept): a clip let go of for a while is read back from it.
-bool ReadSoundCacheClip(const std::filesystem::path& dir, std::uint64_t key, std::string_view clipKey, CachedClip& out,
-                        std::string& why);
 // Writes `entry` under its key; false (and `why`) when the folder or file cannot be written.
 bool WriteSoundCache(const std::filesystem::path& dir, const SoundCacheEntry& entry, std::string& why);
 

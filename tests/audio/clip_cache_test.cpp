@@ -94,35 +94,6 @@ TEST(SoundCache, ADamagedFileIsAMissNeverTrusted) {
     EXPECT_TRUE(audio::ReadSoundCache(dir, 42, out, why)) << why;
 }
 
-TEST(SoundCache, OneClipIsReadBackAloneAndOnlyFromAWholeFile) {
-    const fs::path dir = FreshDir("one");
-    const audio::SoundCacheEntry in = Sample(9);
-    std::string why;
-    ASSERT_TRUE(audio::WriteSoundCache(dir, in, why)) << why;
-    audio::CachedClip music;
-    ASSERT_TRUE(audio::ReadSoundCacheClip(dir, 9, "musicMenu_0", music, why)) << why;
-    EXPECT_EQ(music.key, "musicMenu_0");
-    EXPECT_TRUE(music.loop);
-    EXPECT_EQ(music.seconds, 12.5);
-    EXPECT_EQ(music.bytes, in.clips[1].bytes);
-    // The clip after it in the file, so what lies before was read past exactly.
-    audio::CachedClip last;
-    ASSERT_TRUE(audio::ReadSoundCacheClip(dir, 9, "empty_0", last, why)) << why;
-    EXPECT_EQ(last.key, "empty_0");
-
-    audio::CachedClip none;
-    none.key = "kept";
-    EXPECT_FALSE(audio::ReadSoundCacheClip(dir, 9, "musicGame_0", none, why));
-    EXPECT_NE(why.find("no clip"), std::string::npos) << why;
-    // A flipped byte in another clip spoils the file for every clip of it.
-    std::string bytes = ReadAll(audio::SoundCacheFile(dir, 9));
-    bytes[bytes.find("click") + 30] ^= 0x01;  // a sample of the click
-    WriteAll(audio::SoundCacheFile(dir, 9), bytes);
-    EXPECT_FALSE(audio::ReadSoundCacheClip(dir, 9, "musicMenu_0", none, why));
-    EXPECT_NE(why.find("damaged"), std::string::npos) << why;
-    EXPECT_EQ(none.key, "kept");
-}
-
 TEST(SoundCache, WritingAKeyRemovesOtherKeysOnly) {
     const fs::path dir = FreshDir("sweep");
     std::string why;

@@ -177,57 +177,6 @@ TEST(LoadedClips, AOneShotHeldTooLongIsDropped) {
     EXPECT_TRUE(folder.CacheFiles().empty()) << "no cache folder, nothing written";
 }
 
-TEST(LoadedClips, OnlyTheMusicPlayingIsHeldAndAnotherIsReadBackWithinItsDelay) {
-    SoundFolder folder;
-    std::ofstream(folder.sounds() / "music.json")
-        << R"({"clips": {"menu": {"loop": true, "layers": [{"duration": 2}]},)"
-           R"( "game": {"loop": true, "layers": [{"freq": 600, "duration": 3}]}}})";
-    platform::SdlAudio audio;
-    audio.LoadClips(folder.sounds(), folder.cache());
-    audio.Play(1, "menu", 1, true, 1);  // the title's music, a second after the start
-    audio.FinishLoading();
-    audio.Update(0);
-    const size_t menuHeld = audio.HeldBytes();
-    audio.Update(1);
-    EXPECT_EQ(audio.PlayingChannels(), 1);
-
-    // The music fades out and stops, and the run's is asked for, a second ahead.
-    audio.Stop(1);
-    const size_t noneHeld = audio.HeldBytes();
-    EXPECT_LT(noneHeld, menuHeld) << "the menu's music goes once nothing plays it";
-    audio.Play(1, "game", 1, true, 1);
-    audio.FinishLoading();
-    audio.Update(0.5);
-    EXPECT_EQ(audio.PlayingChannels(), 0);
-    EXPECT_TRUE(audio.IsPlaying(1));
-    audio.Update(0.5);
-    EXPECT_EQ(audio.PlayingChannels(), 1) << "in on time";
-    EXPECT_GT(audio.HeldBytes(), menuHeld) << "the run's music is the longer: held instead of the menu's";
-
-    // Its cache file gone (another build's start writes its own): rendered again, the same.
-    for (const auto& f : folder.CacheFiles()) std::filesystem::remove(f);
-    audio.Play(1, "menu", 1, true, 0);  // no delay: it waits for its clip
-    EXPECT_TRUE(audio.IsPlaying(1));
-    audio.FinishLoading();
-    audio.Update(0);
-    EXPECT_EQ(audio.PlayingChannels(), 1);
-    EXPECT_EQ(audio.HeldBytes(), menuHeld);
-}
-
-TEST(LoadedClips, WithoutACacheFileTheMusicStaysHeld) {
-    SoundFolder folder;
-    std::ofstream(folder.sounds() / "music.json") << R"({"clips": {"menu": {"loop": true, "layers": [{}]}}})";
-    platform::SdlAudio audio;
-    audio.LoadClips(folder.sounds(), {});
-    audio.FinishLoading();
-    const size_t held = audio.HeldBytes();
-    audio.Play(1, "menu", 1, true, 0);
-    audio.Stop(1);
-    EXPECT_EQ(audio.HeldBytes(), held) << "nowhere to read it back from";
-    audio.Play(1, "menu", 1, true, 0);
-    EXPECT_EQ(audio.PlayingChannels(), 1);
-}
-
 TEST(LoadedClips, TheNextStartReadsTheCacheAndADamagedCacheIsRenderedAgain) {
     SoundFolder folder;
     auto load = [&](size_t clips = 3) {

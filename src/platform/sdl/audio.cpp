@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
 namespace platform {
@@ -33,34 +31,9 @@ std::vector<uint8_t> ToDevice(const float* mono, size_t count, int rate, int fro
     return out;
 }
 
-// A clip rendered again from the sound folder, converted for the device: only the files
-// that name it are rendered. Empty when no file gives it.
-std::vector<uint8_t> RenderAgain(const std::filesystem::path& soundsDir, const std::string& key, int freq,
-                                 uint16_t format, int channels) {
-    const std::string name = key.substr(0, key.find('_'));
-    std::vector<std::filesystem::path> files;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(soundsDir, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().extension() == ".json") files.push_back(it->path());
-    std::sort(files.begin(), files.end());
-    for (const std::filesystem::path& f : files) {
-        std::ifstream in(f, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (text.find('"' + name + '"') == std::string::npos) continue;
-        audio::ClipLibrary lib(freq);
-        std::vector<std::string> errors;
-        if (!lib.AddFile(text, f.filename().string(), errors)) continue;
-        if (const audio::RenderedClip* c = lib.FindKey(key))
-            return ToDevice(c->samples.data(), c->samples.size(), freq, c->sampleRate, format, channels);
-    }
-    return {};
-}
-
 } // namespace
 
 SdlAudio::Clip::~Clip() {
-    // A read in flight finishes first: it owns nothing of the clip, but the clip owns it.
-    if (coming.valid()) coming.wait();
     if (chunk) Mix_FreeChunk(chunk);
 }
 
@@ -132,8 +105,6 @@ void SdlAudio::LoadClips(const std::filesystem::path& soundsDir, const std::file
     if (!open_ || loader_.valid()) return;
     const int freq = freq_, channels = channels_;
     const uint16_t format = format_;
-    soundsDir_ = soundsDir;
-    cacheDir_ = cacheDir;
     loader_ = std::async(std::launch::async, [soundsDir, cacheDir, freq, format, channels] {
         const auto began = std::chrono::steady_clock::now();
         Loaded out;
@@ -148,7 +119,6 @@ void SdlAudio::LoadClips(const std::filesystem::path& soundsDir, const std::file
         std::string why = cacheDir.empty() ? "no cache folder" : "the sound folder cannot be read whole";
         if (cacheable && audio::ReadSoundCache(cacheDir, out.sounds.key, out.sounds, why)) {
             out.result.fromCache = true;
-            out.onDisk = true;
         } else {
             out.result.cacheNote = why;
             // Synthesised at the device's rate: one conversion, of format and channels only.
@@ -164,7 +134,6 @@ void SdlAudio::LoadClips(const std::filesystem::path& soundsDir, const std::file
             std::string writeWhy;
             if (cacheable && !audio::WriteSoundCache(cacheDir, out.sounds, writeWhy))
                 out.result.cacheNote += "; " + writeWhy;
-            else out.onDisk = cacheable;
         }
         out.result.clips = out.sounds.clips.size();
         out.result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
@@ -174,9 +143,6 @@ void SdlAudio::LoadClips(const std::filesystem::path& soundsDir, const std::file
 
 void SdlAudio::FinishLoading() {
     if (loader_.valid()) Adopt(loader_.get());
-    for (auto& [name, c] : clips_)
-        if (c->coming.valid()) c->coming.wait();
-    TakeFetched();
 }
 
 void SdlAudio::Adopt(Loaded loaded) {
@@ -184,8 +150,6 @@ void SdlAudio::Adopt(Loaded loaded) {
     for (audio::CachedClip& c : loaded.sounds.clips) {
         auto clip = std::make_shared<Clip>();
         clip->seconds = c.seconds;
-        clip->key = c.key;
-        clip->loop = c.loop;
         clip->data = std::move(c.bytes);
         if (!clip->data.empty())
             clip->chunk = Mix_QuickLoad_RAW(clip->data.data(), static_cast<Uint32>(clip->data.size()));
@@ -194,10 +158,6 @@ void SdlAudio::Adopt(Loaded loaded) {
         Register(c.key, std::move(clip));
     }
     lastLoad_ = loaded.result;
-    onDisk_ = loaded.onDisk;
-    cacheKey_ = loaded.sounds.key;
-    // The music not asked for yet goes at once: only the one playing is held.
-    for (auto& [name, clip] : clips_) LetGo(*clip);
     std::vector<HeldOneShot> held = std::move(held_);
     held_.clear();
     for (const HeldOneShot& h : held)
@@ -252,17 +212,14 @@ void SdlAudio::Play(uint32_t source, const std::string& clip, float volume, bool
     Stop(source);
     Source& s = sources_[source];
     s.volume = volume;
-    const Clip* c = delay > 0 ? nullptr : FindClip(clip);
-    if (delay > 0 || (c && c->away)) {
+    if (delay > 0) {
         s.pending = true;
         s.pendingClip = clip;
         s.pendingLoop = loop;
-        s.due = now_ + std::max(delay, 0.0f);
-        // Read back while the delay runs: music is asked for a second before it starts.
-        if (auto it = clips_.find(clip); it != clips_.end() && it->second->away) Fetch(*it->second);
+        s.due = now_ + delay;
         return;
     }
-    if (c) {
+    if (const Clip* c = FindClip(clip)) {
         Start(s, source, *c, loop);
     } else if (loader_.valid()) {
         // Started as soon as the clips are in.
@@ -277,85 +234,10 @@ void SdlAudio::Stop(uint32_t source) {
     auto it = sources_.find(source);
     if (it == sources_.end()) return;
     Source& s = it->second;
-    const Clip* was = s.playing;
-    if (!was && s.pending)
-        if (auto c = clips_.find(s.pendingClip); c != clips_.end()) was = c->second.get();
     s.pending = false;
     s.silentEnd = -1;
     s.playing = nullptr;
     if (open_ && s.channel >= 0 && channelOwner_[s.channel] == source) Mix_HaltChannel(s.channel);
-    if (was) LetGo(*was);
-}
-
-SdlAudio::Clip* SdlAudio::Own(const Clip& clip) {
-    for (auto& [name, c] : clips_)
-        if (c.get() == &clip) return c.get();
-    return nullptr;
-}
-
-bool SdlAudio::Wanted(const Clip& clip) const {
-    for (const auto& [id, s] : sources_) {
-        if (s.playing == &clip) return true;
-        if (!s.pending) continue;
-        auto it = clips_.find(s.pendingClip);
-        if (it != clips_.end() && it->second.get() == &clip) return true;
-    }
-    return false;
-}
-
-void SdlAudio::LetGo(const Clip& clip) {
-    Clip* c = Own(clip);
-    if (!c || !c->loop || c->away || !onDisk_ || !open_ || Wanted(*c)) return;
-    if (c->coming.valid()) c->coming.wait();
-    c->coming = {};
-    // No source plays it (Stop halted its channel); a one-shot of it is halted with it.
-    if (c->chunk) {
-        for (int ch = 0; ch < kMixChannels; ++ch)
-            if (Mix_GetChunk(ch) == c->chunk && Mix_Playing(ch)) Mix_HaltChannel(ch);
-        Mix_FreeChunk(c->chunk);
-        c->chunk = nullptr;
-    }
-    std::vector<uint8_t>().swap(c->data);
-    c->away = true;
-}
-
-void SdlAudio::Fetch(const Clip& clip) {
-    Clip* c = Own(clip);
-    if (!c || !c->away || c->coming.valid()) return;
-    const std::filesystem::path cacheDir = cacheDir_, soundsDir = soundsDir_;
-    const uint64_t key = cacheKey_;
-    const std::string clipKey = c->key;
-    const int freq = freq_, channels = channels_;
-    const uint16_t format = format_;
-    c->coming = std::async(std::launch::async, [=] {
-        audio::CachedClip got;
-        std::string why;
-        if (audio::ReadSoundCacheClip(cacheDir, key, clipKey, got, why)) return std::move(got.bytes);
-        // Another build's start may have written its own file over this one's.
-        engine::Debug::LogAlways("audio: " + why + "; rendering '" + clipKey + "' again");
-        return RenderAgain(soundsDir, clipKey, freq, format, channels);
-    });
-}
-
-void SdlAudio::TakeFetched() {
-    for (auto& [name, c] : clips_) {
-        if (!c->coming.valid() || c->coming.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
-        c->data = c->coming.get();
-        c->away = false;
-        if (!c->data.empty()) c->chunk = Mix_QuickLoad_RAW(c->data.data(), static_cast<Uint32>(c->data.size()));
-        if (!c->chunk) engine::Debug::LogAlways("audio: clip '" + c->key + "' cannot be read back; it stays silent");
-    }
-}
-
-size_t SdlAudio::HeldBytes() const {
-    size_t n = 0;
-    const Clip* last = nullptr;
-    // Names of one clip sit side by side ("x" and "x_0"), so a shared one is counted once.
-    for (const auto& [name, c] : clips_) {
-        if (c.get() != last) n += c->data.size();
-        last = c.get();
-    }
-    return n;
 }
 
 void SdlAudio::SetVolume(uint32_t source, float volume) {
@@ -398,16 +280,10 @@ bool SdlAudio::IsPlaying(uint32_t source) {
 void SdlAudio::Update(double realSeconds) {
     if (realSeconds > 0) now_ += realSeconds;
     if (loader_.valid() && loader_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) FinishLoading();
-    TakeFetched();
     for (auto& [id, s] : sources_) {
         if (!s.pending || s.due > now_) continue;
         const Clip* c = FindClip(s.pendingClip);
         if (!c && loader_.valid()) continue;
-        if (c && c->away) {
-            // Let go of again meanwhile (a Stop, then a Play of it before it was in).
-            if (!c->coming.valid()) Fetch(*c);
-            continue;
-        }
         s.pending = false;
         if (c) Start(s, id, *c, s.pendingLoop);
     }

@@ -22,12 +22,6 @@
 //   played when the clips arrive if it is still fresh (kHeldOneShotSeconds), so nothing
 //   asked for at start goes missing. Names: "click" and "click_0" are one clip,
 //   "pistol_2" a variant.
-// - A looping clip (the music: megabytes, one track at a time) is held only while a source
-//   plays it or waits to: once none does, its bytes go, and the next Play reads it back
-//   from the sound cache file on a worker (rendered afresh from the sound folder when that
-//   file is gone). As at start, the source waits for it and starts when it is in; the
-//   music is asked for with a delay, which the read fits inside. Without a cache file
-//   written or read in this run, every clip stays.
 // - SDL_mixer is one per process: make one SdlAudio at a time (SdlApp owns one).
 #include "audio/clip_cache.h"
 #include "engine/audio.h"
@@ -62,7 +56,7 @@ public:
     // means no cache: always rendered, nothing written.
     void LoadClips(const std::filesystem::path& soundsDir, const std::filesystem::path& cacheDir);
     bool loading() const { return loader_.valid(); }
-    // Waits for a load in progress and registers its clips, and for clips being read back.
+    // Waits for a load in progress and registers its clips.
     void FinishLoading();
     // How the last finished load got its clips: from the cache, or rendered (and why).
     struct LoadResult {
@@ -74,8 +68,6 @@ public:
     const LoadResult& lastLoad() const { return lastLoad_; }
     static constexpr double kHeldOneShotSeconds = 0.25;
     bool HasClip(const std::string& name) const { return clips_.count(name) != 0; }
-    // Bytes of sound held in memory (tests and diagnostics).
-    size_t HeldBytes() const;
     // Advances the platform's audio clock and starts delayed clips that are due.
     void Update(double realSeconds);
     double now() const { return now_; }
@@ -93,16 +85,11 @@ private:
         std::vector<uint8_t> data;
         Mix_Chunk* chunk = nullptr;
         double seconds = 0;
-        std::string key;     // in the sound cache: "musicMenu_0"
-        bool loop = false;
-        bool away = false;   // let go of: read back when asked for
-        std::future<std::vector<uint8_t>> coming;
         ~Clip();
     };
     struct Loaded {
         audio::SoundCacheEntry sounds;
         LoadResult result;
-        bool onDisk = false;  // the cache file holds these clips
     };
     struct HeldOneShot {
         uint32_t source;
@@ -126,12 +113,6 @@ private:
     void Register(const std::string& name, std::shared_ptr<Clip> clip);
     void Adopt(Loaded loaded);
     void Start(Source& s, uint32_t id, const Clip& clip, bool loop);
-    bool Wanted(const Clip& clip) const;
-    // Lets go of a looping clip nobody plays or waits for; reads one let go of back.
-    void LetGo(const Clip& clip);
-    void Fetch(const Clip& clip);
-    void TakeFetched();
-    Clip* Own(const Clip& clip);
     int ChannelFor(uint32_t source);
 
     bool open_ = false;
@@ -142,9 +123,6 @@ private:
     // Shared: a clip's first variant answers to two names.
     std::map<std::string, std::shared_ptr<Clip>> clips_;
     std::future<Loaded> loader_;
-    std::filesystem::path soundsDir_, cacheDir_;
-    uint64_t cacheKey_ = 0;
-    bool onDisk_ = false;
     std::vector<HeldOneShot> held_;
     LoadResult lastLoad_;
     std::map<uint32_t, Source> sources_;
