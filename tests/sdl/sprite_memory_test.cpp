@@ -135,6 +135,64 @@ TEST(SpriteMemory, OverTheBudgetAZoomsStepsGoAfterAThirdOfASecondAndAPanelsSizes
     EXPECT_EQ(cache.textureCount(), standIns) << "and goes once undrawn for longer";
 }
 
+TEST(SpriteMemory, AZoomsStepsThatNoFrameAsksForAgainAreDroppedAndTheStepItIsAtIsMade) {
+    // The workers lag behind a zoom: by the time they reach a step the camera has passed it,
+    // or the zoom is over. Made anyway, each is a screen-sized texture held for nothing.
+    platform::OffscreenView view(64, 64, Fixtures());
+    platform::SpriteCache& cache = view.renderer().sprites();
+    cache.SetBackgroundRasterising(true);
+    cache.Preload(0.3f, Fit::Exact);
+    cache.BeginFrame();
+    for (int side = 300; side < 330; ++side) cache.Ahead("red_square", side);
+    // From here the camera is at the last step: the draw asks for it, and for nothing else.
+    cache.BeginFrame();
+    cache.Cached("red_square", 329);
+    cache.BeginFrame();
+    cache.Cached("red_square", 329);
+    cache.FinishBackground();
+    EXPECT_EQ(cache.backgroundPending(), 0u);
+    // Only the oldest few can have come in while they were still asked for (the frame after
+    // the ask); the newest passed steps were behind them in the queue.
+    for (int side : {326, 327, 328}) EXPECT_FALSE(cache.Cached("red_square", side)) << side;
+    EXPECT_NEAR(cache.Cached("red_square", 329).w, 329, 1);
+
+    // A step asked for again in every frame is made, however long the workers take.
+    cache.BeginFrame();
+    for (int side : {200, 201}) cache.Ahead("blue_square", side);
+    for (int f = 0; f < 3; ++f) {
+        cache.BeginFrame();
+        for (int side : {200, 201}) cache.Ahead("blue_square", side);
+    }
+    cache.FinishBackground();
+    EXPECT_TRUE(cache.Cached("blue_square", 200));
+    EXPECT_TRUE(cache.Cached("blue_square", 201));
+}
+
+TEST(SpriteMemory, TurnsGoWhenTheSceneIsBuiltAgainAndComeBackTheSame) {
+    platform::OffscreenView view(64, 64, Fixtures());
+    platform::SpriteCache& cache = view.renderer().sprites();
+    cache.BeginFrame();
+    ASSERT_EQ(cache.Get("red_square", 24, Fit::Exact).w, 24);
+    const auto turned = cache.GetTurned("red_square", 24, 30, false, false);
+    ASSERT_TRUE(turned);
+    const std::vector<uint8_t> before = PixelsOf(turned);
+    ASSERT_TRUE(cache.GetTurned("red_square", 24, 90, true, false));
+    ASSERT_GT(cache.footprint().turned, 0u);
+    ASSERT_GT(cache.footprint().turnSources, 0u);
+
+    cache.SetScene(0);
+    EXPECT_GT(cache.footprint().turned, 0u) << "the same scene keeps them";
+    const uint64_t frees = cache.textureFrees();
+    cache.SetScene(1);
+    EXPECT_EQ(cache.footprint().turned, 0u);
+    EXPECT_EQ(cache.footprint().turnSources, 0u);
+    EXPECT_GT(cache.textureFrees(), frees) << "a redraw of only what changed must not trust the old addresses";
+    EXPECT_TRUE(cache.Cached("red_square", 24)) << "upright sizes stay";
+    cache.BeginFrame();
+    EXPECT_FALSE(cache.GetTurned("red_square", 24, 30, false, false, 0, false)) << "nothing cached any more";
+    EXPECT_EQ(PixelsOf(cache.GetTurned("red_square", 24, 30, false, false)), before);
+}
+
 TEST(SpriteMemory, AStartUpSizeOnceDrawnAtStaysWhateverTheBudget) {
     // The world at the usual camera: after a death's zoom and its result, the menu shows it
     // at those sizes again, and should not wait for them.

@@ -415,6 +415,8 @@ TEST(SpriteCache, FinishedBackgroundSizesComeInAtTwelveAFrame) {
         // Wait for the workers without taking anything in.
         size_t before = cache.backgroundPending();
         cache.BeginFrame();
+        // Still asked for, as a zoom asks for its coming steps every frame.
+        for (int side = 20; side < 50; ++side) cache.Cached("red_square", side);
         size_t after = cache.backgroundPending();
         EXPECT_LE(before - after, 12u);
         taken += before - after;

@@ -15,4 +15,10 @@ void TuneHeap() {
 #endif
 }
 
+void GiveBackFreeHeap() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 } // namespace platform

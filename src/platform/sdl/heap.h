@@ -11,4 +11,9 @@ namespace platform {
 
 void TuneHeap();
 
+// Gives the free pages inside the heap back to the system (glibc's malloc_trim): a few
+// milliseconds, for a moment when many small blocks have just gone that nothing of their
+// size is about to take again.
+void GiveBackFreeHeap();
+
 } // namespace platform

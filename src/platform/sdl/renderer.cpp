@@ -670,6 +670,7 @@ void SdlRenderer::Pass(const engine::World& world) {
         bg = cam->background;
     }
     map_ = ViewMapping(view, camPos, camSize);
+    sprites_.SetScene(world.sceneLoads());
     // A camera changing size (the death zoom) changes every sprite's size each frame.
     zooming_ = haveCamSize_ && camSize != lastCamSize_;
     sprites_.SetSizesMoving(zooming_);

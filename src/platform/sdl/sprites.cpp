@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "engine/render.h"
+#include "platform/sdl/heap.h"
 #include "platform/sdl/turn_surface.h"
 
 #include <SDL.h>
@@ -524,6 +525,7 @@ SpriteCache::Texture SpriteCache::GetExact(Entry& e, float pixels) {
     bool steady = false;
     for (const Miss& m : e.misses)
         if (m.side == side && m.frame + 1 == frame_) steady = true;
+    TouchStep(e, side, frame_);
     std::erase_if(e.misses, [&](const Miss& m) { return m.side == side || m.frame + 1 < frame_; });
     e.misses.push_back({side, frame_});
     Texture fallback = Nearest(e, pixels);
@@ -570,6 +572,7 @@ SpriteCache::Texture SpriteCache::Cached(std::string_view name, int side) {
             x.drawn = true;
             return x.tex;
         }
+    TouchStep(*e, side, frame_);
     return {};
 }
 
@@ -580,8 +583,38 @@ void SpriteCache::Ahead(std::string_view name, int side) {
     for (const Exact& x : e->exact)
         if (x.side == side) return;
     const bool queued = std::find(e->queued.begin(), e->queued.end(), side) != e->queued.end();
+    if (queued) {
+        TouchStep(*e, side, frame_);
+        return;
+    }
     Queue(*e, side);
-    if (!queued && std::find(e->queued.begin(), e->queued.end(), side) != e->queued.end()) e->steps.push_back(side);
+    if (std::find(e->queued.begin(), e->queued.end(), side) != e->queued.end()) {
+        e->steps.push_back({side, frame_});
+        ++queuedSteps_;
+    }
+}
+
+void SpriteCache::TouchStep(Entry& e, int side, uint64_t frame) {
+    for (Entry::Step& s : e.steps)
+        if (s.side == side) s.asked = frame;
+}
+
+bool SpriteCache::StaleStep(const Entry& e, int side) const {
+    return std::any_of(e.steps.begin(), e.steps.end(), [&](const Entry::Step& s) { return s.side == side && s.asked + 1 < frame_; });
+}
+
+void SpriteCache::DropStaleSteps() {
+    std::lock_guard<std::mutex> lock(worker_->mutex);
+    // In the order queued: what a zoom asks for is behind whatever it asked for before, and
+    // a burst of steps the camera has moved past would keep the sizes it ends on waiting.
+    std::erase_if(worker_->todo, [&](const Worker::Job& j) {
+        Entry& e = *j.entry;
+        if (!StaleStep(e, j.side)) return false;
+        std::erase(e.queued, j.side);
+        std::erase_if(e.steps, [&](const Entry::Step& s) { return s.side == j.side; });
+        --queuedSteps_;
+        return true;
+    });
 }
 
 SpriteCache::Texture SpriteCache::Get(std::string_view name, float pixels, Fit fit) {
@@ -613,6 +646,7 @@ void SpriteCache::BeginFrame() {
     turnedThisFrame_ = 0;
     FreeDoomed();
     WarmTurns();
+    if (worker_ && queuedSteps_ > 0) DropStaleSteps();
     if (worker_) TakeFinished(false);
     if (frame_ % kSweepFrames == 0) SweepExact();
     if (frame_ % kBudgetFrames == 0) KeepToBudget();
@@ -642,6 +676,25 @@ void SpriteCache::KeepToBudget() {
         freed = true;
     }
     if (freed) ++textureChanges_, ++textureFrees_;
+}
+
+void SpriteCache::SetScene(uint64_t loads) {
+    if (loads == scene_) return;
+    scene_ = loads;
+    if (turned_.empty() && upright_.empty()) return;
+    // All at once (a run leaves a thousand or two: about a millisecond), so that the holes
+    // they leave are there before the new scene's pictures grow the heap.
+    for (auto& [key, t] : turned_) SDL_DestroyTexture(t.tex.texture);
+    turned_.clear();
+    turnedBytes_ = 0;
+    warming_.clear();
+    for (auto& [key, u] : upright_) SDL_FreeSurface(u.surface);
+    upright_.clear();
+    // Given back at once, with the rest of the heap's free pages: the small holes the turns
+    // leave are not what the new scene's pictures, far larger, fit in, and the peak of those
+    // comes within the next few frames (1.5 ms; three frames later it lowered nothing).
+    GiveBackFreeHeap();
+    ++textureChanges_, ++textureFrees_;
 }
 
 void SpriteCache::SweepExact() {
@@ -716,9 +769,11 @@ void SpriteCache::TakeFinished(bool wait) {
     for (Worker::Job& j : worker_->taking) {
         Entry& e = *j.entry;
         std::erase(e.queued, j.side);
-        const bool step = std::erase(e.steps, j.side) > 0;
+        const bool stale = StaleStep(e, j.side);
+        const bool step = std::erase_if(e.steps, [&](const Entry::Step& s) { return s.side == j.side; }) > 0;
+        if (step) --queuedSteps_;
         const bool have = std::any_of(e.exact.begin(), e.exact.end(), [&](const Exact& x) { return x.side == j.side; });
-        if (have || !j.surface) {
+        if (have || stale || !j.surface) {
             SDL_FreeSurface(j.surface);
             continue;
         }

@@ -162,7 +162,10 @@ public:
     // The exact size `side` when it is cached, else empty; nothing is made or queued.
     Texture Cached(std::string_view name, int side);
     // Queues the exact size `side` on the workers unless it is cached or queued already, even
-    // while sizes move: a zoom's coming sizes are known before it reaches them.
+    // while sizes move: a zoom's coming sizes are known before it reaches them. A size so
+    // queued that no frame asks for again (with Ahead, Cached or Get) by the next one is
+    // dropped, before the workers make it or once they have: the camera has passed it, or
+    // the zoom is over, and the workers are free sooner for the sizes it ends on.
     void Ahead(std::string_view name, int side);
     // Waits for every queued background job and takes the results in (tests, benchmarks).
     void FinishBackground();
@@ -191,6 +194,12 @@ public:
     static constexpr uint64_t kStepIdleBeforeFreed = 20;
     static constexpr uint64_t kBudgetFrames = 5;
     void SetUprightBudget(size_t bytes) { uprightBudget_ = bytes; }
+    // The world's scene, counted by its loads. When it is built again (the menu after a
+    // result), the turns go, and the upright pixels they were made from: what drew them (a
+    // run's bullets and particles) is gone, they take a few microseconds each to make again,
+    // and the new scene's pictures arrive in those frames. The heap's free pages go back to
+    // the system with them.
+    void SetScene(uint64_t loads);
     // Makes ahead, on worker threads, the sizes these asks need and the cache lacks (as Get
     // would pick a bucket; an exact size), so the frame that asks draws them at once: neither
     // rasterising in the frame nor a stand-in replaced a few frames later.
@@ -235,12 +244,19 @@ private:
         std::vector<Exact> exact;
         std::vector<Miss> misses;
         std::vector<int> queued;  // exact sides the workers are making
-        std::vector<int> steps;   // of those, the ones a zoom asked for ahead
+        // Of those, the ones a zoom asked for ahead, and the frame each was last asked for.
+        struct Step { int side; uint64_t asked; };
+        std::vector<Step> steps;
         bool failed = false;
         int startSide = 0;  // the size made at start (0: none), when larger than its stand-in
     };
     struct Worker;
     void TakeFinished(bool wait);
+    // A zoom's step that no frame asked for since the one before has been passed by the
+    // camera (or the zoom is over): it would only be drawn never, held for a while and freed.
+    bool StaleStep(const Entry& e, int side) const;
+    static void TouchStep(Entry& e, int side, uint64_t frame);
+    void DropStaleSteps();
     void Queue(Entry& e, int side);
     void SweepExact();
     struct Turned {
@@ -310,6 +326,8 @@ private:
     uint64_t evictions_ = 0;
     size_t turnedBytes_ = 0;  // pixels of the turned textures kept
     size_t uprightBudget_ = kUprightBytes;
+    uint64_t scene_ = 0;
+    size_t queuedSteps_ = 0;  // zoom steps queued on the workers, in all entries' steps
     // Reused from check to check: the budget's sort allocates nothing once it has grown.
     std::vector<std::pair<uint64_t, std::pair<Entry*, int>>> budgetScratch_;
 };
