@@ -42,6 +42,15 @@ print(f"{mode:8s} cpu {100 * (float(u) + float(s)) / float(e):5.1f} % of a core,
       f"{len(ms)} frames ({drawn} drawn), work p50 {pick(0.5):.2f} ms, p99 {pick(0.99):.2f} ms, "
       f"max {ms[-1]:.1f} ms, {sum(m > 8 for m in ms)} above 8 ms; "
       f"cpu p50 {cpu[len(cpu) // 2]:.2f} ms, max {cpu[-1]:.1f} ms, {sum(m > 8 for m in cpu)} above 8 ms")
+# Where the memory peak falls: the most resident after a frame, and in each scene built (1 the
+# first run's, 2 the menu and run after the first result, ...), as the frame log samples it.
+if rows and len(rows[0]) >= 6:
+    top = max(range(len(rows)), key=lambda i: float(rows[i][4]))
+    phases = {}
+    for r in rows:
+        phases[r[5]] = max(phases.get(r[5], 0.0), float(r[4]))
+    print(f"{'':8s} most resident after a frame {float(rows[top][4]):.1f} MiB at frame {top} (~{top / 60:.0f} s), "
+          f"scene {rows[top][5]}; by scene: " + ", ".join(f"{k}: {v:.1f}" for k, v in sorted(phases.items(), key=lambda kv: int(kv[0]))))
 first = [float(r[0]) for r in rows[:5]]
 print(f"{'':8s} first frames of the start: " + " ".join(f"{m:.1f}" for m in first) + " ms of work")
 PY

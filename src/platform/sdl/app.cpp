@@ -11,6 +11,10 @@
 #include <string_view>
 #include <cstdlib>
 #include <ctime>
+#if defined(__linux__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace platform {
 
@@ -24,6 +28,22 @@ double ThreadCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Read from a descriptor kept open: the frame log asks every frame, and must not allocate.
+float ResidentMiB() {
+#if defined(__linux__)
+    static const int statm = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    char text[96];
+    const ssize_t n = statm >= 0 ? pread(statm, text, sizeof text - 1, 0) : -1;
+    if (n <= 0) return 0;
+    text[n] = 0;
+    long pages = 0, resident = 0;
+    if (std::sscanf(text, "%ld %ld", &pages, &resident) != 2) return 0;
+    return static_cast<float>(static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20));
+#else
+    return 0;
+#endif
 }
 
 double Seconds(Uint64 ticks) { return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency()); }
@@ -166,9 +186,10 @@ SdlApp::SdlApp(SdlAppOptions options) : options_(std::move(options)) {
 SdlApp::~SdlApp() {
     if (frameLog_) {
         if (std::FILE* f = std::fopen(frameLogPath_.c_str(), "w")) {
-            std::fprintf(f, "work_ms presented cpu_ms texts\n");
+            std::fprintf(f, "work_ms presented cpu_ms texts resident_mib scene_loads\n");
             for (const FrameWork& w : *frameLog_)
-                std::fprintf(f, "%.3f %d %.3f %u\n", w.ms, w.presented ? 1 : 0, w.cpuMs, w.texts);
+                std::fprintf(f, "%.3f %d %.3f %u %.1f %u\n", w.ms, w.presented ? 1 : 0, w.cpuMs, w.texts, w.residentMiB,
+                             w.sceneLoads);
             std::fclose(f);
         } else {
             engine::Debug::LogAlways("sdl: cannot write the frame log " + frameLogPath_);
@@ -372,7 +393,8 @@ RunEnd SdlApp::Run(engine::World& world, double maxSeconds, const std::function<
         if (frameLog_)
             frameLog_->push_back({static_cast<float>(Seconds(after - now) * 1000.0),
                                   static_cast<float>(ThreadCpuMs() - cpuBefore), presented_,
-                                  static_cast<unsigned>(renderer_->textsMadeWhileDrawing() - textsBefore)});
+                                  static_cast<unsigned>(renderer_->textsMadeWhileDrawing() - textsBefore),
+                                  ResidentMiB(), static_cast<unsigned>(world.sceneLoads())});
         if (vsyncOn_ && presented_) {
             // Some renderers report vsync and do not wait for the display (the software one,
             // some virtual displays): ten short frames in a row and the timer paces instead.

@@ -141,6 +141,8 @@ private:
         float cpuMs;  // the main thread's CPU time: what the frame cost, without the waits of a loaded machine
         bool presented;
         unsigned texts;  // laid out in the frame: what was not made ahead
+        float residentMiB;  // after the frame: where in a session the memory peak falls
+        unsigned sceneLoads;  // the scenes built so far: 1 the first run, 2 after the first result
     };
     std::unique_ptr<std::vector<FrameWork>> frameLog_;
     std::string frameLogPath_;
