@@ -19,6 +19,11 @@
 // QUORVELLE_BENCH_PERF=FIRST-LAST:FIFO tells `perf record --control=fifo:FIFO -D -1` to profile
 // only those frames.
 //
+// QUORVELLE_BENCH_PACE=1 waits after each frame until its 1/60 s is up, as a window does: the
+// sprite workers then get the wall time a window gives them between frames, so what they make
+// and hold (the zoom's sizes above all) is what a player's session holds, and the caches are as
+// cold as a window's. The simulation stays the headless loop's fixed step.
+//
 // Prints the allocations per frame after the warm-up (median, p99, max, frames with none),
 // the frame-time p50 / p99 / max, and the frames above 8 ms with what the game was doing.
 #include "core/game_manager.h"
@@ -44,6 +49,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <execinfo.h>
@@ -290,6 +296,8 @@ int main(int argc, char** argv) {
         const auto t1 = std::chrono::steady_clock::now();
         const double c1 = threadCpuMs();
         g_recording = false;
+        static const bool paced = std::getenv("QUORVELLE_BENCH_PACE") != nullptr;
+        if (paced) std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
         if (perfText && static_cast<long>(f) == perfTo) perfControl("disable\n");
         // QUORVELLE_BENCH_SHOTS=FIRST-LAST[:DIR] keeps those drawn frames as DIR/frame-N.png
         // (DIR also from QUORVELLE_BENCH_SHOTS_DIR, else ./frames), to compare what two builds
