@@ -3,6 +3,8 @@
 // screen must not change when that happens.
 #include "sdl_support.h"
 
+#include <SDL.h>
+
 #include <vector>
 
 using namespace sdl_test;

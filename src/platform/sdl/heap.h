@@ -5,8 +5,9 @@
 // TuneHeap(), before any thread starts: one arena for every thread. glibc's own thresholds
 // stay: a fixed threshold for blocks mapped apart (1 MiB, 256, 128 or 64 KiB) gave pictures
 // back once freed but made the death zoom's frames pay for fresh pages (up to 18 ms against
-// 13), and trimming the heap when a scene reloads gave back 5 MiB for 2 ms in that frame,
-// taken again by the menu's first frames: neither lowered the peak.
+// 13), and did not lower the peak. Trimming alone when a scene reloads gave back 5 MiB for
+// 2 ms in that frame, taken again by the menu's first frames; it pays only together with
+// freeing the run's turns in that frame (SpriteCache::SetScene), whose holes it gives back.
 namespace platform {
 
 void TuneHeap();

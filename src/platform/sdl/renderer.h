@@ -229,6 +229,10 @@ private:
     // when it is not (yet).
     bool SlicedWhole(SDL_Texture* tex, const int sx[4], const int sy[4], const float dx[4], const float dy[4],
                      const uint8_t mod[4]);
+    // The picture SlicedWhole draws as, made where the target cannot be drawn into directly:
+    // the pieces copied nearest into a w x h texture, piece (i, j) at (px[i], py[j]).
+    SDL_Texture* SlicedPicture(SDL_Texture* tex, const int sx[4], const int sy[4], const int px[4], const int py[4],
+                               const float dx[4], const float dy[4], int w, int h);
     // A copy SDL's software blitter makes slowly (scaled, or tinted: its generic blitter) made
     // once, by `draw` into a w x h texture, when the same `key` was asked for in the frame
     // before too; then it is a 1:1 copy without tint, which SDL blends several times faster.

@@ -337,6 +337,10 @@ struct SpriteCache::Worker {
             idle.notify_all();
         }
     }
+    // With `lock` held: until nothing is queued or being made.
+    void WaitIdle(std::unique_lock<std::mutex>& lock) {
+        idle.wait(lock, [&] { return todo.empty() && busy == 0; });
+    }
     std::mutex mutex;
     std::condition_variable wake, idle;
     std::deque<Job> todo;
@@ -728,7 +732,7 @@ void SpriteCache::SetBackgroundRasterising(bool on) {
 void SpriteCache::WaitBackground() {
     if (!worker_) return;
     std::unique_lock<std::mutex> lock(worker_->mutex);
-    worker_->idle.wait(lock, [&] { return worker_->todo.empty() && worker_->busy == 0; });
+    worker_->WaitIdle(lock);
 }
 
 void SpriteCache::FinishBackground() {
@@ -744,7 +748,7 @@ size_t SpriteCache::backgroundPending() const {
 void SpriteCache::TakeFinished(bool wait) {
     {
         std::unique_lock<std::mutex> lock(worker_->mutex);
-        if (wait) worker_->idle.wait(lock, [&] { return worker_->todo.empty() && worker_->busy == 0; });
+        if (wait) worker_->WaitIdle(lock);
         // Swapped, not copied: both lists keep their capacity from frame to frame.
         worker_->taking.swap(worker_->done);
         if (!wait) {

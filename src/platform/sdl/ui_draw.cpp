@@ -917,28 +917,7 @@ bool SdlRenderer::SlicedWhole(SDL_Texture* tex, const int sx[4], const int sy[4]
         return true;
     }
     if (!it->second.texture) {
-        it->second.texture = DrawIntoNew(w, h, [&] {
-            // The pieces do not overlap: copied as they are, alpha and all, not blended.
-            Uint8 was[4] = {};
-            SDL_BlendMode texBlend = SDL_BLENDMODE_NONE;
-            SDL_GetTextureColorMod(tex, &was[0], &was[1], &was[2]);
-            SDL_GetTextureAlphaMod(tex, &was[3]);
-            SDL_GetTextureBlendMode(tex, &texBlend);
-            SDL_SetTextureColorMod(tex, 255, 255, 255);
-            SDL_SetTextureAlphaMod(tex, 255);
-            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-            SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
-            for (int j = 0; j < 3; ++j)
-                for (int i = 0; i < 3; ++i) {
-                    SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
-                    SDL_Rect dst{px[i], py[j], static_cast<int>(dx[i + 1] - dx[i]),
-                                 static_cast<int>(dy[j + 1] - dy[j])};
-                    if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_RenderCopy(renderer_, tex, &src, &dst);
-                }
-            SDL_SetTextureColorMod(tex, was[0], was[1], was[2]);
-            SDL_SetTextureAlphaMod(tex, was[3]);
-            SDL_SetTextureBlendMode(tex, texBlend);
-        });
+        it->second.texture = SlicedPicture(tex, sx, sy, px, py, dx, dy, w, h);
         if (!it->second.texture) {
             sliced_.erase(it);
             return false;
@@ -949,6 +928,31 @@ bool SdlRenderer::SlicedWhole(SDL_Texture* tex, const int sx[4], const int sy[4]
     SDL_SetTextureAlphaMod(it->second.texture, mod[3]);
     Copy(it->second.texture, nullptr, at);
     return true;
+}
+
+SDL_Texture* SdlRenderer::SlicedPicture(SDL_Texture* tex, const int sx[4], const int sy[4], const int px[4],
+                                        const int py[4], const float dx[4], const float dy[4], int w, int h) {
+    return DrawIntoNew(w, h, [&] {
+        // The pieces do not overlap: copied as they are, alpha and all, not blended.
+        Uint8 was[4] = {};
+        SDL_BlendMode texBlend = SDL_BLENDMODE_NONE;
+        SDL_GetTextureColorMod(tex, &was[0], &was[1], &was[2]);
+        SDL_GetTextureAlphaMod(tex, &was[3]);
+        SDL_GetTextureBlendMode(tex, &texBlend);
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+                SDL_Rect dst{px[i], py[j], static_cast<int>(dx[i + 1] - dx[i]), static_cast<int>(dy[j + 1] - dy[j])};
+                if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_RenderCopy(renderer_, tex, &src, &dst);
+            }
+        SDL_SetTextureColorMod(tex, was[0], was[1], was[2]);
+        SDL_SetTextureAlphaMod(tex, was[3]);
+        SDL_SetTextureBlendMode(tex, texBlend);
+    });
 }
 
 void SdlRenderer::EvictTexts() {
