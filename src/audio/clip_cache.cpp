@@ -230,76 +230,61 @@ bool ReadSoundCache(const std::filesystem::path& dir, std::uint64_t key, SoundCa
     return true;
 }
 
-bool WriteSoundCache(const std::filesystem::path& dir, const SoundCacheEntry& entry, std::string& why) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) {
-        why = dir.string() + ": cannot create the cache folder: " + ec.message();
-        return false;
+namespace {
+
+// Writes `entry` to `temp` piece by piece (the clips are not copied into one buffer first);
+// the header goes in last, once the length and checksum are known.
+bool WriteCacheFile(const std::filesystem::path& temp, const SoundCacheEntry& entry) {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    Checksum sum;
+    std::uint64_t length = 0;
+    std::string piece;
+    auto put = [&](const void* p, std::size_t n) {
+        sum.Add(static_cast<const std::uint8_t*>(p), n);
+        out.write(static_cast<const char*>(p), static_cast<std::streamsize>(n));
+        length += n;
+    };
+    auto flushPiece = [&] {
+        put(piece.data(), piece.size());
+        piece.clear();
+    };
+    out.write(kMagic, 8);
+    out.write(std::string(kHeaderSize - 8, '\0').data(), kHeaderSize - 8);
+    PutU32(piece, static_cast<std::uint32_t>(entry.errors.size()));
+    for (const std::string& e : entry.errors) {
+        PutU32(piece, static_cast<std::uint32_t>(e.size()));
+        piece += e;
     }
-    const std::filesystem::path file = SoundCacheFile(dir, entry.key);
-    const std::filesystem::path temp = file.string() + ".tmp" + std::to_string(getpid());
-    {
-        // Written piece by piece (the clips are not copied into one buffer first); the header
-        // goes in last, once the length and checksum are known.
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        Checksum sum;
-        std::uint64_t length = 0;
-        std::string piece;
-        auto put = [&](const void* p, std::size_t n) {
-            sum.Add(static_cast<const std::uint8_t*>(p), n);
-            out.write(static_cast<const char*>(p), static_cast<std::streamsize>(n));
-            length += n;
-        };
-        auto flushPiece = [&] {
-            put(piece.data(), piece.size());
-            piece.clear();
-        };
-        out.write(kMagic, 8);
-        out.write(std::string(kHeaderSize - 8, '\0').data(), kHeaderSize - 8);
-        PutU32(piece, static_cast<std::uint32_t>(entry.errors.size()));
-        for (const std::string& e : entry.errors) {
-            PutU32(piece, static_cast<std::uint32_t>(e.size()));
-            piece += e;
-        }
-        PutU32(piece, static_cast<std::uint32_t>(entry.clips.size()));
-        for (const CachedClip& c : entry.clips) {
-            PutU32(piece, static_cast<std::uint32_t>(c.key.size()));
-            piece += c.key;
-            PutU32(piece, c.loop ? 1 : 0);
-            PutBytes(piece, &c.seconds, sizeof c.seconds);
-            PutU64(piece, c.bytes.size());
-            flushPiece();
-            put(c.bytes.data(), c.bytes.size());
-        }
+    PutU32(piece, static_cast<std::uint32_t>(entry.clips.size()));
+    for (const CachedClip& c : entry.clips) {
+        PutU32(piece, static_cast<std::uint32_t>(c.key.size()));
+        piece += c.key;
+        PutU32(piece, c.loop ? 1 : 0);
+        PutBytes(piece, &c.seconds, sizeof c.seconds);
+        PutU64(piece, c.bytes.size());
         flushPiece();
-        std::string header;
-        PutU64(header, entry.key);
-        PutU64(header, length);
-        PutU64(header, sum.Finish());
-        out.seekp(8);
-        out.write(header.data(), static_cast<std::streamsize>(header.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::filesystem::remove(temp, ec);
-            why = temp.string() + ": cannot be written";
-            return false;
-        }
+        put(c.bytes.data(), c.bytes.size());
     }
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        why = file.string() + ": cannot be put in place";
-        return false;
-    }
-    // Other keys are other builds or older sound files: nothing will read them again. A
-    // temporary file left by a run that ended mid-write goes too, once it is old enough not
-    // to be another run's write in progress.
+    flushPiece();
+    std::string header;
+    PutU64(header, entry.key);
+    PutU64(header, length);
+    PutU64(header, sum.Finish());
+    out.seekp(8);
+    out.write(header.data(), static_cast<std::streamsize>(header.size()));
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+// Other keys are other builds or older sound files: nothing will read them again. A
+// temporary file left by a run that ended mid-write goes too, once it is old enough not to
+// be another run's write in progress.
+void RemoveOtherCaches(const std::filesystem::path& dir, const std::filesystem::path& kept) {
+    std::error_code ec;
     const auto now = std::filesystem::file_time_type::clock::now();
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (it->path() == file || name.rfind("sounds-", 0) != 0) continue;
+        if (it->path() == kept || name.rfind("sounds-", 0) != 0) continue;
         std::error_code rm;
         const bool oldKey = name.size() == 7 + 16 + 4 && name.ends_with(".bin");
         const bool leftover = name.find(".bin.tmp") == 7 + 16;
@@ -309,6 +294,31 @@ bool WriteSoundCache(const std::filesystem::path& dir, const SoundCacheEntry& en
         }
         if (oldKey || leftover) std::filesystem::remove(it->path(), rm);
     }
+}
+
+} // namespace
+
+bool WriteSoundCache(const std::filesystem::path& dir, const SoundCacheEntry& entry, std::string& why) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        why = dir.string() + ": cannot create the cache folder: " + ec.message();
+        return false;
+    }
+    const std::filesystem::path file = SoundCacheFile(dir, entry.key);
+    const std::filesystem::path temp = file.string() + ".tmp" + std::to_string(getpid());
+    if (!WriteCacheFile(temp, entry)) {
+        std::filesystem::remove(temp, ec);
+        why = temp.string() + ": cannot be written";
+        return false;
+    }
+    std::filesystem::rename(temp, file, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        why = file.string() + ": cannot be put in place";
+        return false;
+    }
+    RemoveOtherCaches(dir, file);
     return true;
 }
 

@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, IdleDraw, ::testing::Values(
     ChangeCase{"CanvasHidden", [](Scene& s) { s.canvas->SetActive(false); }},
     ChangeCase{"CameraBackground", [](Scene& s) { s.world.mainCamera()->background.r = 0.25f; }},
     ChangeCase{"CameraMoves", [](Scene& s) { s.world.mainCamera()->transform().localPosition.y = 0.5f; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(IdleDraw, TheFrameDrawnAfterAChangeShowsIt) {
     platform::OffscreenView view(640, 360, Fixtures());

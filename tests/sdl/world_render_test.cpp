@@ -449,7 +449,9 @@ TEST(SpriteCache, LargeFinishedSizesComeInAtAMegapixelAFrameOneAtLeast) {
                 --left;
             }
         EXPECT_GE(arrived, 1) << "frame " << frames << ": one at least, however large";
-        if (arrived > 1) EXPECT_LE(pixels, 1 << 20) << "frame " << frames;
+        if (arrived > 1) {
+            EXPECT_LE(pixels, 1 << 20) << "frame " << frames;
+        }
     }
     EXPECT_TRUE(std::all_of(in.begin(), in.end(), [](bool b) { return b; }));
     // 1.21 Mpx alone, twice; the four of 0.36 Mpx two by two at most.

@@ -88,6 +88,92 @@ void InputRouter::StickMoved(int32_t pad, uint8_t axis, int16_t value, engine::W
     else world.input().navigateY = -now;  // the stick's y grows downwards
 }
 
+InputRouter::Action InputRouter::KeyDown(const SDL_Keysym& key, engine::World& world) {
+    Action action = Action::None;
+    const SDL_Keycode k = key.sym;
+    engine::InputBindings& bound = world.bindings;
+    const char* keyName = SDL_GetKeyName(k);
+    const std::string_view name = keyName ? keyName : "";
+    if (bound.capturing) {
+        // The key is the player's answer to "press a key": it does nothing else.
+        bound.capturedKey = std::string(name);
+        return Action::None;
+    }
+    if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
+        world.input().backDown = true;
+    } else if (k == SDLK_F11 ||
+               ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (key.mod & KMOD_ALT))) {
+        action = Action::ToggleFullscreen;
+    } else if (k == SDLK_F12) {
+        action = Action::Screenshot;
+    } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
+        world.input().confirmDown = true;
+    } else if (k == SDLK_TAB) {
+        // Opens the shop from the menu; inside it, the next tab (Shift: the previous).
+        world.input().shopDown = true;
+        world.input().tabStep = (key.mod & KMOD_SHIFT) ? -1 : 1;
+    } else if (auto act = bound.ActionOfKey(name)) {
+        if (*act == engine::BoundAction::Rise) keys_.insert(k);
+        if (*act == engine::BoundAction::Puff) world.input().puffDown = true;
+        if (*act == engine::BoundAction::Pause) world.input().backDown = true;
+    }
+    // Space also presses the focused button on a panel, as Enter does.
+    if (k == SDLK_SPACE) world.input().confirmDown = true;
+    // The arrows and WASD also move through menus; during a run only the bindings count.
+    if (k == SDLK_UP || k == SDLK_PAGEUP || k == SDLK_w) world.input().navigateY = 1;
+    if (k == SDLK_DOWN || k == SDLK_PAGEDOWN || k == SDLK_s) world.input().navigateY = -1;
+    if (k == SDLK_LEFT || k == SDLK_a) world.input().navigateX = -1;
+    if (k == SDLK_RIGHT || k == SDLK_d) world.input().navigateX = 1;
+    return action;
+}
+
+void InputRouter::PadButtonDown(int32_t pad, uint8_t buttonIndex, engine::World& world) {
+    const auto button = static_cast<SDL_GameControllerButton>(buttonIndex);
+    engine::InputBindings& bound = world.bindings;
+    const char* buttonName = SDL_GameControllerGetStringForButton(button);
+    const std::string_view name = buttonName ? buttonName : "";
+    if (bound.capturing) {
+        bound.capturedButton = std::string(name);
+        return;
+    }
+    // A, Y, the d-pad, the shoulders and Back keep their menu jobs whatever is bound.
+    if (button == SDL_CONTROLLER_BUTTON_A) world.input().confirmDown = true;
+    if (button == SDL_CONTROLLER_BUTTON_Y) world.input().shopDown = true;
+    if (button == SDL_CONTROLLER_BUTTON_BACK) world.input().backDown = true;
+    if (button == SDL_CONTROLLER_BUTTON_DPAD_UP) world.input().navigateY = 1;
+    if (button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) world.input().navigateY = -1;
+    if (button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) world.input().navigateX = -1;
+    if (button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) world.input().navigateX = 1;
+    if (button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER) world.input().tabStep = -1;
+    if (button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) world.input().tabStep = 1;
+    if (auto act = bound.ActionOfButton(name)) {
+        if (*act == engine::BoundAction::Rise) padsHolding_.insert(PadButton(pad, buttonIndex));
+        if (*act == engine::BoundAction::Puff) world.input().puffDown = true;
+        if (*act == engine::BoundAction::Pause) world.input().backDown = true;
+    }
+}
+
+void InputRouter::PadAdded(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    if (SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex)) {
+        SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+        if (pads_.count(id)) SDL_GameControllerClose(pad);
+        else pads_[id] = pad;
+    }
+}
+
+void InputRouter::PadRemoved(int32_t pad) {
+    auto it = pads_.find(pad);
+    if (it != pads_.end()) {
+        SDL_GameControllerClose(it->second);
+        pads_.erase(it);
+    }
+    sticks_.erase(pad);
+    // Whatever that controller held is let go.
+    for (auto held = padsHolding_.begin(); held != padsHolding_.end();)
+        held = (*held >> 8) == pad ? padsHolding_.erase(held) : std::next(held);
+}
+
 InputRouter::Action InputRouter::Handle(const SDL_Event& e, engine::World& world) {
     Action action = Action::None;
     auto fingerCanvas = [&](float nx, float ny) {
@@ -103,44 +189,9 @@ InputRouter::Action InputRouter::Handle(const SDL_Event& e, engine::World& world
     case SDL_APP_WILLENTERBACKGROUND:
         ClearHeld(world);
         break;
-    case SDL_KEYDOWN: {
-        if (e.key.repeat) break;
-        SDL_Keycode k = e.key.keysym.sym;
-        engine::InputBindings& bound = world.bindings;
-        const char* keyName = SDL_GetKeyName(k);
-        const std::string_view name = keyName ? keyName : "";
-        if (bound.capturing) {
-            // The key is the player's answer to "press a key": it does nothing else.
-            bound.capturedKey = std::string(name);
-            break;
-        }
-        if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
-            world.input().backDown = true;
-        } else if (k == SDLK_F11 ||
-                   ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
-            action = Action::ToggleFullscreen;
-        } else if (k == SDLK_F12) {
-            action = Action::Screenshot;
-        } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
-            world.input().confirmDown = true;
-        } else if (k == SDLK_TAB) {
-            // Opens the shop from the menu; inside it, the next tab (Shift: the previous).
-            world.input().shopDown = true;
-            world.input().tabStep = (e.key.keysym.mod & KMOD_SHIFT) ? -1 : 1;
-        } else if (auto act = bound.ActionOfKey(name)) {
-            if (*act == engine::BoundAction::Rise) keys_.insert(k);
-            if (*act == engine::BoundAction::Puff) world.input().puffDown = true;
-            if (*act == engine::BoundAction::Pause) world.input().backDown = true;
-        }
-        // Space also presses the focused button on a panel, as Enter does.
-        if (k == SDLK_SPACE) world.input().confirmDown = true;
-        // The arrows and WASD also move through menus; during a run only the bindings count.
-        if (k == SDLK_UP || k == SDLK_PAGEUP || k == SDLK_w) world.input().navigateY = 1;
-        if (k == SDLK_DOWN || k == SDLK_PAGEDOWN || k == SDLK_s) world.input().navigateY = -1;
-        if (k == SDLK_LEFT || k == SDLK_a) world.input().navigateX = -1;
-        if (k == SDLK_RIGHT || k == SDLK_d) world.input().navigateX = 1;
+    case SDL_KEYDOWN:
+        if (!e.key.repeat) action = KeyDown(e.key.keysym, world);
         break;
-    }
     case SDL_MOUSEWHEEL:
         world.input().wheel += e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
         break;
@@ -176,52 +227,14 @@ InputRouter::Action InputRouter::Handle(const SDL_Event& e, engine::World& world
         Move({1, e.tfinger.fingerId}, fingerCanvas(e.tfinger.x, e.tfinger.y), world);
         break;
     case SDL_CONTROLLERDEVICEADDED:
-        if (SDL_IsGameController(e.cdevice.which)) {
-            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
-                SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
-                if (pads_.count(id)) SDL_GameControllerClose(pad);
-                else pads_[id] = pad;
-            }
-        }
+        PadAdded(e.cdevice.which);
         break;
-    case SDL_CONTROLLERDEVICEREMOVED: {
-        auto it = pads_.find(e.cdevice.which);
-        if (it != pads_.end()) {
-            SDL_GameControllerClose(it->second);
-            pads_.erase(it);
-        }
-        sticks_.erase(e.cdevice.which);
-        // Whatever that controller held is let go.
-        for (auto held = padsHolding_.begin(); held != padsHolding_.end();)
-            held = (*held >> 8) == e.cdevice.which ? padsHolding_.erase(held) : std::next(held);
+    case SDL_CONTROLLERDEVICEREMOVED:
+        PadRemoved(e.cdevice.which);
         break;
-    }
-    case SDL_CONTROLLERBUTTONDOWN: {
-        const auto button = static_cast<SDL_GameControllerButton>(e.cbutton.button);
-        engine::InputBindings& bound = world.bindings;
-        const char* buttonName = SDL_GameControllerGetStringForButton(button);
-        const std::string_view name = buttonName ? buttonName : "";
-        if (bound.capturing) {
-            bound.capturedButton = std::string(name);
-            break;
-        }
-        // A, Y, the d-pad, the shoulders and Back keep their menu jobs whatever is bound.
-        if (button == SDL_CONTROLLER_BUTTON_A) world.input().confirmDown = true;
-        if (button == SDL_CONTROLLER_BUTTON_Y) world.input().shopDown = true;
-        if (button == SDL_CONTROLLER_BUTTON_BACK) world.input().backDown = true;
-        if (button == SDL_CONTROLLER_BUTTON_DPAD_UP) world.input().navigateY = 1;
-        if (button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) world.input().navigateY = -1;
-        if (button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) world.input().navigateX = -1;
-        if (button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) world.input().navigateX = 1;
-        if (button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER) world.input().tabStep = -1;
-        if (button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) world.input().tabStep = 1;
-        if (auto act = bound.ActionOfButton(name)) {
-            if (*act == engine::BoundAction::Rise) padsHolding_.insert(PadButton(e.cbutton.which, e.cbutton.button));
-            if (*act == engine::BoundAction::Puff) world.input().puffDown = true;
-            if (*act == engine::BoundAction::Pause) world.input().backDown = true;
-        }
+    case SDL_CONTROLLERBUTTONDOWN:
+        PadButtonDown(e.cbutton.which, e.cbutton.button, world);
         break;
-    }
     case SDL_CONTROLLERAXISMOTION:
         StickMoved(e.caxis.which, e.caxis.axis, e.caxis.value, world);
         break;

@@ -30,6 +30,7 @@
 #include <utility>
 
 union SDL_Event;
+struct SDL_Keysym;
 struct _SDL_GameController;
 
 namespace engine {
@@ -68,6 +69,13 @@ private:
     void Release(PointerKey key, engine::Vec2 canvas, engine::World& world);
     void Publish(engine::World& world) const;
     void StickMoved(int32_t pad, uint8_t axis, int16_t value, engine::World& world);
+    // A key pressed (not a repeat) or a controller's button: what it asks of the app, and
+    // what it means to the world (a bound action, a menu's step, the key a binding waits for).
+    Action KeyDown(const SDL_Keysym& key, engine::World& world);
+    void PadButtonDown(int32_t pad, uint8_t buttonIndex, engine::World& world);
+    // A controller plugged in (opened once) or pulled out (closed, and what it held let go).
+    void PadAdded(int deviceIndex);
+    void PadRemoved(int32_t pad);
 
     int winW_ = 0, winH_ = 0, pixW_ = 0, pixH_ = 0;
     ViewMapping canvas_;

@@ -34,6 +34,60 @@ float Worth(const Edible& e, float health) {
     const float need = 1.5f - health;  // 0.5 when full, 1.5 when empty
     return e.recoverHealthAmount * need + static_cast<float>(e.dropGold) + 0.5f * e.increaseExpAmount;
 }
+
+// What a collider on screen is to the pilot (its kind, what it is worth or costs, its name
+// for the death report); false for what the pilot need not weigh.
+bool Classify(GameObject& o, float health, bool invulnerable, Thing& t) {
+    if (o.CompareTag("ObjectPoolEdible") || o.CompareTag("Box")) {
+        t.kind = Thing::Kind::Food;
+        const Edible* e = o.GetComponent<Edible>();
+        t.value = e ? Worth(*e, health) : 2;
+        t.what = o.CompareTag("Box") ? "box" : "food";
+    } else if (o.CompareTag("Edible")) {
+        Enemy* e = o.GetComponent<Enemy>();
+        if (e && e->isEatten) return false;
+        if (!e || e->hp < 2 || invulnerable) {
+            t.kind = Thing::Kind::Food;
+            t.value = e ? Worth(*e, health) : 2;
+            t.what = "soldier";
+        } else {
+            t.kind = Thing::Kind::Armoured;
+            t.value = e->reflectionDamagable ? e->reflectionDamage : 1;
+            t.what = "armoured soldier";
+        }
+    } else if (o.CompareTag("EnemyProjectile")) {
+        const Projectile* b = o.GetComponent<Projectile>();
+        t.kind = Thing::Kind::Threat;
+        t.value = b ? b->damage : 10;
+        t.what = "bullet";
+    } else if (o.CompareTag("Rocket")) {
+        const Rocket* r = o.GetComponent<Rocket>();
+        t.kind = Thing::Kind::Threat;
+        t.value = r ? r->explosionDamage : 30;
+        t.what = "rocket";
+    } else if (o.CompareTag("TankMissile")) {
+        const TankMissile* m = o.GetComponent<TankMissile>();
+        t.kind = Thing::Kind::Threat;
+        t.value = m ? m->damage : 10;
+        t.what = "missile";
+    } else if (o.CompareTag("Tank")) {
+        const Tank* k = o.GetComponent<Tank>();
+        t.kind = Thing::Kind::Threat;
+        t.value = k ? k->explosionDamage : 50;
+        t.what = "tank";
+    } else if (o.CompareTag("Hazard")) {
+        const Hazard* h = o.GetComponent<Hazard>();
+        t.kind = Thing::Kind::Threat;
+        t.value = h ? h->damage : 5;
+        // By kind, not by copy: "wire0" and "wire1" are both a wire.
+        std::string kind = o.name;
+        while (!kind.empty() && kind.back() >= '0' && kind.back() <= '9') kind.pop_back();
+        t.what = "hazard:" + kind;
+    } else {
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 Situation Sight::Look(World& w, SceneRefs& refs) {
@@ -62,54 +116,7 @@ Situation Sight::Look(World& w, SceneRefs& refs) {
         Thing t;
         t.pos = p;
         t.radius = Radius(*c);
-        if (o.CompareTag("ObjectPoolEdible") || o.CompareTag("Box")) {
-            t.kind = Thing::Kind::Food;
-            const Edible* e = o.GetComponent<Edible>();
-            t.value = e ? Worth(*e, s.health) : 2;
-            t.what = o.CompareTag("Box") ? "box" : "food";
-        } else if (o.CompareTag("Edible")) {
-            Enemy* e = o.GetComponent<Enemy>();
-            if (e && e->isEatten) continue;
-            if (!e || e->hp < 2 || s.invulnerable) {
-                t.kind = Thing::Kind::Food;
-                t.value = e ? Worth(*e, s.health) : 2;
-                t.what = "soldier";
-            } else {
-                t.kind = Thing::Kind::Armoured;
-                t.value = e->reflectionDamagable ? e->reflectionDamage : 1;
-                t.what = "armoured soldier";
-            }
-        } else if (o.CompareTag("EnemyProjectile")) {
-            const Projectile* b = o.GetComponent<Projectile>();
-            t.kind = Thing::Kind::Threat;
-            t.value = b ? b->damage : 10;
-            t.what = "bullet";
-        } else if (o.CompareTag("Rocket")) {
-            const Rocket* r = o.GetComponent<Rocket>();
-            t.kind = Thing::Kind::Threat;
-            t.value = r ? r->explosionDamage : 30;
-            t.what = "rocket";
-        } else if (o.CompareTag("TankMissile")) {
-            const TankMissile* m = o.GetComponent<TankMissile>();
-            t.kind = Thing::Kind::Threat;
-            t.value = m ? m->damage : 10;
-            t.what = "missile";
-        } else if (o.CompareTag("Tank")) {
-            const Tank* k = o.GetComponent<Tank>();
-            t.kind = Thing::Kind::Threat;
-            t.value = k ? k->explosionDamage : 50;
-            t.what = "tank";
-        } else if (o.CompareTag("Hazard")) {
-            const Hazard* h = o.GetComponent<Hazard>();
-            t.kind = Thing::Kind::Threat;
-            t.value = h ? h->damage : 5;
-            // By kind, not by copy: "wire0" and "wire1" are both a wire.
-            std::string kind = o.name;
-            while (!kind.empty() && kind.back() >= '0' && kind.back() <= '9') kind.pop_back();
-            t.what = "hazard:" + kind;
-        } else {
-            continue;
-        }
+        if (!Classify(o, s.health, s.invulnerable, t)) continue;
         const uint64_t key = Key(o.id());
         auto it = seen_.find(key);
         if (it != seen_.end() && frame > it->second.frame && w.deltaTime() > 0) {
