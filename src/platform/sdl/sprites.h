@@ -159,6 +159,12 @@ public:
     // The surface a software renderer made with SDL_CreateSoftwareRenderer draws into (a
     // window's is found without it).
     void SetTargetSurface(SDL_Surface* surface) { target_ = surface; }
+    // Called before textures are freed while a frame is drawn (their pixels may still be
+    // read by drawing that is kept for later).
+    void SetBeforeFree(void (*call)(void*), void* context) {
+        beforeFree_ = call;
+        beforeFreeContext_ = context;
+    }
     // The exact size `side` when it is cached, else empty; nothing is made or queued.
     Texture Cached(std::string_view name, int side);
     // Queues the exact size `side` on the workers unless it is cached or queued already, even
@@ -306,6 +312,8 @@ private:
     SDL_Renderer* renderer_;
     bool software_ = false;  // upright textures are streaming: their pixels can be read in place
     SDL_Surface* target_ = nullptr;
+    void (*beforeFree_)(void*) = nullptr;
+    void* beforeFreeContext_ = nullptr;
     std::shared_ptr<const SpriteLibrary> library_;
     std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> entries_;
     uint64_t frame_ = 0;

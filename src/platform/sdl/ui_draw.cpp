@@ -287,6 +287,7 @@ SDL_Texture* SdlRenderer::DrawIntoNew(int w, int h, DrawInto&& draw) {
     SDL_Texture* whole = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!whole) return nullptr;
     FlushFill();
+    DrawKept();
     SDL_Texture* before = SDL_GetRenderTarget(renderer_);
     Uint8 was[4] = {};
     SDL_BlendMode wasBlend = SDL_BLENDMODE_NONE;
@@ -524,6 +525,8 @@ SDL_Surface* SdlRenderer::PixelsOf(uint64_t name, const SpriteCache::Texture& gi
                 p.lastUsed = frame_;
                 return p.pixels;
             }
+        // A surface freed here may be the source of a call kept.
+        DrawKept();
         std::erase_if(pixelSources_, [&](PixelSource& p) {
             if (p.texture != tex.texture) return false;
             SDL_FreeSurface(p.pixels);
@@ -547,6 +550,7 @@ SDL_Surface* SdlRenderer::PixelsOf(uint64_t name, const SpriteCache::Texture& gi
     bool ok = target && pixels;
     if (ok) {
         FlushFill();
+        DrawKept();
         SDL_Texture* before = SDL_GetRenderTarget(renderer_);
         Uint8 mod[4] = {};
         SDL_BlendMode blend = SDL_BLENDMODE_NONE;
@@ -612,6 +616,8 @@ bool SdlRenderer::CopyTurnedScaled(std::string_view sprite, const SpriteCache::T
             for (TurnSlot& s : turnSlots_)
                 if (s.lastUsed < slot->lastUsed) slot = &s;
         }
+        // Drawn from earlier in this frame: those calls may be kept, still to read its pixels.
+        if (slot->lastUsed == frame_) DrawKept();
         if (!slot->pixels || slot->capW < ow || slot->capH < oh) {
             // Room to grow: a burst grows every frame, and its pixels are made a few times, not
             // in every frame.
@@ -656,6 +662,7 @@ bool SdlRenderer::CopyTurnedScaled(std::string_view sprite, const SpriteCache::T
     SDL_SetTextureAlphaMod(slot->texture, ColorByte(c.a));
     const SDL_Rect src{0, 0, ow, oh};
     if (!slot->uploaded) {
+        DrawKept();
         if (SDL_UpdateTexture(slot->texture, &src, slot->pixels->pixels, slot->pixels->pitch) != 0) return false;
         slot->uploaded = true;
     }
