@@ -173,8 +173,8 @@ TEST(BandDrawer, AFrameDrawnInBandsIsTheFrameDrawnByOneThread) {
     ASSERT_TRUE(t.one.ok() && t.four.ok());
     engine::World w;
     AddCamera(w);
-    AddSprite(w, "frame", {-4, 1})->transform().localRotation = 33;        // turned
-    engine::SpriteRenderer* growing = AddSprite(w, "halves", {2, -1}, 1);   // a stand-in stretched
+    AddSprite(w, "halves", {-4, 1})->transform().localRotation = 33;       // turned
+    engine::SpriteRenderer* growing = AddSprite(w, "frame", {2, -1}, 1);    // a stand-in stretched
     AddSprite(w, "red_square", {0, 0}, 2)->color = {1, 1, 1, 0.5f};          // faded
     engine::GameObject* canvas = AddCanvas(w);
     engine::Image* panel = AddImage(w, canvas, {-200, 150}, {700, 330}, "frame");
@@ -228,15 +228,19 @@ TEST(BandDrawer, ATurnSlotReusedInTheFrameIsDrawnFromBeforeItIsTurnedAgain) {
     AddCamera(w);
     engine::GameObject* canvas = AddCanvas(w);
     const char* sprites[3] = {"halves", "frame", "blue_square"};
-    for (int i = 0; i < 3; ++i) {
-        engine::Image* img = AddImage(w, canvas, {-500.0f + 500.0f * static_cast<float>(i), 0}, {450, 450}, sprites[i]);
-        img->transform().localRotation = 20.0f + 25.0f * static_cast<float>(i);
+    engine::Image* images[3];
+    for (int i = 0; i < 3; ++i)
+        images[i] = AddImage(w, canvas, {-500.0f + 500.0f * static_cast<float>(i), 0}, {450, 450}, sprites[i]);
+    // The second frame turns them anew from pixels already at hand.
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        for (int i = 0; i < 3; ++i) images[i]->transform().localRotation = 20.0f + 25.0f * static_cast<float>(i + frame);
+        w.Frame(1.0f / 60);
+        t.one.Draw(w);
+        t.four.Draw(w);
+        EXPECT_EQ(t.Apart(), 0);
     }
-    w.Frame(1.0f / 60);
-    t.one.Draw(w);
-    t.four.Draw(w);
     Keep(t.four, "bands_turn_slots");
-    EXPECT_EQ(t.Apart(), 0);
     EXPECT_NE(t.one.Pixel(640, 360), kSky) << "the middle picture is drawn";
 }
 
