@@ -106,14 +106,30 @@ void BandDrawer::Draw() {
         return;
     }
     ++counts_.shared;
+    Spread(top_, bottom_, [](void* self, BlendRows rows) {
+        for (const BandCall& c : static_cast<BandDrawer*>(self)->calls_) c.Draw(rows);
+    }, this);
+    calls_.clear();
+}
+
+void BandDrawer::Share(int top, int bottom, long long pixels, void (*rows)(void*, BlendRows), void* context) {
+    if (bands_ <= 1 || pixels < minPixels_ || bottom - top < 2) {
+        rows(context, BlendRows{top, bottom});
+        return;
+    }
+    Spread(top, bottom, rows, context);
+}
+
+void BandDrawer::Spread(int top, int bottom, void (*rows)(void*, BlendRows), void* context) {
     if (threads_.empty()) Start();
+    const int span = bottom - top;
     // More bands than threads, claimed as each thread gets free: the rows are not equally
     // busy (the floor, a panel), and a thread woken late takes fewer.
     int chunks = std::min(static_cast<int>(bands_) * 4, std::max(1, span / 16));
     const int chunkRows = (span + chunks - 1) / chunks;
     chunks = (span + chunkRows - 1) / chunkRows;
     const uint32_t gen = ++generation_ & 0xffffu;
-    params_[gen & 1u] = Params{top_, bottom_, chunkRows};
+    params_[gen & 1u] = Params{top, bottom, chunkRows, rows, context};
     done_.store(0);
     ticket_.store((static_cast<uint64_t>(gen) << 48) | (static_cast<uint64_t>(chunks) << 32));
     {
@@ -132,7 +148,6 @@ void BandDrawer::Draw() {
         std::unique_lock<std::mutex> lock(mutex_);
         finished_.wait(lock, [&] { return done_.load() >= chunks; });
     }
-    calls_.clear();
 }
 
 void BandDrawer::Work() {
@@ -144,8 +159,7 @@ void BandDrawer::Work() {
         // Claimed: the draw cannot end, nor another begin, before this band is drawn.
         const Params& p = params_[(t >> 48) & 1u];
         const int from = p.top + static_cast<int>(index) * p.chunkRows;
-        const BlendRows rows{from, std::min(p.bottom, from + p.chunkRows)};
-        for (const BandCall& c : calls_) c.Draw(rows);
+        p.rows(p.context, BlendRows{from, std::min(p.bottom, from + p.chunkRows)});
         if (done_.fetch_add(1) + 1 == static_cast<int>(chunks)) {
             std::lock_guard<std::mutex> lock(mutex_);
             finished_.notify_all();

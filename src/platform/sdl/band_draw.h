@@ -70,6 +70,11 @@ public:
     bool Keep(const BandCall& call);
     bool empty() const { return calls_.empty(); }
     void Draw();
+    // Calls `rows(context, band)` for bands that together make [top, bottom), on the threads
+    // and this one, and returns once every band is done (rows that do not depend on one
+    // another: a picture turned). Fewer than `pixels` / `minPixels` apart: here, at once.
+    // The calls kept are left as they are.
+    void Share(int top, int bottom, long long pixels, void (*rows)(void*, BlendRows), void* context);
 
     // Counts since the start, for benchmarks: draws with calls, of them shared, calls drawn.
     struct Counts {
@@ -81,6 +86,8 @@ private:
     void Start();
     void Stop();
     void Run();
+    // Shares [top, bottom) between the threads; `rows` draws a band.
+    void Spread(int top, int bottom, void (*rows)(void*, BlendRows), void* context);
     // Draws bands claimed from the current draw until none is left.
     void Work();
 
@@ -98,6 +105,8 @@ private:
     // next one's being set up).
     struct Params {
         int top = 0, bottom = 0, chunkRows = 1;
+        void (*rows)(void*, BlendRows) = nullptr;
+        void* context = nullptr;
     };
     std::vector<std::thread> threads_;
     std::mutex mutex_;

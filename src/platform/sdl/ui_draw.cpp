@@ -1,5 +1,6 @@
 // The UI layer of SdlRenderer: canvases, images, buttons and texts.
 #include "platform/sdl/renderer.h"
+#include "platform/sdl/band_draw.h"
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/text_render.h"
 #include "platform/sdl/turn_scaled.h"
@@ -638,8 +639,19 @@ bool SdlRenderer::CopyTurnedScaled(std::string_view sprite, const SpriteCache::T
         slot->format = turnFormat;
         slot->view = SDL_CreateRGBSurfaceWithFormatFrom(slot->pixels->pixels, ow, oh, 32, slot->pixels->pitch, turnFormat);
         if (!slot->view) return false;
-        TurnScaled(static_cast<const uint32_t*>(pixels->pixels), pixels->w, pixels->h, pixels->pitch, w, h, degrees, false,
-                   false, static_cast<uint32_t*>(slot->pixels->pixels), ow, oh, slot->pixels->pitch);
+        // A card's burst is hundreds of thousands of pixels, each of four texels: its rows are
+        // shared between the drawing threads.
+        struct Turn {
+            const SDL_Surface* from;
+            SDL_Surface* into;
+            float w, h, degrees;
+            int ow, oh;
+        } turn{pixels, slot->pixels, w, h, degrees, ow, oh};
+        bands_->Share(0, oh, static_cast<long long>(ow) * oh, [](void* job, BlendRows rows) {
+            const Turn& t = *static_cast<const Turn*>(job);
+            TurnScaled(static_cast<const uint32_t*>(t.from->pixels), t.from->w, t.from->h, t.from->pitch, t.w, t.h, t.degrees,
+                       false, false, static_cast<uint32_t*>(t.into->pixels), t.ow, t.oh, t.into->pitch, rows.from, rows.to);
+        }, &turn);
         slot->key = key;
         slot->w = ow;
         slot->h = oh;
