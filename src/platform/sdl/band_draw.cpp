@@ -139,7 +139,7 @@ void BandDrawer::Spread(int top, int bottom, void (*rows)(void*, BlendRows), voi
     wake_.notify_all();
     Work();
     // What is left is being drawn: a short wait in hand, then asleep until the last band.
-    for (int i = 0; i < 4000 && done_.load() < chunks; ++i) {
+    for (int i = 0; i < 400 && done_.load() < chunks; ++i) {
 #if defined(__SSE2__)
         _mm_pause();
 #endif

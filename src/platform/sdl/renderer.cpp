@@ -452,6 +452,7 @@ bool SdlRenderer::Straight(const BandCall& call) {
     // (a surface that must be locked cannot: the lock is the surface's, not the band's).
     if (bands_->bands() > 1 && !SDL_MUSTLOCK(call.target) && call.target->w <= 4096) return bands_->Keep(call);
     // Whatever SDL queued goes to the pixels first, so this lands on top of it.
+    DrawKept();
     SDL_RenderFlush(renderer_);
     return call.Draw(BlendRows{});
 }
