@@ -49,7 +49,7 @@ struct BandCall {
     void Reach(int& top, int& bottom, long long& pixels) const;
 };
 
-class BandDrawer {
+class BandDrawer final : public RowSharer {
 public:
     // `bands`: how many threads share a draw, this one included (1: never shared); 0 picks
     // from the machine's cores. A draw of fewer than `minPixels` pixels is not shared.
@@ -74,7 +74,7 @@ public:
     // and this one, and returns once every band is done (rows that do not depend on one
     // another: a picture turned). Fewer than `pixels` / `minPixels` apart: here, at once.
     // The calls kept are left as they are.
-    void Share(int top, int bottom, long long pixels, void (*rows)(void*, BlendRows), void* context);
+    void Share(int top, int bottom, long long pixels, void (*rows)(void*, BlendRows), void* context) override;
 
     // Counts since the start, for benchmarks: draws with calls, of them shared, calls drawn.
     struct Counts {

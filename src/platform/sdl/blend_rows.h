@@ -16,4 +16,15 @@ struct BlendRows {
     bool empty() const { return from >= to; }
 };
 
+// Shares rows that do not depend on one another between threads: calls `rows(context, band)`
+// for bands that together make [top, bottom) and returns once all are done. `work` is what
+// they cost, in pixels blended: too little is done here, at once, as one band.
+class RowSharer {
+public:
+    virtual void Share(int top, int bottom, long long work, void (*rows)(void*, BlendRows), void* context) = 0;
+
+protected:
+    ~RowSharer() = default;
+};
+
 } // namespace platform

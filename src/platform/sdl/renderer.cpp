@@ -52,6 +52,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<const SpriteLib
     map_ = ViewMapping(TargetView(renderer_), {}, 5);
     // A sprite texture freed in the middle of a frame may still be read by a call kept.
     sprites_.SetBeforeFree([](void* self) { static_cast<SdlRenderer*>(self)->DrawKept(); }, this);
+    sprites_.SetRowSharer(bands_.get());
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }

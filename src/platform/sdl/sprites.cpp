@@ -165,7 +165,8 @@ SpriteCache::Texture SpriteCache::MakeTurn(Entry* e, int side, int step, bool fl
         up = upright_.emplace(sizeKey, Upright{s, frame_}).first;
     }
     up->second.lastUsed = frame_;
-    SDL_Surface* turnedSurface = TurnSurface(up->second.surface, static_cast<float>(step) * kTurnStepDegrees, flipX, flipY);
+    SDL_Surface* turnedSurface =
+        TurnSurface(up->second.surface, static_cast<float>(step) * kTurnStepDegrees, flipX, flipY, sharer_);
     if (!turnedSurface) return {};
     Texture t;
     t.texture = TextureOf(renderer_, turnedSurface, software_);
