@@ -390,6 +390,9 @@ int main(int argc, char** argv) {
         std::printf("process CPU, all threads, from the start: %.0f ms, %.2f ms per frame\n", processMs, processMs / n);
         std::printf("straight-to-pixels calls: %.1f a frame in %.1f runs, %.1f of them shared between threads\n",
                     static_cast<double>(calls) / n, static_cast<double>(runsKept) / n, static_cast<double>(shared) / n);
+        const platform::SdlRenderer::BandCounts bc = view.renderer().bandCounts();
+        std::printf("the main thread waited for bands drawn on other threads %llu times, %.3f ms a frame\n",
+                    static_cast<unsigned long long>(bc.waits), static_cast<double>(bc.waitedNs) / 1e6 / n);
     }
     // QUORVELLE_BENCH_FRAMES=FIRST-LAST lists every frame of the range, under 8 ms too, so a
     // moment's median can be read against a build that had those frames above it.

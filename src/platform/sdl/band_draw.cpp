@@ -4,6 +4,7 @@
 #include "platform/sdl/blend_fill.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #if defined(__SSE2__)
@@ -138,6 +139,8 @@ void BandDrawer::Spread(int top, int bottom, void (*rows)(void*, BlendRows), voi
     }
     wake_.notify_all();
     Work();
+    if (done_.load() >= chunks) return;
+    const auto waitFrom = std::chrono::steady_clock::now();
     // What is left is being drawn: a short wait in hand, then asleep until the last band.
     for (int i = 0; i < 400 && done_.load() < chunks; ++i) {
 #if defined(__SSE2__)
@@ -148,6 +151,9 @@ void BandDrawer::Spread(int top, int bottom, void (*rows)(void*, BlendRows), voi
         std::unique_lock<std::mutex> lock(mutex_);
         finished_.wait(lock, [&] { return done_.load() >= chunks; });
     }
+    ++counts_.waits;
+    counts_.waitedNs += static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - waitFrom).count());
 }
 
 void BandDrawer::Work() {

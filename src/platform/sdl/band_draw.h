@@ -79,6 +79,8 @@ public:
     // Counts since the start, for benchmarks: draws with calls, of them shared, calls drawn.
     struct Counts {
         uint64_t draws = 0, shared = 0, calls = 0;
+        // Time this thread waited for bands other threads had claimed, and how often.
+        uint64_t waitedNs = 0, waits = 0;
     };
     Counts counts() const { return counts_; }
 

@@ -467,7 +467,7 @@ void SdlRenderer::DrawKept() {
 
 SdlRenderer::BandCounts SdlRenderer::bandCounts() const {
     const BandDrawer::Counts c = bands_->counts();
-    return BandCounts{c.draws, c.shared, c.calls};
+    return BandCounts{c.draws, c.shared, c.calls, c.waitedNs, c.waits};
 }
 
 void SdlRenderer::SetDrawingBands(unsigned bands, long long minPixels) {

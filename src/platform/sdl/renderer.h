@@ -121,6 +121,7 @@ public:
     // and the calls in them.
     struct BandCounts {
         uint64_t draws = 0, shared = 0, calls = 0;
+        uint64_t waitedNs = 0, waits = 0;  // this thread waiting for the last bands
     };
     BandCounts bandCounts() const;
     // Pixels held besides the sprites, in bytes (benchmarks): texts and glyphs, pictures put
