@@ -254,6 +254,8 @@ int main(int argc, char** argv) {
         unsigned long long pilotAllocations;
         const char* phase;
         unsigned long long textsLaidOut;  // while drawing: what was not made ahead
+        // Runs of straight-to-pixels calls drawn together, of them shared between threads, calls.
+        unsigned long long runs, shared, calls;
     };
     std::vector<Frame> frames;
     const auto total = static_cast<size_t>(seconds * 60);
@@ -286,6 +288,7 @@ int main(int argc, char** argv) {
         if (perfText && static_cast<long>(f) == perfFrom) perfControl("enable\n");
         const unsigned long long before = g_allocations.load(), pilotBefore = g_pilotAllocations.load();
         const uint64_t textsBefore = view.renderer().textsMadeWhileDrawing();
+        const platform::SdlRenderer::BandCounts bandsBefore = view.renderer().bandCounts();
         const auto t0 = std::chrono::steady_clock::now();
         const double c0 = threadCpuMs();
         g_inPilot = true;
@@ -315,7 +318,10 @@ int main(int argc, char** argv) {
         }
         frames.push_back({std::chrono::duration<double, std::milli>(t1 - t0).count(), c1 - c0, g_allocations.load() - before,
                           g_pilotAllocations.load() - pilotBefore, Phase(refs),
-                          view.renderer().textsMadeWhileDrawing() - textsBefore});
+                          view.renderer().textsMadeWhileDrawing() - textsBefore,
+                          view.renderer().bandCounts().draws - bandsBefore.draws,
+                          view.renderer().bandCounts().shared - bandsBefore.shared,
+                          view.renderer().bandCounts().calls - bandsBefore.calls});
         // QUORVELLE_BENCH_MEMORY=1 prints every 300 frames; a larger number, every that many.
         static const char* memoryText = std::getenv("QUORVELLE_BENCH_MEMORY");
         static const size_t memoryEvery = memoryText ? (std::atol(memoryText) > 1 ? std::atol(memoryText) : 300) : 0;
@@ -373,6 +379,21 @@ int main(int argc, char** argv) {
                 Percentile(ms, 0.99), Percentile(ms, 1.0), over);
     std::printf("frame CPU of the main thread (ms): p50 %.2f, p99 %.2f, max %.2f; %zu frames above 8 ms\n",
                 Percentile(cpu, 0.5), Percentile(cpu, 0.99), Percentile(cpu, 1.0), cpuOver);
+    {
+        // Every thread's CPU over the whole bench (drawing and sprite threads too), per frame.
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        const double processMs = static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+        unsigned long long runsKept = 0, shared = 0, calls = 0;
+        for (const Frame& fr : frames) runsKept += fr.runs, shared += fr.shared, calls += fr.calls;
+        const double n = static_cast<double>(std::max<size_t>(frames.size(), 1));
+        std::printf("process CPU, all threads, from the start: %.0f ms, %.2f ms per frame\n", processMs, processMs / n);
+        std::printf("straight-to-pixels calls: %.1f a frame in %.1f runs, %.1f of them shared between threads\n",
+                    static_cast<double>(calls) / n, static_cast<double>(runsKept) / n, static_cast<double>(shared) / n);
+        const platform::SdlRenderer::BandCounts bc = view.renderer().bandCounts();
+        std::printf("the main thread waited for bands drawn on other threads %llu times, %.3f ms a frame\n",
+                    static_cast<unsigned long long>(bc.waits), static_cast<double>(bc.waitedNs) / 1e6 / n);
+    }
     // QUORVELLE_BENCH_FRAMES=FIRST-LAST lists every frame of the range, under 8 ms too, so a
     // moment's median can be read against a build that had those frames above it.
     const char* listText = std::getenv("QUORVELLE_BENCH_FRAMES");
@@ -383,8 +404,9 @@ int main(int argc, char** argv) {
     for (size_t f = 0; f < frames.size(); ++f) {
         const bool listed = static_cast<long>(f) >= listFrom && static_cast<long>(f) <= listTo;
         if (listed || ((frames[f].ms > 8 || frames[f].cpuMs > 8) && shown < 200)) {
-            std::printf("  frame %zu: %.1f ms, %.1f ms CPU, %llu texts laid out (%s)\n", f, frames[f].ms, frames[f].cpuMs,
-                        frames[f].textsLaidOut, frames[f].phase);
+            std::printf("  frame %zu: %.1f ms, %.1f ms CPU, %llu texts laid out, %llu calls kept in %llu runs (%llu shared) (%s)\n",
+                        f, frames[f].ms, frames[f].cpuMs, frames[f].textsLaidOut, frames[f].calls, frames[f].runs,
+                        frames[f].shared, frames[f].phase);
             if (!listed) ++shown;
         }
     }

@@ -221,10 +221,26 @@ bool Blendable(const SDL_Surface* surface, const SDL_Surface* src, bool& swapRB,
     return true;
 }
 
+// The rectangle a call is cut to: `clip` within the surface (as SDL_SetClipRect would make it,
+// without setting it on a surface other threads draw into too), else the surface's clip.
+SDL_Rect Bound(const SDL_Surface* surface, const SDL_Rect* clip) {
+    if (!clip) return surface->clip_rect;
+    const SDL_Rect all{0, 0, surface->w, surface->h};
+    SDL_Rect out{};
+    if (!SDL_IntersectRect(clip, &all, &out)) return SDL_Rect{0, 0, 0, 0};
+    return out;
+}
+
+// The rows [first, last) of a rectangle of `count` rows from `origin` that lie in `rows`.
+void RowsIn(BlendRows rows, int origin, int count, int& first, int& last) {
+    first = static_cast<int>(std::clamp(static_cast<long long>(rows.from) - origin, 0LL, static_cast<long long>(count)));
+    last = static_cast<int>(std::clamp(static_cast<long long>(rows.to) - origin, 0LL, static_cast<long long>(count)));
+}
+
 } // namespace
 
 bool BlendCopySurface(SDL_Surface* surface, int x, int y, const SDL_Surface* src, const SDL_Rect& from, Uint8 r, Uint8 g,
-                      Uint8 b, Uint8 a) {
+                      Uint8 b, Uint8 a, const SDL_Rect* clip, BlendRows rows) {
     bool swapRB = false;
     uint32_t mask = 0;
     if (!Blendable(surface, src, swapRB, mask)) return false;
@@ -233,13 +249,16 @@ bool BlendCopySurface(SDL_Surface* surface, int x, int y, const SDL_Surface* src
     if (!SDL_IntersectRect(&from, &whole, &part)) return true;
     const SDL_Rect target{x + part.x - from.x, y + part.y - from.y, part.w, part.h};
     SDL_Rect area{};
-    if (!SDL_IntersectRect(&target, &surface->clip_rect, &area)) return true;
+    const SDL_Rect bound = Bound(surface, clip);
+    if (!SDL_IntersectRect(&target, &bound, &area)) return true;
+    const int top = std::max(area.y, rows.from), bottom = std::min(area.y + area.h, rows.to);
+    if (top >= bottom) return true;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     // ARGB8888 keeps blue, green, red, alpha in memory order on a little-endian machine.
     const uint16_t mod[4] = {b, g, r, a};
     const auto* sbase = static_cast<const uint8_t*>(src->pixels);
     auto* dbase = static_cast<uint8_t*>(surface->pixels);
-    for (int row = 0; row < area.h; ++row) {
+    for (int row = top - area.y; row < bottom - area.y; ++row) {
         const int sy = part.y + (area.y - target.y) + row, sx = part.x + (area.x - target.x);
         const auto* s = reinterpret_cast<const uint32_t*>(sbase + static_cast<size_t>(sy) * static_cast<size_t>(src->pitch)) + sx;
         auto* d = reinterpret_cast<uint32_t*>(dbase + static_cast<size_t>(area.y + row) * static_cast<size_t>(surface->pitch)) + area.x;
@@ -250,7 +269,7 @@ bool BlendCopySurface(SDL_Surface* surface, int x, int y, const SDL_Surface* src
 }
 
 bool BlendPlainSurface(SDL_Surface* surface, int x, int y, const void* pixels, int pitch, int w, int h,
-                       const SDL_Rect& from, const SDL_Rect& clip, bool blended, Uint32 srcFormat) {
+                       const SDL_Rect& from, const SDL_Rect& clip, bool blended, Uint32 srcFormat, BlendRows rows) {
     if (SDL_BYTEORDER != SDL_LIL_ENDIAN || !surface || !surface->format || !pixels) return false;
     const bool argb = srcFormat == SDL_PIXELFORMAT_ARGB8888;
     if ((!argb && srcFormat != SDL_PIXELFORMAT_ABGR8888) || (argb && !blended)) return false;
@@ -262,10 +281,12 @@ bool BlendPlainSurface(SDL_Surface* surface, int x, int y, const void* pixels, i
     const SDL_Rect target{x + part.x - from.x, y + part.y - from.y, part.w, part.h};
     SDL_Rect bounds{}, area{};
     if (!SDL_IntersectRect(&clip, &surface->clip_rect, &bounds) || !SDL_IntersectRect(&target, &bounds, &area)) return true;
+    const int top = std::max(area.y, rows.from), bottom = std::min(area.y + area.h, rows.to);
+    if (top >= bottom) return true;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     const auto* sbase = static_cast<const uint8_t*>(pixels);
     auto* dbase = static_cast<uint8_t*>(surface->pixels);
-    for (int row = 0; row < area.h; ++row) {
+    for (int row = top - area.y; row < bottom - area.y; ++row) {
         const int sy = part.y + (area.y - target.y) + row, sx = part.x + (area.x - target.x);
         const auto* s = reinterpret_cast<const uint32_t*>(sbase + static_cast<size_t>(sy) * static_cast<size_t>(pitch)) + sx;
         auto* d = reinterpret_cast<uint32_t*>(dbase + static_cast<size_t>(area.y + row) * static_cast<size_t>(surface->pitch)) + area.x;
@@ -278,7 +299,7 @@ bool BlendPlainSurface(SDL_Surface* surface, int x, int y, const void* pixels, i
 }
 
 bool BlendStretchSurface(SDL_Surface* surface, const SDL_Rect& to, const SDL_Surface* src, Uint8 r, Uint8 g, Uint8 b,
-                         Uint8 a, const SDL_Rect* from, bool blended) {
+                         Uint8 a, const SDL_Rect* from, bool blended, const SDL_Rect* clip, BlendRows rows) {
     bool swapRB = false;
     uint32_t mask = 0;
     if (!Blendable(surface, src, swapRB, mask)) return false;
@@ -289,8 +310,12 @@ bool BlendStretchSurface(SDL_Surface* surface, const SDL_Rect& to, const SDL_Sur
     // An opaque stretch is SDL's plain converting copy: only ABGR is known here.
     if (!blended && (!swapRB || r != 255 || g != 255 || b != 255 || a != 255)) return false;
     SDL_Rect inside{};
-    if (!SDL_IntersectRect(&to, &surface->clip_rect, &inside) || !SDL_RectEquals(&inside, &to)) return false;
+    const SDL_Rect bound = Bound(surface, clip);
+    if (!SDL_IntersectRect(&to, &bound, &inside) || !SDL_RectEquals(&inside, &to)) return false;
     if (to.w > 4096) return false;
+    int first = 0, last = 0;
+    RowsIn(rows, to.y, to.h, first, last);
+    if (first >= last) return true;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     const uint16_t mod[4] = {b, g, r, a};
     // Sixteen bits of fraction, each step from the middle of the first, as SDL's blitter.
@@ -299,8 +324,10 @@ bool BlendStretchSurface(SDL_Surface* surface, const SDL_Rect& to, const SDL_Sur
     static thread_local uint32_t row[4096];
     const auto* sbase = static_cast<const uint8_t*>(src->pixels);
     auto* dbase = static_cast<uint8_t*>(surface->pixels);
-    uint32_t posy = incy / 2;
-    for (int y = 0; y < to.h; ++y, posy += incy) {
+    // A band's first row steps as far as drawing from the top would have (the same sum, as it
+    // wraps in 32 bits too).
+    uint32_t posy = incy / 2 + static_cast<uint32_t>(first) * incy;
+    for (int y = first; y < last; ++y, posy += incy) {
         const auto* s = reinterpret_cast<const uint32_t*>(sbase + static_cast<size_t>(part.y + static_cast<int>(posy >> 16)) *
                                                                      static_cast<size_t>(src->pitch)) + part.x;
         uint32_t posx = incx / 2;
@@ -322,7 +349,7 @@ bool BlendStretchSurface(SDL_Surface* surface, const SDL_Rect& to, const SDL_Sur
 
 bool BlendSlicedSurface(SDL_Surface* surface, int x, int y, const void* pixels, int pitch, int w, int h,
                         const int sx[4], const int sy[4], const int dx[4], const int dy[4], const SDL_Rect& clip,
-                        Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+                        Uint8 r, Uint8 g, Uint8 b, Uint8 a, BlendRows rows) {
     if (SDL_BYTEORDER != SDL_LIL_ENDIAN || !surface || !surface->format || !pixels) return false;
     const Uint32 format = surface->format->format;
     if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
@@ -335,6 +362,9 @@ bool BlendSlicedSurface(SDL_Surface* surface, int x, int y, const void* pixels, 
     if (!SDL_IntersectRect(&clip, &surface->clip_rect, &bounds) || !SDL_IntersectRect(&whole, &bounds, &area))
         return true;
     if (area.w > 4096) return false;
+    int firstRow = 0, lastRow = 0;
+    RowsIn(rows, area.y, area.h, firstRow, lastRow);
+    if (firstRow >= lastRow) return true;
     // The picture's columns and rows are made apart: a pixel's source column depends only on
     // the column piece it falls in, its source row only on the row piece. SDL steps each
     // stretched piece from the middle of its first source pixel, 16 bits of fraction.
@@ -382,7 +412,7 @@ bool BlendSlicedSurface(SDL_Surface* surface, int x, int y, const void* pixels, 
     auto* dbase = static_cast<uint8_t*>(surface->pixels);
     static thread_local uint32_t clear[4096];  // stays all 0
     int made = -2;  // the source row whose stretched columns `row` holds
-    for (int k = 0; k < area.h; ++k) {
+    for (int k = firstRow; k < lastRow; ++k) {
         const int from = sourceRow(area.y - y + k);
         // A clear row leaves an untinted blend's target as it was.
         if (from < 0 && plain) continue;

@@ -1,6 +1,8 @@
 #pragma once
 // A tinted or faded 1:1 copy blended straight into a software target's pixels.
 
+#include "platform/sdl/blend_rows.h"
+
 #include <SDL.h>
 
 namespace platform {
@@ -11,8 +13,11 @@ namespace platform {
 // very arithmetic of SDL's blitter for a tinted blended copy (each channel tinted c m / 255,
 // then c a / 255, then d (255 - a) / 255 added, all truncated), four pixels at a time. SDL's
 // own loop takes a pixel at a time. False, touching nothing, for other pixel formats.
+// Each call here draws only the target rows of `rows` (see BlendRows); those that take a
+// `clip` pointer are cut to it (within the surface) instead of the surface's clip rectangle,
+// which several threads drawing bands of one target could not each set.
 bool BlendCopySurface(SDL_Surface* surface, int x, int y, const SDL_Surface* src, const SDL_Rect& from, Uint8 r, Uint8 g,
-                      Uint8 b, Uint8 a);
+                      Uint8 b, Uint8 a, const SDL_Rect* clip = nullptr, BlendRows rows = {});
 
 // The same, the whole of `src` stretched to `to` with SDL's nearest sampling (as its scaled
 // blit steps through the source). Only when `to` lies inside the surface's clip rectangle
@@ -20,7 +25,8 @@ bool BlendCopySurface(SDL_Surface* surface, int x, int y, const SDL_Surface* src
 // `from` takes a part of `src` instead of the whole (SDL steps from the part's corner); not
 // `blended` copies an untinted ABGR source opaque, as SDL's scaled copy with blend mode none.
 bool BlendStretchSurface(SDL_Surface* surface, const SDL_Rect& to, const SDL_Surface* src, Uint8 r, Uint8 g, Uint8 b,
-                         Uint8 a, const SDL_Rect* from = nullptr, bool blended = true);
+                         Uint8 a, const SDL_Rect* from = nullptr, bool blended = true, const SDL_Rect* clip = nullptr,
+                         BlendRows rows = {});
 
 // An untinted, unfaded blended 1:1 copy of ABGR8888 pixels (the sprites' textures: `pixels`
 // with `pitch` bytes a row, `w` x `h`), the part `from`, onto `surface` (ARGB8888 or RGB888)
@@ -36,7 +42,7 @@ bool BlendStretchSurface(SDL_Surface* surface, const SDL_Rect& to, const SDL_Sur
 // copied whole; they are not copied opaque. False, touching nothing, for other formats.
 bool BlendPlainSurface(SDL_Surface* surface, int x, int y, const void* pixels, int pitch, int w, int h,
                        const SDL_Rect& from, const SDL_Rect& clip, bool blended = true,
-                       Uint32 srcFormat = SDL_PIXELFORMAT_ABGR8888);
+                       Uint32 srcFormat = SDL_PIXELFORMAT_ABGR8888, BlendRows rows = {});
 
 // A sliced image drawn as if its nine pieces were first put together into a picture of its
 // drawn size and that picture then blended 1:1 with a tint and alpha, without the picture.
@@ -51,6 +57,6 @@ bool BlendPlainSurface(SDL_Surface* surface, int x, int y, const void* pixels, i
 // for other formats, cuts that leave the source or edges that do not run in order.
 bool BlendSlicedSurface(SDL_Surface* surface, int x, int y, const void* pixels, int pitch, int w, int h,
                         const int sx[4], const int sy[4], const int dx[4], const int dy[4], const SDL_Rect& clip,
-                        Uint8 r, Uint8 g, Uint8 b, Uint8 a);
+                        Uint8 r, Uint8 g, Uint8 b, Uint8 a, BlendRows rows = {});
 
 } // namespace platform

@@ -45,13 +45,22 @@ void BlendRow(uint32_t* p, int n, const uint16_t add[4], unsigned inva, uint32_t
 
 } // namespace
 
-bool BlendFillSurface(SDL_Surface* surface, const SDL_Rect& rect, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+bool BlendFillSurface(SDL_Surface* surface, const SDL_Rect& rect, Uint8 r, Uint8 g, Uint8 b, Uint8 a, const SDL_Rect* clip,
+                      BlendRows rows) {
     if (!surface || !surface->format) return false;
     const Uint32 format = surface->format->format;
     const bool withAlpha = format == SDL_PIXELFORMAT_ARGB8888;
     if (!withAlpha && format != SDL_PIXELFORMAT_RGB888) return false;
     SDL_Rect area{};
-    if (!SDL_IntersectRect(&rect, &surface->clip_rect, &area)) return true;
+    SDL_Rect bound = surface->clip_rect;
+    const SDL_Rect all{0, 0, surface->w, surface->h};
+    if (clip && !SDL_IntersectRect(clip, &all, &bound)) return true;
+    if (!SDL_IntersectRect(&rect, &bound, &area)) return true;
+    // Only the band's rows of it.
+    const int top = std::max(area.y, rows.from), bottom = std::min(area.y + area.h, rows.to);
+    if (top >= bottom) return true;
+    area.h = bottom - top;
+    area.y = top;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     // Both formats keep blue, green, red, then alpha (or nothing) in memory order on a
     // little-endian machine; a 32-bit pixel's byte order follows the machine's.

@@ -2,6 +2,7 @@
 
 #include "engine/render.h"
 #include "engine/world.h"
+#include "platform/sdl/band_draw.h"
 #include "platform/sdl/blend_copy.h"
 #include "platform/sdl/blend_fill.h"
 #include "platform/sdl/fonts.h"
@@ -47,13 +48,17 @@ bool Culled(const ViewMapping& m, float cx, float cy, float radius) {
 } // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<const SpriteLibrary> library)
-    : renderer_(renderer), sprites_(renderer, std::move(library)) {
+    : renderer_(renderer), sprites_(renderer, std::move(library)), bands_(std::make_unique<BandDrawer>()) {
     map_ = ViewMapping(TargetView(renderer_), {}, 5);
+    // A sprite texture freed in the middle of a frame may still be read by a call kept.
+    sprites_.SetBeforeFree([](void* self) { static_cast<SdlRenderer*>(self)->DrawKept(); }, this);
+    sprites_.SetRowSharer(bands_.get());
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlRenderer::~SdlRenderer() {
+    DrawKept();
     for (auto& [key, t] : texts_) {
         SDL_DestroyTexture(t.fill);
         SDL_DestroyTexture(t.outline);
@@ -245,8 +250,12 @@ void SdlRenderer::Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& d
     if (keeping_) return;
     if (!dry_) {
         FlushFill();
-        if (software_ && tex && !smooth) CopySoftware(tex, src, dst, scaledOnly);
-        else SDL_RenderCopyF(renderer_, tex, src, &dst);
+        if (software_ && tex && !smooth) {
+            CopySoftware(tex, src, dst, scaledOnly);
+        } else {
+            DrawKept();
+            SDL_RenderCopyF(renderer_, tex, src, &dst);
+        }
         return;
     }
     int sw = -1, sh = -1;
@@ -277,7 +286,10 @@ void SdlRenderer::CopySoftware(SDL_Texture* tex, const SDL_Rect* src, const SDL_
     // rounds to its own (a pop passing through 1, a cut at the target's edge) is drawn a pixel
     // larger instead.
     if (d.w == s.w && d.h == s.h && !scaledOnly) {
-        if (!PlainCopyDirect(tex, s, d)) SDL_RenderCopy(renderer_, tex, &s, &d);
+        if (!PlainCopyDirect(tex, s, d)) {
+            DrawKept();
+            SDL_RenderCopy(renderer_, tex, &s, &d);
+        }
         return;
     }
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
@@ -306,7 +318,10 @@ void SdlRenderer::CopySoftware(SDL_Texture* tex, const SDL_Rect* src, const SDL_
         else if (d.y + d.h < th) ++d.h;
         else if (d.y > 0) --d.y, ++d.h;
     }
-    if (!StretchCopyDirect(tex, s, d)) SDL_RenderCopy(renderer_, tex, &s, &d);
+    if (!StretchCopyDirect(tex, s, d)) {
+        DrawKept();
+        SDL_RenderCopy(renderer_, tex, &s, &d);
+    }
 }
 
 namespace {
@@ -363,17 +378,18 @@ bool SdlRenderer::PlainCopyDirect(SDL_Texture* tex, const SDL_Rect& src, const S
     SDL_Surface* s = nullptr;
     if (const Direct d = DirectTarget(s, viewport, clip); d != Direct::Drawable) return d == Direct::AllClipped;
     if (!ViewPixels(tex, look)) return false;
-    SDL_RenderFlush(renderer_);
-    const SDL_Surface& view = look.view;
-    if (plain)
-        return BlendPlainSurface(s, dst.x + viewport.x, dst.y + viewport.y, view.pixels, view.pitch, view.w, view.h,
-                                 src, clip, blend == SDL_BLENDMODE_BLEND, format);
-    SDL_Rect was{};
-    SDL_GetClipRect(s, &was);
-    SDL_SetClipRect(s, &clip);
-    const bool done = BlendCopySurface(s, dst.x + viewport.x, dst.y + viewport.y, &look.view, src, m[0], m[1], m[2], m[3]);
-    SDL_SetClipRect(s, &was);
-    return done;
+    BandCall call;
+    call.kind = plain ? BandCall::Kind::Plain : BandCall::Kind::Copy;
+    call.target = s;
+    call.src = look.view;
+    call.srcFormat = format;
+    call.x = dst.x + viewport.x;
+    call.y = dst.y + viewport.y;
+    call.from = src;
+    call.clip = clip;
+    call.blended = blend == SDL_BLENDMODE_BLEND;
+    std::copy(m, m + 4, call.mod);
+    return Straight(call);
 }
 
 bool SdlRenderer::StretchCopyDirect(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst) {
@@ -394,13 +410,17 @@ bool SdlRenderer::StretchCopyDirect(SDL_Texture* tex, const SDL_Rect& src, const
     // SDL cuts a stretch that crosses the clip with rounding of its own: that one it draws.
     if (!SDL_IntersectRect(&to, &clip, &inside) || !SDL_RectEquals(&inside, &to)) return false;
     if (!ViewPixels(tex, look)) return false;
-    SDL_RenderFlush(renderer_);
-    SDL_Rect was{};
-    SDL_GetClipRect(s, &was);
-    SDL_SetClipRect(s, &clip);
-    const bool done = BlendStretchSurface(s, to, &look.view, m[0], m[1], m[2], m[3], &src, blend == SDL_BLENDMODE_BLEND);
-    SDL_SetClipRect(s, &was);
-    return done;
+    BandCall call;
+    call.kind = BandCall::Kind::Stretch;
+    call.target = s;
+    call.src = look.view;
+    call.srcFormat = look.format.format;
+    call.from = src;
+    call.to = to;
+    call.clip = clip;
+    call.blended = blend == SDL_BLENDMODE_BLEND;
+    std::copy(m, m + 4, call.mod);
+    return Straight(call);
 }
 
 bool SdlRenderer::SlicedDirect(SDL_Texture* tex, const int sx[4], const int sy[4], int x, int y, const int dx[4],
@@ -412,15 +432,53 @@ bool SdlRenderer::SlicedDirect(SDL_Texture* tex, const int sx[4], const int sy[4
     if (const Direct d = DirectTarget(s, viewport, clip); d != Direct::Drawable) return d == Direct::AllClipped;
     if (!ViewPixels(tex, look)) return false;
     FlushFill();
+    BandCall call;
+    call.kind = BandCall::Kind::Sliced;
+    call.target = s;
+    call.src = look.view;
+    call.srcFormat = look.format.format;
+    call.x = x + viewport.x;
+    call.y = y + viewport.y;
+    call.clip = clip;
+    std::copy(mod, mod + 4, call.mod);
+    std::copy(sx, sx + 4, call.sx);
+    std::copy(sy, sy + 4, call.sy);
+    std::copy(dx, dx + 4, call.dx);
+    std::copy(dy, dy + 4, call.dy);
+    return Straight(call);
+}
+
+bool SdlRenderer::Straight(const BandCall& call) {
+    // Kept and drawn with the rest of its run in bands, where a band can be drawn on its own
+    // (a surface that must be locked cannot: the lock is the surface's, not the band's).
+    if (bands_->bands() > 1 && !SDL_MUSTLOCK(call.target) && call.target->w <= 4096) return bands_->Keep(call);
+    // Whatever SDL queued goes to the pixels first, so this lands on top of it.
+    DrawKept();
     SDL_RenderFlush(renderer_);
-    const SDL_Surface& view = look.view;
-    return BlendSlicedSurface(s, x + viewport.x, y + viewport.y, view.pixels, view.pitch, view.w, view.h, sx, sy, dx,
-                              dy, clip, mod[0], mod[1], mod[2], mod[3]);
+    return call.Draw(BlendRows{});
+}
+
+void SdlRenderer::DrawKept() {
+    if (bands_->empty()) return;
+    // SDL's calls queued before the kept ones land first, as they were made first.
+    SDL_RenderFlush(renderer_);
+    bands_->Draw();
+}
+
+SdlRenderer::BandCounts SdlRenderer::bandCounts() const {
+    const BandDrawer::Counts c = bands_->counts();
+    return BandCounts{c.draws, c.shared, c.calls, c.waitedNs, c.waits};
+}
+
+void SdlRenderer::SetDrawingBands(unsigned bands, long long minPixels) {
+    DrawKept();
+    bands_->SetBands(bands, minPixels < 0 ? BandDrawer::kMinSharedPixels : minPixels);
 }
 
 void SdlRenderer::CopyEx(SDL_Texture* tex, const SDL_FRect& dst, double angle, int flip) {
     if (!dry_) {
         FlushFill();
+        DrawKept();
         SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
@@ -455,6 +513,7 @@ void SdlRenderer::Fill(const SDL_FRect& r) {
         }
         FlushFill();
         if (!plain) {
+            DrawKept();
             SDL_RenderFillRectF(renderer_, &r);
             return;
         }
@@ -496,7 +555,10 @@ void SdlRenderer::FlushFill() {
     const SDL_FRect r{pending_.x, pending_.y, pending_.w, pending_.h};
     const Uint8 cr = static_cast<Uint8>(std::lround(pending_.c[0])), cg = static_cast<Uint8>(std::lround(pending_.c[1])),
                 cb = static_cast<Uint8>(std::lround(pending_.c[2]));
-    if (a == 255 || !BlendFillDirect(r, cr, cg, cb, a)) SDL_RenderFillRectF(renderer_, &r);
+    if (a == 255 || !BlendFillDirect(r, cr, cg, cb, a)) {
+        DrawKept();
+        SDL_RenderFillRectF(renderer_, &r);
+    }
     SDL_SetRenderDrawColor(renderer_, was[0], was[1], was[2], was[3]);
     SDL_SetRenderDrawBlendMode(renderer_, wasBlend);
 }
@@ -561,14 +623,13 @@ bool SdlRenderer::BlendFillDirect(const SDL_FRect& r, uint8_t red, uint8_t green
     // As the software renderer places a float rectangle: truncated, at least a pixel.
     const SDL_Rect d{static_cast<int>(r.x) + viewport.x, static_cast<int>(r.y) + viewport.y,
                      std::max(static_cast<int>(r.w), 1), std::max(static_cast<int>(r.h), 1)};
-    // Whatever SDL queued goes to the pixels first, so the blend lands on top of it.
-    SDL_RenderFlush(renderer_);
-    SDL_Rect was{};
-    SDL_GetClipRect(s, &was);
-    SDL_SetClipRect(s, &clip);
-    const bool done = BlendFillSurface(s, d, red, green, blue, a);
-    SDL_SetClipRect(s, &was);
-    return done;
+    BandCall call;
+    call.kind = BandCall::Kind::Fill;
+    call.target = s;
+    call.to = d;
+    call.clip = clip;
+    call.mod[0] = red, call.mod[1] = green, call.mod[2] = blue, call.mod[3] = a;
+    return Straight(call);
 }
 
 bool SdlRenderer::BlendCopyDirect(SDL_Surface* pixels, SDL_Texture* tex, const SDL_FRect& dst) {
@@ -592,23 +653,27 @@ bool SdlRenderer::BlendCopyDirect(SDL_Surface* pixels, uint8_t r, uint8_t g, uin
     SDL_Surface* s = nullptr;
     if (const Direct d = DirectTarget(s, viewport, clip); d != Direct::Drawable) return d == Direct::AllClipped;
     FlushFill();
-    SDL_RenderFlush(renderer_);
-    SDL_Rect was{};
-    SDL_GetClipRect(s, &was);
-    SDL_SetClipRect(s, &clip);
     const SDL_Rect to{static_cast<int>(dst.x) + viewport.x, static_cast<int>(dst.y) + viewport.y, static_cast<int>(dst.w),
                       static_cast<int>(dst.h)};
+    BandCall call;
     // A stretched copy, as the software path's are: nearest.
-    const bool done = to.w == pixels->w && to.h == pixels->h
-                          ? BlendCopySurface(s, to.x, to.y, pixels, SDL_Rect{0, 0, pixels->w, pixels->h}, r, g, b, a)
-                          : BlendStretchSurface(s, to, pixels, r, g, b, a);
-    SDL_SetClipRect(s, &was);
-    return done;
+    call.kind = to.w == pixels->w && to.h == pixels->h ? BandCall::Kind::Copy : BandCall::Kind::Stretch;
+    call.target = s;
+    call.src = *pixels;
+    call.srcFormat = pixels->format ? pixels->format->format : 0;
+    call.x = to.x;
+    call.y = to.y;
+    call.from = SDL_Rect{0, 0, pixels->w, pixels->h};
+    call.to = to;
+    call.clip = clip;
+    call.mod[0] = r, call.mod[1] = g, call.mod[2] = b, call.mod[3] = a;
+    return Straight(call);
 }
 
 void SdlRenderer::FillRects(const SDL_FRect* r, int n) {
     if (!dry_) {
         FlushFill();
+        DrawKept();
         SDL_RenderFillRectsF(renderer_, r, n);
         return;
     }
@@ -625,6 +690,7 @@ void SdlRenderer::FillRects(const SDL_FRect* r, int n) {
 void SdlRenderer::Geometry(SDL_Texture* tex, const SDL_Vertex* v, int nv, const int* idx, int ni) {
     if (!dry_) {
         FlushFill();
+        DrawKept();
         SDL_RenderGeometry(renderer_, tex, v, nv, idx, ni);
         return;
     }
@@ -695,6 +761,7 @@ void SdlRenderer::Pass(const engine::World& world) {
     if (view.w <= 0 || view.h <= 0) {
         if (!dry_) {
             FlushFill();
+            DrawKept();
             SDL_RenderClear(renderer_);
         }
         if (dry_) BeginOp('0', 0, 0, 0, 0, OpKind::State);
@@ -717,6 +784,11 @@ void SdlRenderer::Pass(const engine::World& world) {
     if (coverRoot_ == 0 || aheadSizes_) DrawWorld(world);
     DrawCanvases(world);
     SetClip(nullptr);
+    // The frame is whole before anyone reads it (a present, a read-back).
+    if (!dry_) {
+        FlushFill();
+        DrawKept();
+    }
 }
 
 void SdlRenderer::DrawWorld(const engine::World& world) {

@@ -63,6 +63,9 @@ class Text;
 
 namespace platform {
 
+class BandDrawer;
+struct BandCall;
+
 class SdlRenderer {
 public:
     // Draws with `renderer` (not owned); sprites come from `library`.
@@ -107,6 +110,20 @@ public:
         sprites_.SetTargetSurface(surface);
     }
     SpriteCache& sprites() { return sprites_; }
+    // On the software renderer a frame's copies and fills straight into the target's pixels
+    // are kept in order and drawn together in bands of rows, `bands` threads sharing them (this
+    // one included; 1: each drawn at once, on this thread), before anything else draws, reads
+    // or changes what they use: the pixels are the same either way. A run of fewer than
+    // `minPixels` pixels is drawn on this thread; negative: the default. By default the bands
+    // follow the machine's cores (QUORVELLE_DRAW_BANDS=N sets them, for measuring).
+    void SetDrawingBands(unsigned bands, long long minPixels = -1);
+    // Since the start (benchmarks): runs of kept calls drawn, of them shared between threads,
+    // and the calls in them.
+    struct BandCounts {
+        uint64_t draws = 0, shared = 0, calls = 0;
+        uint64_t waitedNs = 0, waits = 0;  // this thread waiting for the last bands
+    };
+    BandCounts bandCounts() const;
     // Pixels held besides the sprites, in bytes (benchmarks): texts and glyphs, pictures put
     // together (sliced and baked), turn slots, pixels read back.
     struct Footprint {
@@ -151,6 +168,11 @@ private:
     // False when it cannot be drawn so.
     bool SlicedDirect(SDL_Texture* tex, const int sx[4], const int sy[4], int x, int y, const int dx[4],
                       const int dy[4], const uint8_t mod[4]);
+    // A straight-to-pixels call drawn, or kept for the bands; false when it cannot be drawn so.
+    bool Straight(const BandCall& call);
+    // Draws the calls kept: before any other drawing, read-back, or change to a texture or
+    // pixels a kept call reads.
+    void DrawKept();
     void Fill(const SDL_FRect& r);
     void FlushFill();
     void FillRects(const SDL_FRect* r, int n);
@@ -264,6 +286,7 @@ private:
 
     SDL_Renderer* renderer_;
     SpriteCache sprites_;
+    std::unique_ptr<BandDrawer> bands_;
     ViewMapping map_;
     std::vector<Item> items_;
     std::vector<Item> uiParticles_;

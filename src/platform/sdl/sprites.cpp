@@ -165,7 +165,8 @@ SpriteCache::Texture SpriteCache::MakeTurn(Entry* e, int side, int step, bool fl
         up = upright_.emplace(sizeKey, Upright{s, frame_}).first;
     }
     up->second.lastUsed = frame_;
-    SDL_Surface* turnedSurface = TurnSurface(up->second.surface, static_cast<float>(step) * kTurnStepDegrees, flipX, flipY);
+    SDL_Surface* turnedSurface =
+        TurnSurface(up->second.surface, static_cast<float>(step) * kTurnStepDegrees, flipX, flipY, sharer_);
     if (!turnedSurface) return {};
     Texture t;
     t.texture = TextureOf(renderer_, turnedSurface, software_);
@@ -513,6 +514,7 @@ void SpriteCache::AddExact(Entry& e, int side, Texture t, bool standIn) {
 
 void SpriteCache::FreeRetired() {
     if (retired_.empty()) return;
+    if (beforeFree_) beforeFree_(beforeFreeContext_);
     for (SDL_Texture* t : retired_) SDL_DestroyTexture(t);
     retired_.clear();
     ++textureFrees_;
@@ -686,6 +688,7 @@ void SpriteCache::SetScene(uint64_t loads) {
     if (loads == scene_) return;
     scene_ = loads;
     if (turned_.empty() && upright_.empty()) return;
+    if (beforeFree_) beforeFree_(beforeFreeContext_);
     // All at once (a run leaves a thousand or two: about a millisecond), so that the holes
     // they leave are there before the new scene's pictures grow the heap.
     for (auto& [key, t] : turned_) SDL_DestroyTexture(t.tex.texture);

@@ -46,6 +46,8 @@ struct SDL_Surface;
 
 namespace platform {
 
+class RowSharer;
+
 // Authored pixels per world unit of the sprite art (assets/sprites/README.md); UI sprites
 // are authored at one pixel per canvas unit.
 inline constexpr float kAuthoredPixelsPerUnit = 100;
@@ -159,6 +161,14 @@ public:
     // The surface a software renderer made with SDL_CreateSoftwareRenderer draws into (a
     // window's is found without it).
     void SetTargetSurface(SDL_Surface* surface) { target_ = surface; }
+    // Called before textures are freed while a frame is drawn (their pixels may still be
+    // read by drawing that is kept for later).
+    void SetBeforeFree(void (*call)(void*), void* context) {
+        beforeFree_ = call;
+        beforeFreeContext_ = context;
+    }
+    // Threads that share the rows of a sprite turned on this one (not owned; null: none).
+    void SetRowSharer(RowSharer* sharer) { sharer_ = sharer; }
     // The exact size `side` when it is cached, else empty; nothing is made or queued.
     Texture Cached(std::string_view name, int side);
     // Queues the exact size `side` on the workers unless it is cached or queued already, even
@@ -306,6 +316,9 @@ private:
     SDL_Renderer* renderer_;
     bool software_ = false;  // upright textures are streaming: their pixels can be read in place
     SDL_Surface* target_ = nullptr;
+    void (*beforeFree_)(void*) = nullptr;
+    void* beforeFreeContext_ = nullptr;
+    RowSharer* sharer_ = nullptr;
     std::shared_ptr<const SpriteLibrary> library_;
     std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> entries_;
     uint64_t frame_ = 0;

@@ -58,10 +58,13 @@ void TurnScaledSize(float dw, float dh, float degrees, int& ow, int& oh) {
 }
 
 void TurnScaled(const uint32_t* src, int sw, int sh, int spitch, float dw, float dh, float degrees, bool flipX, bool flipY,
-                uint32_t* out, int ow, int oh, int opitch) {
+                uint32_t* out, int ow, int oh, int opitch, int rowFrom, int rowTo) {
     auto* outBytes = reinterpret_cast<uint8_t*>(out);
+    // Each row is found from the picture's centre alone: a range of them comes out as when
+    // the whole is drawn.
+    const int top = std::clamp(rowFrom, 0, std::max(oh, 0)), bottom = std::clamp(rowTo, top, std::max(oh, 0));
     if (!src || sw <= 0 || sh <= 0 || !(dw > 0) || !(dh > 0)) {
-        for (int y = 0; y < oh; ++y) std::memset(outBytes + static_cast<size_t>(y) * static_cast<size_t>(opitch), 0, static_cast<size_t>(ow) * 4);
+        for (int y = top; y < bottom; ++y) std::memset(outBytes + static_cast<size_t>(y) * static_cast<size_t>(opitch), 0, static_cast<size_t>(ow) * 4);
         return;
     }
     const auto* srcBytes = reinterpret_cast<const uint8_t*>(src);
@@ -81,7 +84,7 @@ void TurnScaled(const uint32_t* src, int sw, int sh, int spitch, float dw, float
     struct Run { int first, last; int32_t fu, fv; };
     static thread_local std::vector<Run> runs;
     runs.resize(static_cast<size_t>(std::max(oh, 0)));
-    for (int y = 0; y < oh; ++y) {
+    for (int y = top; y < bottom; ++y) {
         auto* o = reinterpret_cast<uint32_t*>(outBytes + static_cast<size_t>(y) * static_cast<size_t>(opitch));
         const double dy = y + 0.5 - oh * 0.5, dx = 0.5 - ow * 0.5;
         const double u0 = (dx * c + dy * s) * kx + sw * 0.5 - 0.5, v0 = (-dx * s + dy * c) * ky + sh * 0.5 - 0.5;
@@ -106,9 +109,9 @@ void TurnScaled(const uint32_t* src, int sw, int sh, int spitch, float dw, float
     }
     // In tiles, so that the source rows a turned tile reads stay in the nearest cache.
     constexpr int kTileW = 64, kTileH = 32;
-    for (int ty = 0; ty < oh; ty += kTileH)
+    for (int ty = top; ty < bottom; ty += kTileH)
         for (int tx = 0; tx < ow; tx += kTileW)
-            for (int y = ty; y < std::min(oh, ty + kTileH); ++y) {
+            for (int y = ty; y < std::min(bottom, ty + kTileH); ++y) {
                 const Run& run = runs[static_cast<size_t>(y)];
                 const int from = std::max(run.first, tx), to = std::min(run.last, tx + kTileW);
                 if (from >= to) continue;

@@ -26,7 +26,7 @@ inline int FloorToInt(double v) {
 
 } // namespace
 
-SDL_Surface* TurnSurface(SDL_Surface* src, float degrees, bool flipX, bool flipY) {
+SDL_Surface* TurnSurface(SDL_Surface* src, float degrees, bool flipX, bool flipY, RowSharer* sharer) {
     // Sprites are rasterised in ABGR and turned from those pixels where they lie; anything else
     // is converted first.
     SDL_Surface* converted = nullptr;
@@ -77,31 +77,40 @@ SDL_Surface* TurnSurface(SDL_Surface* src, float degrees, bool flipX, bool flipY
         acc[3] += ka;
     };
     const double icx = w * 0.5, icy = h * 0.5, ocx = out->w * 0.5, ocy = out->h * 0.5;
-    for (int y = 0; y < out->h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
-        const double dy = y + 0.5 - ocy;
-        const double dys = dy * s, dyc = dy * c;
-        for (int x = 0; x < out->w; ++x) {
-            // The inverse turn finds where this pixel's centre came from.
-            const double dx = x + 0.5 - ocx;
-            const double sx = dx * c + dys + icx - 0.5, sy = -dx * s + dyc + icy - 0.5;
-            const int x0 = FloorToInt(sx), y0 = FloorToInt(sy);
-            Uint32 px = 0;
-            if (x0 >= -1 && y0 >= -1 && x0 < w && y0 < h) {
-                const double fx = sx - x0, fy = sy - y0;
-                double acc[4] = {0, 0, 0, 0};
-                texel(x0, y0, (1 - fx) * (1 - fy), acc);
-                texel(x0 + 1, y0, fx * (1 - fy), acc);
-                texel(x0, y0 + 1, (1 - fx) * fy, acc);
-                texel(x0 + 1, y0 + 1, fx * fy, acc);
-                if (acc[3] > 1e-6) {
-                    auto ch = [&](double v) { return static_cast<Uint32>(std::clamp(RoundUp(v / acc[3]), 0L, 255L)); };
-                    px = (static_cast<Uint32>(std::clamp(RoundUp(acc[3] * 255), 0L, 255L)) << 24) | (ch(acc[0]) << 16) |
-                         (ch(acc[1]) << 8) | ch(acc[2]);
+    auto turnRows = [&](BlendRows rows) {
+        for (int y = std::max(rows.from, 0); y < std::min(rows.to, out->h); ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+            const double dy = y + 0.5 - ocy;
+            const double dys = dy * s, dyc = dy * c;
+            for (int x = 0; x < out->w; ++x) {
+                // The inverse turn finds where this pixel's centre came from.
+                const double dx = x + 0.5 - ocx;
+                const double sx = dx * c + dys + icx - 0.5, sy = -dx * s + dyc + icy - 0.5;
+                const int x0 = FloorToInt(sx), y0 = FloorToInt(sy);
+                Uint32 px = 0;
+                if (x0 >= -1 && y0 >= -1 && x0 < w && y0 < h) {
+                    const double fx = sx - x0, fy = sy - y0;
+                    double acc[4] = {0, 0, 0, 0};
+                    texel(x0, y0, (1 - fx) * (1 - fy), acc);
+                    texel(x0 + 1, y0, fx * (1 - fy), acc);
+                    texel(x0, y0 + 1, (1 - fx) * fy, acc);
+                    texel(x0 + 1, y0 + 1, fx * fy, acc);
+                    if (acc[3] > 1e-6) {
+                        auto ch = [&](double v) { return static_cast<Uint32>(std::clamp(RoundUp(v / acc[3]), 0L, 255L)); };
+                        px = (static_cast<Uint32>(std::clamp(RoundUp(acc[3] * 255), 0L, 255L)) << 24) | (ch(acc[0]) << 16) |
+                             (ch(acc[1]) << 8) | ch(acc[2]);
+                    }
                 }
+                row[x] = px;
             }
-            row[x] = px;
         }
+    };
+    if (sharer) {
+        // Four texels in doubles a pixel: some sixteen times a blended pixel's cost.
+        sharer->Share(0, out->h, 16LL * out->w * out->h,
+                      [](void* job, BlendRows rows) { (*static_cast<decltype(turnRows)*>(job))(rows); }, &turnRows);
+    } else {
+        turnRows(BlendRows{});
     }
     SDL_FreeSurface(converted);
     return out;

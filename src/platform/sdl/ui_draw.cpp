@@ -1,5 +1,6 @@
 // The UI layer of SdlRenderer: canvases, images, buttons and texts.
 #include "platform/sdl/renderer.h"
+#include "platform/sdl/band_draw.h"
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/text_render.h"
 #include "platform/sdl/turn_scaled.h"
@@ -287,6 +288,7 @@ SDL_Texture* SdlRenderer::DrawIntoNew(int w, int h, DrawInto&& draw) {
     SDL_Texture* whole = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!whole) return nullptr;
     FlushFill();
+    DrawKept();
     SDL_Texture* before = SDL_GetRenderTarget(renderer_);
     Uint8 was[4] = {};
     SDL_BlendMode wasBlend = SDL_BLENDMODE_NONE;
@@ -524,6 +526,8 @@ SDL_Surface* SdlRenderer::PixelsOf(uint64_t name, const SpriteCache::Texture& gi
                 p.lastUsed = frame_;
                 return p.pixels;
             }
+        // A surface freed here may be the source of a call kept.
+        DrawKept();
         std::erase_if(pixelSources_, [&](PixelSource& p) {
             if (p.texture != tex.texture) return false;
             SDL_FreeSurface(p.pixels);
@@ -547,6 +551,7 @@ SDL_Surface* SdlRenderer::PixelsOf(uint64_t name, const SpriteCache::Texture& gi
     bool ok = target && pixels;
     if (ok) {
         FlushFill();
+        DrawKept();
         SDL_Texture* before = SDL_GetRenderTarget(renderer_);
         Uint8 mod[4] = {};
         SDL_BlendMode blend = SDL_BLENDMODE_NONE;
@@ -612,6 +617,8 @@ bool SdlRenderer::CopyTurnedScaled(std::string_view sprite, const SpriteCache::T
             for (TurnSlot& s : turnSlots_)
                 if (s.lastUsed < slot->lastUsed) slot = &s;
         }
+        // Drawn from earlier in this frame: those calls may be kept, still to read its pixels.
+        if (slot->lastUsed == frame_) DrawKept();
         if (!slot->pixels || slot->capW < ow || slot->capH < oh) {
             // Room to grow: a burst grows every frame, and its pixels are made a few times, not
             // in every frame.
@@ -632,8 +639,19 @@ bool SdlRenderer::CopyTurnedScaled(std::string_view sprite, const SpriteCache::T
         slot->format = turnFormat;
         slot->view = SDL_CreateRGBSurfaceWithFormatFrom(slot->pixels->pixels, ow, oh, 32, slot->pixels->pitch, turnFormat);
         if (!slot->view) return false;
-        TurnScaled(static_cast<const uint32_t*>(pixels->pixels), pixels->w, pixels->h, pixels->pitch, w, h, degrees, false,
-                   false, static_cast<uint32_t*>(slot->pixels->pixels), ow, oh, slot->pixels->pitch);
+        // A card's burst is hundreds of thousands of pixels, each of four texels: its rows are
+        // shared between the drawing threads.
+        struct Turn {
+            const SDL_Surface* from;
+            SDL_Surface* into;
+            float w, h, degrees;
+            int ow, oh;
+        } turn{pixels, slot->pixels, w, h, degrees, ow, oh};
+        bands_->Share(0, oh, static_cast<long long>(ow) * oh, [](void* job, BlendRows rows) {
+            const Turn& t = *static_cast<const Turn*>(job);
+            TurnScaled(static_cast<const uint32_t*>(t.from->pixels), t.from->w, t.from->h, t.from->pitch, t.w, t.h, t.degrees,
+                       false, false, static_cast<uint32_t*>(t.into->pixels), t.ow, t.oh, t.into->pitch, rows.from, rows.to);
+        }, &turn);
         slot->key = key;
         slot->w = ow;
         slot->h = oh;
@@ -656,6 +674,7 @@ bool SdlRenderer::CopyTurnedScaled(std::string_view sprite, const SpriteCache::T
     SDL_SetTextureAlphaMod(slot->texture, ColorByte(c.a));
     const SDL_Rect src{0, 0, ow, oh};
     if (!slot->uploaded) {
+        DrawKept();
         if (SDL_UpdateTexture(slot->texture, &src, slot->pixels->pixels, slot->pixels->pitch) != 0) return false;
         slot->uploaded = true;
     }
