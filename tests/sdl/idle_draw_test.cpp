@@ -213,3 +213,42 @@ TEST(IdleDraw, WhatAnOpaquePanelHidesIsNotDrawnAndItsChangesDrawNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The title's line breathing: a step of its alpha now and then, the frames between undrawn
+// since nothing changed. Every step shows on the frame it is made, as a whole frame would
+// show it, and the line's layers are blended from their own pixels (read back once) rather
+// than through SDL's per-pixel blitter.
+TEST(IdleDraw, ALineBreathingBetweenUndrawnFramesDrawsEachStepAsAWholeFrame) {
+    platform::OffscreenView view(640, 360, Fixtures()), whole(640, 360, Fixtures());
+    ASSERT_TRUE(view.ok() && whole.ok());
+    engine::World w;
+    AddCamera(w);
+    engine::GameObject* canvas = AddCanvas(w);
+    AddImage(w, canvas, {0, 0}, {1920, 1080}, "")->color = {0.47f, 0.31f, 0.65f, 1};
+    auto* line = AddElement(w, canvas, {0, -380}, {1900, 120})->AddComponent<engine::Text>();
+    line->text = "Tap or press Space to continue";
+    line->fontSize = 90;
+    line->color = {0.9f, 0.85f, 0.8f, 1};
+    line->outline = {0.2f, 0.1f, 0.2f, 1};
+    w.Frame(1.0f / 60);
+    platform::SdlRenderer& r = view.renderer();
+    ASSERT_TRUE(r.DrawIfChanged(w));
+    const uint64_t straightBefore = r.blendedStraight();
+    for (float a : {0.97f, 0.9f, 0.8f, 0.66f, 0.55f, 0.6f, 0.75f}) {
+        for (int undrawn = 0; undrawn < 2; ++undrawn) EXPECT_FALSE(r.DrawIfChanged(w)) << a;
+        line->color.a = a;
+        ASSERT_TRUE(r.DrawIfChanged(w)) << "the step at " << a << " shows at once";
+        SDL_Rect dirty{};
+        EXPECT_TRUE(r.partial(&dirty)) << "only the line";
+        whole.Draw(w);
+        SDL_RenderFlush(r.sdl());
+        SDL_RenderFlush(whole.renderer().sdl());
+        EXPECT_EQ(PixelsApart(view, whole), 0) << a;
+    }
+    // Both layers of every step but the first (whose layers were not yet known to come again).
+    EXPECT_GE(r.blendedStraight() - straightBefore, 2u * 6);
+}
+
+}  // namespace

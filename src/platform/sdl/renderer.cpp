@@ -88,6 +88,7 @@ void SdlRenderer::Draw(const engine::World& world) {
     dry_ = false;
     partial_ = false;
     opsValid_ = false;
+    ++drawn_;
     Pass(world);
     sprites_.FreeRetired();
     if (frame_ % 60 == 0) EvictTexts();
@@ -131,6 +132,7 @@ bool SdlRenderer::DrawIfChanged(const engine::World& world, bool force) {
         dirty_ = {dirty.x, dirty.y, dirty.w, dirty.h};
         clipToDirty_ = true;
     }
+    ++drawn_;
     Pass(world);
     clipToDirty_ = false;
     lastPrint_ = print;
@@ -603,6 +605,7 @@ bool SdlRenderer::BlendCopyDirect(SDL_Surface* pixels, uint8_t r, uint8_t g, uin
                           ? BlendCopySurface(s, to.x, to.y, pixels, SDL_Rect{0, 0, pixels->w, pixels->h}, r, g, b, a)
                           : BlendStretchSurface(s, to, pixels, r, g, b, a);
     SDL_SetClipRect(s, &was);
+    if (done) ++blendedStraight_;
     return done;
 }
 

@@ -424,7 +424,7 @@ void SdlRenderer::DrawImage(const engine::Image& img) {
                 Copy(baked, nullptr, SDL_FRect{static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.w),
                                                static_cast<float>(d.h)});
             } else if ((scaled || tinted) && !dry_ &&
-                       drawnAgain_.Met(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(tex.texture)), frame_) &&
+                       drawnAgain_.Met(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(tex.texture)), drawn_) &&
                        BlendCopyDirect(PixelsOf(sprite, tex), tex.texture,
                                        SDL_FRect{static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.w),
                                                  static_cast<float>(d.h)})) {
@@ -1050,7 +1050,7 @@ void SdlRenderer::DrawText(const engine::Text& text) {
     // Only for a text met in the frame before too: a text that stays is put together instead,
     // and its pixels need no reading back.
     const bool oneToOne = software_ && !dry_ && static_cast<int>(dst.w) == e->w && static_cast<int>(dst.h) == e->h &&
-                          drawnAgain_.Met(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(e->fill)), frame_);
+                          drawnAgain_.Met(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(e->fill)), drawn_);
     const uint64_t name = (KeyHash{} << std::hash<std::string_view>{}(text.text) << px << outlinePx << text.font << text.align).h;
     if (e->outline &&
         !(oneToOne && BlendCopyDirect(PixelsOf(name ^ 1, SpriteCache::Texture{e->outline, e->w, e->h}), e->outline, dst)))
