@@ -26,6 +26,8 @@ public:
 
     // Update order; entries may be null (removed this frame).
     const std::vector<Component*>& all() const { return all_; }
+    // The same order, only the components whose kind has an Update of its own.
+    const std::vector<Component*>& updaters() const { return updaters_; }
     const std::vector<SpriteRenderer*>& sprites() const { return sprites_; }
     const std::vector<ParticleSystem*>& particles() const { return particles_; }
     const std::vector<Graphic*>& graphics() const { return graphics_; }
@@ -34,6 +36,7 @@ public:
 
 private:
     std::vector<Component*> all_;
+    std::vector<Component*> updaters_;
     bool holes_ = false;
     uint32_t nextColliderSerial_ = 0;
     std::vector<SpriteRenderer*> sprites_;

@@ -294,7 +294,7 @@ void World::RunStarts() {
 }
 
 void World::RunUpdates() {
-    const std::vector<Component*>& all = components_.all();
+    const std::vector<Component*>& all = components_.updaters();
     const size_t n = all.size();  // components added now wait for their Start
     for (size_t i = 0; i < n; ++i) {
         Component* c = all[i];

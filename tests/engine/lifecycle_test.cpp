@@ -146,6 +146,37 @@ TEST(Lifecycle, DisabledComponentGetsNoUpdateAndEnableHooksRun) {
     EXPECT_EQ(log, (Log{"Awake", "OnEnable", "Start", "Update", "OnDisable"}));
 }
 
+// Kinds without an Update of their own are passed over; every other one is updated in
+// creation order, an Update inherited from a base of its own included, also after others
+// were destroyed and the order closed up.
+TEST(Lifecycle, UpdatesRunInCreationOrderForEveryKindWithAnUpdateOwnOrInherited) {
+    struct Quiet : Component {};
+    struct Inherits : HookLog {
+        using HookLog::HookLog;
+    };
+    HeadlessWorld w;
+    Log log;
+    GameObject* a = w.world.CreateObject("a");
+    a->AddComponent<Quiet>();
+    a->AddComponent<HookLog>(&log, "a");
+    GameObject* b = w.world.CreateObject("b");
+    b->AddComponent<Inherits>(&log, "b");
+    GameObject* c = w.world.CreateObject("c");
+    c->AddComponent<HookLog>(&log, "c");
+    w.frames(1);
+    log.clear();
+    w.frames(1);
+    EXPECT_EQ(log, (Log{"a.Update", "b.Update", "c.Update"}));
+    w.world.Destroy(b);
+    w.frames(1);
+    w.world.CreateObject("d")->AddComponent<Inherits>(&log, "d");
+    w.world.Destroy(c);
+    w.frames(1);
+    log.clear();
+    w.frames(2);
+    EXPECT_EQ(log, (Log{"a.Update", "d.Update", "a.Update", "d.Update"}));
+}
+
 TEST(Lifecycle, ApplicationPauseReachesAwakeComponentsOfActiveObjects) {
     HeadlessWorld w;
     Log log;
