@@ -169,12 +169,13 @@ TEST(Lifecycle, UpdatesRunInCreationOrderForEveryKindWithAnUpdateOwnOrInherited)
     EXPECT_EQ(log, (Log{"a.Update", "b.Update", "c.Update"}));
     w.world.Destroy(b);
     w.frames(1);
-    w.world.CreateObject("d")->AddComponent<Inherits>(&log, "d");
     w.world.Destroy(c);
     w.frames(1);
+    // Made where c was (the components' pool gives its memory to the next of its size).
+    w.world.CreateObject("d")->AddComponent<Inherits>(&log, "d");
     log.clear();
     w.frames(2);
-    EXPECT_EQ(log, (Log{"a.Update", "d.Update", "a.Update", "d.Update"}));
+    EXPECT_EQ(log, (Log{"d.Start", "a.Update", "d.Update", "a.Update", "d.Update"}));
 }
 
 TEST(Lifecycle, ApplicationPauseReachesAwakeComponentsOfActiveObjects) {
