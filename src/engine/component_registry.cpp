@@ -26,6 +26,8 @@ void ComponentRegistry::Add(Component* c) {
         graphics_.push_back(g);
     } else if (auto* cam = dynamic_cast<Camera*>(c)) {
         cameras_.push_back(cam);
+    } else if (auto* canvas = dynamic_cast<Canvas*>(c)) {
+        canvases_.push_back(canvas);
     }
 }
 
@@ -44,6 +46,7 @@ void ComponentRegistry::Remove(Component* c) {
     else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) drop(particles_, ps);
     else if (auto* g = dynamic_cast<Graphic*>(c)) drop(graphics_, g);
     else if (auto* cam = dynamic_cast<Camera*>(c)) drop(cameras_, cam);
+    else if (auto* canvas = dynamic_cast<Canvas*>(c)) drop(canvases_, canvas);
 }
 
 void ComponentRegistry::Compact() {

@@ -12,6 +12,7 @@
 namespace engine {
 
 class Camera;
+class Canvas;
 class Collider;
 class Component;
 class Graphic;
@@ -33,6 +34,7 @@ public:
     const std::vector<Graphic*>& graphics() const { return graphics_; }
     const std::vector<Collider*>& colliders() const { return colliders_; }
     const std::vector<Camera*>& cameras() const { return cameras_; }
+    const std::vector<Canvas*>& canvases() const { return canvases_; }
 
 private:
     std::vector<Component*> all_;
@@ -44,6 +46,7 @@ private:
     std::vector<Graphic*> graphics_;
     std::vector<Collider*> colliders_;
     std::vector<Camera*> cameras_;
+    std::vector<Canvas*> canvases_;
 };
 
 } // namespace engine

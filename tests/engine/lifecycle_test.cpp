@@ -178,6 +178,29 @@ TEST(Lifecycle, UpdatesRunInCreationOrderForEveryKindWithAnUpdateOwnOrInherited)
     EXPECT_EQ(log, (Log{"d.Start", "a.Update", "d.Update", "a.Update", "d.Update"}));
 }
 
+// What drawing reads every frame instead of every root: the same canvases in the same order.
+TEST(Lifecycle, CanvasRootsAreEachRootsFirstCanvasInTheRootsCreationOrder) {
+    HeadlessWorld w;
+    GameObject* early = w.world.CreateObject("early");
+    GameObject* late = w.world.CreateObject("late");
+    Canvas* lateCanvas = late->AddComponent<Canvas>();
+    Canvas* earlyCanvas = early->AddComponent<Canvas>();  // made after, its root made before
+    early->AddComponent<Canvas>();                        // a second one: not its canvas
+    w.world.CreateObject("child", &late->transform())->AddComponent<Canvas>();  // not a root
+    GameObject* moved = w.world.CreateObject("moved");
+    moved->AddComponent<Canvas>();
+    moved->transform().SetParent(&early->transform());
+    std::vector<Canvas*> got;
+    w.world.CanvasRootsInto(got);
+    EXPECT_EQ(got, (std::vector<Canvas*>{earlyCanvas, lateCanvas}));
+    std::vector<GameObject*> roots;
+    w.world.RootsInto(roots);
+    std::vector<Canvas*> expected;
+    for (GameObject* r : roots)
+        if (auto* c = r->GetComponent<Canvas>()) expected.push_back(c);
+    EXPECT_EQ(got, expected);
+}
+
 TEST(Lifecycle, ApplicationPauseReachesAwakeComponentsOfActiveObjects) {
     HeadlessWorld w;
     Log log;

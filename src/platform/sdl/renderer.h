@@ -270,7 +270,7 @@ private:
     ViewMapping map_;
     std::vector<Item> items_;
     std::vector<Item> uiParticles_;
-    std::vector<engine::GameObject*> rootScratch_;
+    std::vector<engine::Canvas*> rootScratch_;
     std::vector<CanvasRoot> canvasRoots_;
     size_t coverRoot_ = 0;  // 1 + the canvas root whose opaque image hides all before it, or 0
     std::unordered_map<std::string, TextEntry> texts_;

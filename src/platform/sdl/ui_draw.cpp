@@ -172,12 +172,12 @@ void PutBar(engine::Image::FillMethod method, const Box& box, const SpriteCache:
 void SdlRenderer::CollectCanvases(const engine::World& world) {
     // Scratch kept between frames, and a sort that needs no buffer: the roots come in
     // creation order, so (order, position) sorts them as a stable sort by order would.
-    world.RootsInto(rootScratch_);
+    world.CanvasRootsInto(rootScratch_);
     canvasRoots_.clear();
     for (size_t i = 0; i < rootScratch_.size(); ++i) {
-        engine::GameObject* r = rootScratch_[i];
-        auto* c = r->GetComponent<engine::Canvas>();
-        if (c && c->enabled() && r->activeInHierarchy()) canvasRoots_.push_back({c->sortingOrder, i, r});
+        engine::Canvas* c = rootScratch_[i];
+        engine::GameObject* r = &c->gameObject();
+        if (c->enabled() && r->activeInHierarchy()) canvasRoots_.push_back({c->sortingOrder, i, r});
     }
     std::sort(canvasRoots_.begin(), canvasRoots_.end(), [](const CanvasRoot& a, const CanvasRoot& b) {
         return a.order != b.order ? a.order < b.order : a.index < b.index;
