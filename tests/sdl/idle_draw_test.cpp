@@ -252,3 +252,41 @@ TEST(IdleDraw, ALineBreathingBetweenUndrawnFramesDrawsEachStepAsAWholeFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A large picture turning in a panel (a tutorial's picture tilting), a line of text drawn
+// just before it: each new angle redraws around the picture, as a whole frame shows it.
+TEST(IdleDraw, ALargePictureTurningRedrawsWhereItIs) {
+    platform::OffscreenView view(640, 360, Fixtures()), whole(640, 360, Fixtures());
+    ASSERT_TRUE(view.ok() && whole.ok());
+    engine::World w;
+    AddCamera(w);
+    engine::GameObject* canvas = AddCanvas(w);
+    AddImage(w, canvas, {0, 0}, {1920, 1080}, "")->color = {0.3f, 0.25f, 0.4f, 1};
+    auto* words = AddElement(w, canvas, {300, 300}, {900, 120})->AddComponent<engine::Text>();
+    words->text = "Spend your gold";
+    words->fontSize = 60;
+    engine::Image* picture = AddImage(w, canvas, {-400, 0}, {600, 600}, "red_square");
+    w.Frame(1.0f / 60);
+    platform::SdlRenderer& r = view.renderer();
+    platform::ViewMapping m(platform::LetterboxView(640, 360), {}, 5);
+    const Vec2 c = m.CanvasToPixel({-400, 0});
+    ASSERT_TRUE(r.DrawIfChanged(w));
+    for (float degrees : {4.0f, 6.0f, 8.0f, 6.0f, 3.0f}) {
+        picture->transform().localRotation = degrees;
+        ASSERT_TRUE(r.DrawIfChanged(w)) << degrees;
+        SDL_Rect dirty{};
+        EXPECT_TRUE(r.partial(&dirty)) << "only around the picture, at " << degrees;
+        EXPECT_LE(dirty.x, int(c.x) - 100);
+        EXPECT_GE(dirty.x + dirty.w, int(c.x) + 100);
+        EXPECT_LE(dirty.x + dirty.w, 640 / 2) << "the text, far to the right, is not redrawn";
+        whole.Draw(w);
+        SDL_RenderFlush(r.sdl());
+        SDL_RenderFlush(whole.renderer().sdl());
+        EXPECT_EQ(PixelsApart(view, whole), 0) << degrees;
+        EXPECT_FALSE(r.DrawIfChanged(w)) << "still at " << degrees;
+    }
+}
+
+}  // namespace

@@ -589,8 +589,10 @@ bool SdlRenderer::CopyTurnedScaled(std::string_view sprite, const SpriteCache::T
     const SDL_FRect dst{std::round(cx) - static_cast<float>(ow / 2), std::round(cy) - static_cast<float>(oh / 2),
                         static_cast<float>(ow), static_cast<float>(oh)};
     if (dry_) {
-        const char op = 't';
-        Mix(&op, 1);
+        // A call of its own, with the pixels it covers: mixed into the call before, a new angle
+        // would redraw only where that one lies and leave the old turn on screen around it.
+        // The turn is made whole before it is copied, so a clip cuts it exactly.
+        BeginOp('t', dst.x, dst.y, dst.x + dst.w, dst.y + dst.h, OpKind::Exact);
         Mix(&key, sizeof key);
         Mix(&c, sizeof c);
         Mix(&dst, sizeof dst);
