@@ -12,6 +12,7 @@
 namespace engine {
 
 class Camera;
+class Canvas;
 class Collider;
 class Component;
 class Graphic;
@@ -26,14 +27,18 @@ public:
 
     // Update order; entries may be null (removed this frame).
     const std::vector<Component*>& all() const { return all_; }
+    // The same order, only the components whose kind has an Update of its own.
+    const std::vector<Component*>& updaters() const { return updaters_; }
     const std::vector<SpriteRenderer*>& sprites() const { return sprites_; }
     const std::vector<ParticleSystem*>& particles() const { return particles_; }
     const std::vector<Graphic*>& graphics() const { return graphics_; }
     const std::vector<Collider*>& colliders() const { return colliders_; }
     const std::vector<Camera*>& cameras() const { return cameras_; }
+    const std::vector<Canvas*>& canvases() const { return canvases_; }
 
 private:
     std::vector<Component*> all_;
+    std::vector<Component*> updaters_;
     bool holes_ = false;
     uint32_t nextColliderSerial_ = 0;
     std::vector<SpriteRenderer*> sprites_;
@@ -41,6 +46,7 @@ private:
     std::vector<Graphic*> graphics_;
     std::vector<Collider*> colliders_;
     std::vector<Camera*> cameras_;
+    std::vector<Canvas*> canvases_;
 };
 
 } // namespace engine

@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -115,6 +116,9 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        // A kind that keeps the base's empty Update (images, texts, colliders: most of a
+        // scene) is never visited by the frame's updates.
+        raw->updates_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
         Attach(std::move(c));
         return raw;
     }
@@ -235,6 +239,8 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     uint32_t index_ = 0;  // place in the world's update order
+    uint32_t updateIndex_ = 0;  // place among the components with an Update of their own
+    bool updates_ = true;  // has an Update of its own (AddComponent knows; otherwise assumed)
     pool::Vector<uint32_t> tasks_;  // task slots owned by this component
     pool::Vector<std::pair<std::string, std::function<void()>>> calls_;
 };

@@ -150,6 +150,15 @@ void World::RootsInto(std::vector<GameObject*>& out) const {
     std::sort(out.begin(), out.end(), [](GameObject* a, GameObject* b) { return a->seq_ < b->seq_; });
 }
 
+void World::CanvasRootsInto(std::vector<Canvas*>& out) const {
+    out.clear();
+    for (Canvas* c : components_.canvases()) {
+        GameObject& o = c->gameObject();
+        if (!o.transform_.parent_ && o.GetComponent<Canvas>() == c) out.push_back(c);
+    }
+    std::sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->gameObject().seq_ < b->gameObject().seq_; });
+}
+
 void World::BeginBuild() {
     if (building_++ != 0) return;
     if (buildTop_ == buildLists_.size()) buildLists_.emplace_back();
@@ -294,7 +303,7 @@ void World::RunStarts() {
 }
 
 void World::RunUpdates() {
-    const std::vector<Component*>& all = components_.all();
+    const std::vector<Component*>& all = components_.updaters();
     const size_t n = all.size();  // components added now wait for their Start
     for (size_t i = 0; i < n; ++i) {
         Component* c = all[i];

@@ -40,6 +40,7 @@ class AudioBackend;
 class AudioSource;
 class Button;
 class Camera;
+class Canvas;
 class Collider;
 class ContactSystem;
 class Graphic;
@@ -130,6 +131,10 @@ public:
     std::vector<GameObject*> Roots() const;
     // The same into `out` (cleared first), which keeps its capacity: drawing asks every frame.
     void RootsInto(std::vector<GameObject*>& out) const;
+    // The canvas of every root that has one (its first), roots in creation order, into `out`
+    // (cleared first): what RootsInto and GetComponent<Canvas> on each would give, without
+    // going through every object.
+    void CanvasRootsInto(std::vector<Canvas*>& out) const;
     size_t ObjectCount() const { return liveObjects_; }
 
     // Builds: every object made between BeginBuild and EndBuild wakes at EndBuild, after

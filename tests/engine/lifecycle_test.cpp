@@ -146,6 +146,61 @@ TEST(Lifecycle, DisabledComponentGetsNoUpdateAndEnableHooksRun) {
     EXPECT_EQ(log, (Log{"Awake", "OnEnable", "Start", "Update", "OnDisable"}));
 }
 
+// Kinds without an Update of their own are passed over; every other one is updated in
+// creation order, an Update inherited from a base of its own included, also after others
+// were destroyed and the order closed up.
+TEST(Lifecycle, UpdatesRunInCreationOrderForEveryKindWithAnUpdateOwnOrInherited) {
+    struct Quiet : Component {};
+    struct Inherits : HookLog {
+        using HookLog::HookLog;
+    };
+    HeadlessWorld w;
+    Log log;
+    GameObject* a = w.world.CreateObject("a");
+    a->AddComponent<Quiet>();
+    a->AddComponent<HookLog>(&log, "a");
+    GameObject* b = w.world.CreateObject("b");
+    b->AddComponent<Inherits>(&log, "b");
+    GameObject* c = w.world.CreateObject("c");
+    c->AddComponent<HookLog>(&log, "c");
+    w.frames(1);
+    log.clear();
+    w.frames(1);
+    EXPECT_EQ(log, (Log{"a.Update", "b.Update", "c.Update"}));
+    w.world.Destroy(b);
+    w.frames(1);
+    w.world.Destroy(c);
+    w.frames(1);
+    // Made where c was (the components' pool gives its memory to the next of its size).
+    w.world.CreateObject("d")->AddComponent<Inherits>(&log, "d");
+    log.clear();
+    w.frames(2);
+    EXPECT_EQ(log, (Log{"d.Start", "a.Update", "d.Update", "a.Update", "d.Update"}));
+}
+
+// What drawing reads every frame instead of every root: the same canvases in the same order.
+TEST(Lifecycle, CanvasRootsAreEachRootsFirstCanvasInTheRootsCreationOrder) {
+    HeadlessWorld w;
+    GameObject* early = w.world.CreateObject("early");
+    GameObject* late = w.world.CreateObject("late");
+    Canvas* lateCanvas = late->AddComponent<Canvas>();
+    Canvas* earlyCanvas = early->AddComponent<Canvas>();  // made after, its root made before
+    early->AddComponent<Canvas>();                        // a second one: not its canvas
+    w.world.CreateObject("child", &late->transform())->AddComponent<Canvas>();  // not a root
+    GameObject* moved = w.world.CreateObject("moved");
+    moved->AddComponent<Canvas>();
+    moved->transform().SetParent(&early->transform());
+    std::vector<Canvas*> got;
+    w.world.CanvasRootsInto(got);
+    EXPECT_EQ(got, (std::vector<Canvas*>{earlyCanvas, lateCanvas}));
+    std::vector<GameObject*> roots;
+    w.world.RootsInto(roots);
+    std::vector<Canvas*> expected;
+    for (GameObject* r : roots)
+        if (auto* c = r->GetComponent<Canvas>()) expected.push_back(c);
+    EXPECT_EQ(got, expected);
+}
+
 TEST(Lifecycle, ApplicationPauseReachesAwakeComponentsOfActiveObjects) {
     HeadlessWorld w;
     Log log;

@@ -213,3 +213,80 @@ TEST(IdleDraw, WhatAnOpaquePanelHidesIsNotDrawnAndItsChangesDrawNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A panel over the whole view and a line of text on it, as a title or a tutorial step has.
+engine::Text* PanelWithLine(engine::World& w, engine::Color backdrop, Vec2 at, Vec2 size, const char* words,
+                            float fontSize) {
+    AddCamera(w);
+    engine::GameObject* canvas = AddCanvas(w);
+    AddImage(w, canvas, {0, 0}, {1920, 1080}, "")->color = backdrop;
+    auto* line = AddElement(w, canvas, at, size)->AddComponent<engine::Text>();
+    line->text = words;
+    line->fontSize = fontSize;
+    return line;
+}
+
+// What the renderer drew, against a whole frame of the same world drawn by `whole`.
+int ApartFromAWholeFrame(platform::OffscreenView& view, platform::OffscreenView& whole, const engine::World& w) {
+    whole.Draw(w);
+    SDL_RenderFlush(view.renderer().sdl());
+    SDL_RenderFlush(whole.renderer().sdl());
+    return PixelsApart(view, whole);
+}
+
+// The title's line breathing: a step of its alpha now and then, the frames between undrawn
+// since nothing changed. Every step shows on the frame it is made, as a whole frame would
+// show it, and the line's layers are blended straight from their pixels rather than through
+// SDL's per-pixel blitter.
+TEST(IdleDraw, ALineBreathingBetweenUndrawnFramesDrawsEachStepAsAWholeFrame) {
+    platform::OffscreenView view(640, 360, Fixtures()), whole(640, 360, Fixtures());
+    ASSERT_TRUE(view.ok() && whole.ok());
+    engine::World w;
+    engine::Text* line = PanelWithLine(w, {0.47f, 0.31f, 0.65f, 1}, {0, -380}, {1900, 120},
+                                       "Tap or press Space to continue", 90);
+    line->color = {0.9f, 0.85f, 0.8f, 1};
+    line->outline = {0.2f, 0.1f, 0.2f, 1};
+    w.Frame(1.0f / 60);
+    platform::SdlRenderer& r = view.renderer();
+    ASSERT_TRUE(r.DrawIfChanged(w));
+    const uint64_t straightBefore = r.blendedStraight();
+    for (float a : {0.97f, 0.9f, 0.8f, 0.66f, 0.55f, 0.6f, 0.75f}) {
+        for (int undrawn = 0; undrawn < 2; ++undrawn) EXPECT_FALSE(r.DrawIfChanged(w)) << a;
+        line->color.a = a;
+        ASSERT_TRUE(r.DrawIfChanged(w)) << "the step at " << a << " shows at once";
+        EXPECT_TRUE(r.partial(nullptr)) << "only the line";
+        EXPECT_EQ(ApartFromAWholeFrame(view, whole, w), 0) << a;
+    }
+    // Both layers of every step but the first (whose layers were not yet known to come again).
+    EXPECT_GE(r.blendedStraight() - straightBefore, 2u * 6);
+}
+
+// A large picture turning on a panel (a tutorial's picture tilting), a line of text drawn
+// just before it: each new angle redraws around the picture, as a whole frame shows it.
+TEST(IdleDraw, ALargePictureTurningRedrawsWhereItIs) {
+    platform::OffscreenView view(640, 360, Fixtures()), whole(640, 360, Fixtures());
+    ASSERT_TRUE(view.ok() && whole.ok());
+    engine::World w;
+    PanelWithLine(w, {0.3f, 0.25f, 0.4f, 1}, {300, 300}, {900, 120}, "Spend your gold", 60);
+    engine::Image* picture = AddImage(w, w.Find("Canvas"), {-400, 0}, {600, 600}, "red_square");
+    w.Frame(1.0f / 60);
+    platform::SdlRenderer& r = view.renderer();
+    platform::ViewMapping m(platform::LetterboxView(640, 360), {}, 5);
+    const Vec2 c = m.CanvasToPixel({-400, 0});
+    ASSERT_TRUE(r.DrawIfChanged(w));
+    for (float degrees : {4.0f, 6.0f, 8.0f, 6.0f, 3.0f}) {
+        picture->transform().localRotation = degrees;
+        ASSERT_TRUE(r.DrawIfChanged(w)) << degrees;
+        SDL_Rect dirty{};
+        EXPECT_TRUE(r.partial(&dirty)) << "only around the picture, at " << degrees;
+        EXPECT_LE(dirty.x, int(c.x) - 100);
+        EXPECT_GE(dirty.x + dirty.w, int(c.x) + 100);
+        EXPECT_LE(dirty.x + dirty.w, 640 / 2) << "the text, far to the right, is not redrawn";
+        EXPECT_EQ(ApartFromAWholeFrame(view, whole, w), 0) << degrees;
+        EXPECT_FALSE(r.DrawIfChanged(w)) << "still at " << degrees;
+    }
+}
+
+}  // namespace

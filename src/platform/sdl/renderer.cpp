@@ -93,6 +93,7 @@ void SdlRenderer::Draw(const engine::World& world) {
     dry_ = false;
     partial_ = false;
     opsValid_ = false;
+    ++drawn_;
     Pass(world);
     sprites_.FreeRetired();
     if (frame_ % 60 == 0) EvictTexts();
@@ -136,6 +137,7 @@ bool SdlRenderer::DrawIfChanged(const engine::World& world, bool force) {
         dirty_ = {dirty.x, dirty.y, dirty.w, dirty.h};
         clipToDirty_ = true;
     }
+    ++drawn_;
     Pass(world);
     clipToDirty_ = false;
     lastPrint_ = print;
@@ -667,7 +669,9 @@ bool SdlRenderer::BlendCopyDirect(SDL_Surface* pixels, uint8_t r, uint8_t g, uin
     call.to = to;
     call.clip = clip;
     call.mod[0] = r, call.mod[1] = g, call.mod[2] = b, call.mod[3] = a;
-    return Straight(call);
+    const bool done = Straight(call);
+    if (done) ++blendedStraight_;
+    return done;
 }
 
 void SdlRenderer::FillRects(const SDL_FRect* r, int n) {

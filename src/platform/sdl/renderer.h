@@ -133,6 +133,9 @@ public:
     size_t cachedTexts() const { return texts_.size(); }
     // Texts and glyphs laid out while drawing (not ahead), ever: for tests of what is made ahead.
     uint64_t textsMadeWhileDrawing() const { return textsMadeWhileDrawing_; }
+    // Faded, tinted or stretched copies blended straight into the target rather than through
+    // SDL's blitter, ever: for tests of which way a copy went.
+    uint64_t blendedStraight() const { return blendedStraight_; }
     // Placeholders drawn by the last Draw, for tests of missing art.
     int placeholdersDrawn() const { return placeholders_; }
 
@@ -290,7 +293,7 @@ private:
     ViewMapping map_;
     std::vector<Item> items_;
     std::vector<Item> uiParticles_;
-    std::vector<engine::GameObject*> rootScratch_;
+    std::vector<engine::Canvas*> rootScratch_;
     std::vector<CanvasRoot> canvasRoots_;
     size_t coverRoot_ = 0;  // 1 + the canvas root whose opaque image hides all before it, or 0
     std::unordered_map<std::string, TextEntry> texts_;
@@ -324,7 +327,9 @@ private:
     };
     Recurring slicedAsked_{true};  // sliced sizes
     Recurring bakedAsked_;   // copies that could be put together
-    Recurring drawnAgain_;   // textures copied faded, tinted or stretched
+    // Textures copied faded, tinted or stretched, by drawn frame: a line that breathes while
+    // the frames between its steps go undrawn (nothing changed) is drawn again at every draw.
+    Recurring drawnAgain_;
     struct TurnSlot {
         SDL_Texture* texture = nullptr;
         SDL_Surface* pixels = nullptr;  // the turn's pixels, capW x capH
@@ -355,6 +360,7 @@ private:
     bool software_ = false;  // the software renderer: exact-size textures, 1:1 copies
     SDL_Surface* surface_ = nullptr;
     uint64_t frame_ = 0;
+    uint64_t drawn_ = 0;  // frames drawn for real, not only walked
     int placeholders_ = 0;
     bool dry_ = false;        // fingerprinting, not drawing
     uint64_t print_ = 0;      // the fingerprint of the pass
@@ -370,6 +376,7 @@ private:
     std::vector<size_t> covers_;     // scratch of DirtyRect
     uint64_t textTextures_ = 0;  // text textures made or freed, ever
     uint64_t textsMadeWhileDrawing_ = 0;
+    uint64_t blendedStraight_ = 0;
     uint64_t textFrees_ = 0;     // of those, freed
     uint64_t lastFrees_ = 0;     // textures freed, ever, when the frame on screen was drawn
     float lastCamSize_ = 0;

@@ -173,12 +173,12 @@ void PutBar(engine::Image::FillMethod method, const Box& box, const SpriteCache:
 void SdlRenderer::CollectCanvases(const engine::World& world) {
     // Scratch kept between frames, and a sort that needs no buffer: the roots come in
     // creation order, so (order, position) sorts them as a stable sort by order would.
-    world.RootsInto(rootScratch_);
+    world.CanvasRootsInto(rootScratch_);
     canvasRoots_.clear();
     for (size_t i = 0; i < rootScratch_.size(); ++i) {
-        engine::GameObject* r = rootScratch_[i];
-        auto* c = r->GetComponent<engine::Canvas>();
-        if (c && c->enabled() && r->activeInHierarchy()) canvasRoots_.push_back({c->sortingOrder, i, r});
+        engine::Canvas* c = rootScratch_[i];
+        engine::GameObject* r = &c->gameObject();
+        if (c->enabled() && r->activeInHierarchy()) canvasRoots_.push_back({c->sortingOrder, i, r});
     }
     std::sort(canvasRoots_.begin(), canvasRoots_.end(), [](const CanvasRoot& a, const CanvasRoot& b) {
         return a.order != b.order ? a.order < b.order : a.index < b.index;
@@ -426,7 +426,7 @@ void SdlRenderer::DrawImage(const engine::Image& img) {
                 Copy(baked, nullptr, SDL_FRect{static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.w),
                                                static_cast<float>(d.h)});
             } else if ((scaled || tinted) && !dry_ &&
-                       drawnAgain_.Met(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(tex.texture)), frame_) &&
+                       drawnAgain_.Met(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(tex.texture)), drawn_) &&
                        BlendCopyDirect(PixelsOf(sprite, tex), tex.texture,
                                        SDL_FRect{static_cast<float>(d.x), static_cast<float>(d.y), static_cast<float>(d.w),
                                                  static_cast<float>(d.h)})) {
@@ -594,8 +594,10 @@ bool SdlRenderer::CopyTurnedScaled(std::string_view sprite, const SpriteCache::T
     const SDL_FRect dst{std::round(cx) - static_cast<float>(ow / 2), std::round(cy) - static_cast<float>(oh / 2),
                         static_cast<float>(ow), static_cast<float>(oh)};
     if (dry_) {
-        const char op = 't';
-        Mix(&op, 1);
+        // A call of its own, with the pixels it covers: mixed into the call before, a new angle
+        // would redraw only where that one lies and leave the old turn on screen around it.
+        // The turn is made whole before it is copied, so a clip cuts it exactly.
+        BeginOp('t', dst.x, dst.y, dst.x + dst.w, dst.y + dst.h, OpKind::Exact);
         Mix(&key, sizeof key);
         Mix(&c, sizeof c);
         Mix(&dst, sizeof dst);
@@ -1069,7 +1071,7 @@ void SdlRenderer::DrawText(const engine::Text& text) {
     // Only for a text met in the frame before too: a text that stays is put together instead,
     // and its pixels need no reading back.
     const bool oneToOne = software_ && !dry_ && static_cast<int>(dst.w) == e->w && static_cast<int>(dst.h) == e->h &&
-                          drawnAgain_.Met(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(e->fill)), frame_);
+                          drawnAgain_.Met(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(e->fill)), drawn_);
     const uint64_t name = (KeyHash{} << std::hash<std::string_view>{}(text.text) << px << outlinePx << text.font << text.align).h;
     if (e->outline &&
         !(oneToOne && BlendCopyDirect(PixelsOf(name ^ 1, SpriteCache::Texture{e->outline, e->w, e->h}), e->outline, dst)))
