@@ -168,6 +168,58 @@ TEST(SpriteMemory, AZoomsStepsThatNoFrameAsksForAgainAreDroppedAndTheStepItIsAtI
     EXPECT_TRUE(cache.Cached("blue_square", 201));
 }
 
+TEST(SpriteMemory, AZoomsStepGoesOnceTheCameraDrawsTheNextAndOneMadeAheadOnceNoFrameAsksForIt) {
+    // Each step of a floor is megabytes: held while the camera is past it, or while the zoom
+    // has stopped short of it, it is the zoom's peak for nothing. The budget is not what lets
+    // them go here: it is far from spent.
+    platform::OffscreenView view(64, 64, Fixtures());
+    platform::SpriteCache& cache = view.renderer().sprites();
+    cache.SetBackgroundRasterising(true);
+    cache.Preload(0.3f, Fit::Exact);
+    cache.BeginFrame();
+    for (int side : {100, 104, 108}) cache.Ahead("red_square", side);
+    cache.FinishBackground();
+    const size_t three = cache.textureCount();
+    // The camera on 100, then on 104, the steps after it asked for ahead in every frame.
+    auto frame = [&](int at, std::vector<int> ahead) {
+        cache.BeginFrame();
+        const bool drawn = static_cast<bool>(cache.Cached("red_square", at));
+        for (int side : ahead) cache.Ahead("red_square", side);
+        return drawn;
+    };
+    ASSERT_TRUE(frame(100, {104, 108}));
+    ASSERT_TRUE(frame(104, {108}));
+    EXPECT_EQ(cache.textureCount(), three) << "the step drawn in the frame before stays one frame more";
+    ASSERT_TRUE(frame(104, {108}));
+    EXPECT_EQ(cache.textureCount(), three - 1);
+    EXPECT_FALSE(cache.Cached("red_square", 100)) << "passed";
+
+    // A frame that does not draw the sprite (off screen) passes nothing.
+    cache.BeginFrame();
+    cache.Ahead("red_square", 108);
+    ASSERT_TRUE(frame(104, {108}));
+    EXPECT_EQ(cache.textureCount(), three - 1);
+
+    // The zoom stops on 104: 108, made and never drawn, goes once a frame has not asked for
+    // it; 104 stays while it is drawn.
+    ASSERT_TRUE(frame(104, {}));
+    EXPECT_EQ(cache.textureCount(), three - 1) << "asked for in the frame before";
+    ASSERT_TRUE(frame(104, {}));
+    EXPECT_EQ(cache.textureCount(), three - 2);
+    for (int f = 0; f < 10; ++f) ASSERT_TRUE(frame(104, {}));
+    EXPECT_TRUE(cache.Cached("red_square", 104));
+
+    // Two sprites of one picture at two sizes each draw from their own steps: both stay.
+    cache.BeginFrame();
+    for (int side : {60, 120}) cache.Ahead("blue_square", side);
+    cache.FinishBackground();
+    for (int f = 0; f < 5; ++f) {
+        cache.BeginFrame();
+        ASSERT_TRUE(cache.Cached("blue_square", 60));
+        ASSERT_TRUE(cache.Cached("blue_square", 120));
+    }
+}
+
 TEST(SpriteMemory, TurnsGoWhenTheSceneIsBuiltAgainAndComeBackTheSame) {
     platform::OffscreenView view(64, 64, Fixtures());
     platform::SpriteCache& cache = view.renderer().sprites();

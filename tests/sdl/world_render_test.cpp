@@ -400,6 +400,9 @@ TEST(WorldRender, AZoomDrawsFromSizesMadeAheadOnItsGridThenSettlesOnTheExactSize
         cache.FinishBackground();
     }
     EXPECT_EQ(RedRun(view, 360), 80) << "settled: the exact size once it is made";
+    view.Draw(w);
+    for (int side : {81, 83, 85})
+        EXPECT_FALSE(cache.Cached("red_square", side)) << side << ": the steps go once the exact size draws";
 }
 
 TEST(SpriteCache, FinishedBackgroundSizesComeInAtTwelveAFrame) {

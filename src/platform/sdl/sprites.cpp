@@ -584,8 +584,11 @@ void SpriteCache::Ahead(std::string_view name, int side) {
     if (!worker_) return;
     Entry* e = Lookup(name);
     if (e->failed || side < 1 || side > kMaxSide) return;
-    for (const Exact& x : e->exact)
-        if (x.side == side) return;
+    for (Exact& x : e->exact)
+        if (x.side == side) {
+            x.asked = frame_;
+            return;
+        }
     const bool queued = std::find(e->queued.begin(), e->queued.end(), side) != e->queued.end();
     if (queued) {
         TouchStep(*e, side, frame_);
@@ -651,9 +654,37 @@ void SpriteCache::BeginFrame() {
     FreeDoomed();
     WarmTurns();
     if (worker_ && queuedSteps_ > 0) DropStaleSteps();
+    if (stepsHeld_) DropPassedSteps();
     if (worker_) TakeFinished(false);
     if (frame_ % kSweepFrames == 0) SweepExact();
     if (frame_ % kBudgetFrames == 0) KeepToBudget();
+}
+
+void SpriteCache::DropPassedSteps() {
+    bool any = false, freed = false;
+    for (auto& [name, e] : entries_) {
+        bool stepHere = false, drewLast = false;
+        for (const Exact& x : e.exact) {
+            stepHere = stepHere || x.step;
+            drewLast = drewLast || (!x.standIn && x.drawn && x.lastUsed + 1 == frame_);
+        }
+        if (!stepHere) continue;
+        any = true;
+        std::erase_if(e.exact, [&](const Exact& x) {
+            if (!x.step) return false;
+            // Drawn before and not in the last frame, which drew the sprite at another size:
+            // the camera has moved on to the next step, or the zoom's end size is in.
+            const bool passed = x.drawn && x.lastUsed + 1 < frame_ && drewLast;
+            // Made ahead, never drawn, and no longer asked for: the zoom stopped short of it.
+            const bool overshot = !x.drawn && x.asked + 1 < frame_;
+            if (!passed && !overshot) return false;
+            SDL_DestroyTexture(x.tex.texture);
+            freed = true;
+            return true;
+        });
+    }
+    stepsHeld_ = any;
+    if (freed) ++textureChanges_, ++textureFrees_;
 }
 
 void SpriteCache::KeepToBudget() {
@@ -785,7 +816,8 @@ void SpriteCache::TakeFinished(bool wait) {
         if (!t) continue;
         AddExact(e, j.side, t);
         for (Exact& x : e.exact)
-            if (x.side == j.side) x.step = step;
+            if (x.side == j.side) x.step = step, x.asked = frame_;
+        stepsHeld_ = stepsHeld_ || step;
     }
     worker_->taking.clear();
 }

@@ -189,6 +189,10 @@ public:
     // kBudgetFrames. A zoom's steps (sizes made ahead with Ahead) are each drawn for a few
     // frames only: they go once undrawn for kStepIdleBeforeFreed, as held for a second they
     // kept 8 to 11 MiB at the zoom's end; a panel's pictures come back within a second.
+    // Whatever the budget, a step goes at the start of the frame after the one that drew the
+    // sprite at another size (the camera moved on to the next step, or the exact size came in
+    // at the zoom's end), and a step made ahead and never drawn once a frame has not asked
+    // for it (the zoom stopped short of it).
     static constexpr size_t kUprightBytes = size_t{16} << 20;
     static constexpr uint64_t kIdleBeforeFreed = 60;
     static constexpr uint64_t kStepIdleBeforeFreed = 20;
@@ -235,6 +239,7 @@ private:
         bool standIn = false;
         bool drawn = false;  // drawn at this very size, not only standing in for others
         bool step = false;   // made ahead for a zoom
+        uint64_t asked = 0;  // a step: the last frame the zoom asked for it ahead
     };
     struct Miss { int side; uint64_t frame; };
     struct Entry {
@@ -257,6 +262,9 @@ private:
     bool StaleStep(const Entry& e, int side) const;
     static void TouchStep(Entry& e, int side, uint64_t frame);
     void DropStaleSteps();
+    // The steps the camera has moved on from or stopped short of (see kUprightBytes).
+    void DropPassedSteps();
+    bool stepsHeld_ = false;
     void Queue(Entry& e, int side);
     void SweepExact();
     struct Turned {
