@@ -220,6 +220,43 @@ TEST(SpriteMemory, AZoomsStepGoesOnceTheCameraDrawsTheNextAndOneMadeAheadOnceNoF
     }
 }
 
+TEST(SpriteMemory, ALargeSizeIsRasterisedIntoItsTextureWithTheSamePixelsAsACopy) {
+    // Made apart and copied, a floor's size is held twice while its texture is made.
+    platform::OffscreenView view(64, 64, Fixtures());
+    platform::SpriteCache& cache = view.renderer().sprites();
+    cache.SetBackgroundRasterising(true);
+    // halves: 1100 x 550 and 1000 x 500 in place (a frame apart: each frame makes so many
+    // new pixels); 300 x 150 copied; empty shows nothing.
+    cache.BeginFrame();
+    cache.Ahead("halves", 1100);
+    cache.BeginFrame();
+    cache.Ahead("halves", 1100);
+    cache.Ahead("halves", 1000);
+    cache.Ahead("halves", 300);
+    cache.BeginFrame();
+    cache.Ahead("empty", 1000);
+    cache.FinishBackground();
+    EXPECT_EQ(cache.madeInPlace(), 2u);
+    EXPECT_FALSE(cache.Cached("empty", 1000));
+
+    platform::OffscreenView apart(64, 64, Fixtures());
+    platform::SpriteCache& copied = apart.renderer().sprites();
+    for (int side : {1100, 1000, 300}) {
+        const auto made = cache.Cached("halves", side);
+        ASSERT_TRUE(made) << side;
+        EXPECT_EQ(made.w, side);
+        EXPECT_EQ(made.h, side / 2);
+        copied.BeginFrame();
+        copied.Get("halves", static_cast<float>(side), Fit::Exact);
+        copied.BeginFrame();
+        const auto reference = copied.Get("halves", static_cast<float>(side), Fit::Exact);
+        ASSERT_EQ(reference.w, side);
+        EXPECT_EQ(PixelsOf(made), PixelsOf(reference)) << side;
+        EXPECT_TRUE(made.opaque) << side << ": opaque inside, as found for a copy";
+    }
+    EXPECT_EQ(copied.madeInPlace(), 0u) << "without workers every size is copied";
+}
+
 TEST(SpriteMemory, TurnsGoWhenTheSceneIsBuiltAgainAndComeBackTheSame) {
     platform::OffscreenView view(64, 64, Fixtures());
     platform::SpriteCache& cache = view.renderer().sprites();

@@ -105,6 +105,9 @@ public:
     // batch of new sizes does not land in one frame.
     static constexpr int kUploadsPerFrame = 12;
     static constexpr long long kUploadPixelsPerFrame = 1 << 20;
+    static constexpr long long kInPlacePixels = 1 << 18;
+    // Sizes the workers rasterised straight into their textures (see MakeTarget).
+    uint64_t madeInPlace() const { return inPlace_; }
 
     SpriteCache(SDL_Renderer* renderer, std::shared_ptr<const SpriteLibrary> library);
     ~SpriteCache();
@@ -256,6 +259,7 @@ private:
         int startSide = 0;  // the size made at start (0: none), when larger than its stand-in
     };
     struct Worker;
+    struct WorkerJob;
     void TakeFinished(bool wait);
     // A zoom's step that no frame asked for since the one before has been passed by the
     // camera (or the zoom is over): it would only be drawn never, held for a while and freed.
@@ -266,6 +270,15 @@ private:
     void DropPassedSteps();
     bool stepsHeld_ = false;
     void Queue(Entry& e, int side);
+    // A size of at least kInPlacePixels queued on the software renderer gets its texture at
+    // once (up to kUploadPixelsPerFrame of them a frame), and the worker rasterises into the
+    // texture's pixels: no second copy of a floor while it is made into a texture, and no
+    // copy in the frame that takes it in.
+    void MakeTarget(WorkerJob& j);
+    Texture Adopt(SDL_Texture* texture, int w, int h, bool opaque);
+    bool handOff_ = false;
+    long long targetPixelsThisFrame_ = 0;
+    uint64_t inPlace_ = 0;
     void SweepExact();
     struct Turned {
         Texture tex;
