@@ -226,15 +226,18 @@ TEST(SpriteMemory, ALargeSizeIsRasterisedIntoItsTextureWithTheSamePixelsAsACopy)
     platform::SpriteCache& cache = view.renderer().sprites();
     cache.SetBackgroundRasterising(true);
     // halves: 1100 x 550 and 1000 x 500 in place (a frame apart: each frame makes so many
-    // new pixels); 300 x 150 copied; empty shows nothing.
-    cache.BeginFrame();
-    cache.Ahead("halves", 1100);
-    cache.BeginFrame();
-    cache.Ahead("halves", 1100);
-    cache.Ahead("halves", 1000);
-    cache.Ahead("halves", 300);
-    cache.BeginFrame();
-    cache.Ahead("empty", 1000);
+    // new pixels); 300 x 150 copied; empty shows nothing. Asked for in every frame, as a zoom
+    // asks for its steps.
+    const std::vector<std::vector<std::pair<const char*, int>>> frames = {
+        {{"halves", 1100}},
+        {{"halves", 1100}, {"halves", 1000}, {"halves", 300}},
+        {{"halves", 1100}, {"halves", 1000}, {"halves", 300}, {"empty", 1000}},
+        {{"halves", 1100}, {"halves", 1000}, {"halves", 300}, {"empty", 1000}},
+    };
+    for (const auto& asks : frames) {
+        cache.BeginFrame();
+        for (const auto& [name, side] : asks) cache.Ahead(name, side);
+    }
     cache.FinishBackground();
     EXPECT_EQ(cache.madeInPlace(), 2u);
     EXPECT_FALSE(cache.Cached("empty", 1000));
@@ -255,6 +258,38 @@ TEST(SpriteMemory, ALargeSizeIsRasterisedIntoItsTextureWithTheSamePixelsAsACopy)
         EXPECT_TRUE(made.opaque) << side << ": opaque inside, as found for a copy";
     }
     EXPECT_EQ(copied.madeInPlace(), 0u) << "without workers every size is copied";
+    EXPECT_EQ(cache.footprint().making, 0u);
+}
+
+TEST(SpriteMemory, AZoomsNextLargeStepIsMadeOnlyOnceTheStepItLeavesHasGone) {
+    // A floor held at the step the camera left, the two it draws next and the one after them
+    // being made is a zoom's peak; the one it left goes first.
+    platform::OffscreenView view(64, 64, Fixtures());
+    platform::SpriteCache& cache = view.renderer().sprites();
+    cache.SetBackgroundRasterising(true);
+    const size_t step = 1000 * 500 * 4;
+    cache.BeginFrame();
+    for (int side : {1000, 1010}) cache.Ahead("halves", side);
+    cache.BeginFrame();
+    for (int side : {1000, 1010}) cache.Ahead("halves", side);
+    cache.FinishBackground();
+    cache.BeginFrame();
+    ASSERT_TRUE(cache.Cached("halves", 1000));
+    cache.Ahead("halves", 1010);
+    // The camera moves on to 1010 and asks for 1020 ahead.
+    cache.BeginFrame();
+    ASSERT_TRUE(cache.Cached("halves", 1010));
+    cache.Ahead("halves", 1020);
+    EXPECT_EQ(cache.footprint().making, 0u) << "nothing made while 1000 is still held";
+    const size_t held = cache.footprint().upright;
+    cache.BeginFrame();
+    EXPECT_LT(cache.footprint().upright, held - step / 2) << "1000 went";
+    EXPECT_GT(cache.footprint().making, step) << "then 1020's texture was made, for the workers to fill";
+    cache.Cached("halves", 1010);
+    cache.Ahead("halves", 1020);
+    cache.FinishBackground();
+    EXPECT_EQ(cache.footprint().making, 0u);
+    EXPECT_EQ(cache.madeInPlace(), 3u);
 }
 
 TEST(SpriteMemory, TurnsGoWhenTheSceneIsBuiltAgainAndComeBackTheSame) {

@@ -442,6 +442,9 @@ TEST(SpriteCache, FinishedSizesCopiedComeInAtAMegapixelAFrameOneAtLeastThoseMade
             queued = std::min(sides.size(), queued + perFrame);
             for (size_t i = 0; i < queued; ++i) cache.Ahead("red_square", sides[i]);
         }
+        // The frame that starts the last of them.
+        cache.BeginFrame();
+        for (int side : sides) cache.Ahead("red_square", side);
         cache.WaitBackground();
         std::vector<bool> in(sides.size(), false);
         int frames = 0;
@@ -457,7 +460,9 @@ TEST(SpriteCache, FinishedSizesCopiedComeInAtAMegapixelAFrameOneAtLeastThoseMade
                     --left;
                 }
             EXPECT_GE(arrived, 1) << "frame " << frames << ": one at least, however large";
-            if (arrived > 1) EXPECT_LE(pixels, copiedPerFrame) << "frame " << frames;
+            if (arrived > 1) {
+                EXPECT_LE(pixels, copiedPerFrame) << "frame " << frames;
+            }
         }
         EXPECT_TRUE(std::all_of(in.begin(), in.end(), [](bool b) { return b; }));
         return frames;

@@ -650,24 +650,60 @@ void SpriteCache::Queue(Entry& e, int side) {
     job.bytes = &e.source->bytes;
     {
         std::lock_guard<std::mutex> lock(worker_->mutex);
-        if (worker_->todo.size() >= Worker::kMaxQueued) return;
+        if (worker_->todo.size() + deferred_.size() >= Worker::kMaxQueued) return;
     }
-    MakeTarget(job);
+    e.queued.push_back(side);
+    if (WantsTarget(job)) {
+        // Its texture is made at the next frame's start, after the steps the camera has
+        // passed have gone: a zoom's next floor and the one it leaves are not held at once.
+        deferred_.push_back({&e, side});
+        return;
+    }
     std::lock_guard<std::mutex> lock(worker_->mutex);
     worker_->todo.push_back(job);
-    e.queued.push_back(side);
     worker_->wake.notify_one();
 }
 
-void SpriteCache::MakeTarget(WorkerJob& j) {
-    if (!software_ || !handOff_) return;
+void SpriteCache::StartDeferred() {
+    for (const auto& [entry, side] : deferred_) {
+        Entry& e = *entry;
+        if (StaleStep(e, side)) {
+            std::erase(e.queued, side);
+            std::erase_if(e.steps, [&](const Entry::Step& st) { return st.side == side; });
+            --queuedSteps_;
+            continue;
+        }
+        Worker::Job job{};
+        job.entry = &e;
+        job.side = side;
+        job.bytes = &e.source->bytes;
+        MakeTarget(job);
+        std::lock_guard<std::mutex> lock(worker_->mutex);
+        worker_->todo.push_back(job);
+        worker_->wake.notify_one();
+    }
+    deferred_.clear();
+}
+
+void SpriteCache::ReleaseTarget(const WorkerJob& j) {
+    if (!j.target) return;
+    targetBytes_ -= static_cast<size_t>(j.w) * static_cast<size_t>(j.h) * 4;
+    Worker::DropTarget(j);
+}
+
+bool SpriteCache::WantsTarget(WorkerJob& j) const {
+    if (!software_ || !handOff_) return false;
     RasterSize(*j.entry->source, j.side, j.w, j.h);
+    return static_cast<long long>(j.w) * j.h >= kInPlacePixels;
+}
+
+void SpriteCache::MakeTarget(WorkerJob& j) {
+    if (!WantsTarget(j)) return;
     const long long pixels = static_cast<long long>(j.w) * j.h;
     // A new texture's pixels are fresh pages the frame clears: a zoom's first frame queues
     // several floors: the first of them (however large) is made so, the rest are copied
     // when they come in, as before.
-    if (pixels < kInPlacePixels || (targetPixelsThisFrame_ > 0 && targetPixelsThisFrame_ + pixels > kUploadPixelsPerFrame))
-        return;
+    if (targetPixelsThisFrame_ > 0 && targetPixelsThisFrame_ + pixels > kUploadPixelsPerFrame) return;
     targetPixelsThisFrame_ += pixels;
     // Made as TextureOf makes one of the surface SDL_image will make.
     NoteNextSdlBlock(static_cast<size_t>(j.w) * static_cast<size_t>(j.h) * 4);
@@ -675,6 +711,7 @@ void SpriteCache::MakeTarget(WorkerJob& j) {
     j.block = TakeNotedSdlBlock();
     if (j.target && j.block && SDL_LockTexture(j.target, nullptr, &j.pixels, &j.pitch) == 0) {
         SDL_UnlockTexture(j.target);
+        targetBytes_ += static_cast<size_t>(pixels) * 4;
         return;
     }
     if (j.target) SDL_DestroyTexture(j.target);
@@ -732,7 +769,7 @@ void SpriteCache::DropStaleSteps() {
     std::erase_if(worker_->todo, [&](const Worker::Job& j) {
         Entry& e = *j.entry;
         if (!StaleStep(e, j.side)) return false;
-        Worker::DropTarget(j);
+        ReleaseTarget(j);
         std::erase(e.queued, j.side);
         std::erase_if(e.steps, [&](const Entry::Step& s) { return s.side == j.side; });
         --queuedSteps_;
@@ -772,6 +809,7 @@ void SpriteCache::BeginFrame() {
     WarmTurns();
     if (worker_ && queuedSteps_ > 0) DropStaleSteps();
     if (stepsHeld_) DropPassedSteps();
+    if (!deferred_.empty()) StartDeferred();
     if (worker_) TakeFinished(false);
     if (frame_ % kSweepFrames == 0) SweepExact();
     if (frame_ % kBudgetFrames == 0) KeepToBudget();
@@ -880,6 +918,7 @@ void SpriteCache::SetBackgroundRasterising(bool on) {
 
 void SpriteCache::WaitBackground() {
     if (!worker_) return;
+    StartDeferred();
     std::unique_lock<std::mutex> lock(worker_->mutex);
     worker_->WaitIdle(lock);
 }
@@ -891,10 +930,11 @@ void SpriteCache::FinishBackground() {
 size_t SpriteCache::backgroundPending() const {
     if (!worker_) return 0;
     std::lock_guard<std::mutex> lock(worker_->mutex);
-    return worker_->todo.size() + static_cast<size_t>(worker_->busy) + worker_->done.size();
+    return deferred_.size() + worker_->todo.size() + static_cast<size_t>(worker_->busy) + worker_->done.size();
 }
 
 void SpriteCache::TakeFinished(bool wait) {
+    if (wait) StartDeferred();
     {
         std::unique_lock<std::mutex> lock(worker_->mutex);
         if (wait) worker_->WaitIdle(lock);
@@ -932,14 +972,15 @@ void SpriteCache::TakeFinished(bool wait) {
         const bool have = std::any_of(e.exact.begin(), e.exact.end(), [&](const Exact& x) { return x.side == j.side; });
         if (have || stale || (!j.surface && !j.inPlace)) {
             SDL_FreeSurface(j.surface);
-            Worker::DropTarget(j);
+            ReleaseTarget(j);
             continue;
         }
         Texture t;
         if (j.inPlace) {
             t = Adopt(j.target, j.w, j.h, j.opaque);
+            targetBytes_ -= PixelBytes(t);
         } else {
-            Worker::DropTarget(j);
+            ReleaseTarget(j);
             t = Upload(e, j.surface, j.opaque ? 1 : 0);
         }
         if (!t) continue;
@@ -1049,6 +1090,7 @@ SpriteCache::Footprint SpriteCache::footprint() const {
     Footprint f;
     f.upright = UprightBytes();
     f.turned = turnedBytes_;
+    f.making = targetBytes_;
     for (const auto& [key, u] : upright_) f.turnSources += static_cast<size_t>(u.surface->h) * static_cast<size_t>(u.surface->pitch);
     return f;
 }

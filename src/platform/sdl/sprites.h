@@ -217,10 +217,10 @@ public:
     };
     void PreloadSizes(const std::vector<SizeAsk>& asks);
     size_t textureCount() const;
-    // Pixels held, in bytes: upright textures (exact sizes and buckets), turned textures, and
-    // the upright surfaces turns are made from.
+    // Pixels held, in bytes: upright textures (exact sizes and buckets), turned textures, the
+    // upright surfaces turns are made from, and the textures of sizes the workers are making.
     struct Footprint {
-        size_t upright = 0, turned = 0, turnSources = 0;
+        size_t upright = 0, turned = 0, turnSources = 0, making = 0;
     };
     Footprint footprint() const;
     // Textures made or freed so far: a change means something may draw differently.
@@ -271,10 +271,15 @@ private:
     bool stepsHeld_ = false;
     void Queue(Entry& e, int side);
     // A size of at least kInPlacePixels queued on the software renderer gets its texture at
-    // once (up to kUploadPixelsPerFrame of them a frame), and the worker rasterises into the
-    // texture's pixels: no second copy of a floor while it is made into a texture, and no
-    // copy in the frame that takes it in.
+    // the next frame's start (up to kUploadPixelsPerFrame of them a frame), and the worker
+    // rasterises into the texture's pixels: no second copy of a floor while it is made into a
+    // texture, and no copy in the frame that takes it in.
     void MakeTarget(WorkerJob& j);
+    bool WantsTarget(WorkerJob& j) const;  // and works out its size
+    void StartDeferred();
+    void ReleaseTarget(const WorkerJob& j);
+    size_t targetBytes_ = 0;
+    std::vector<std::pair<Entry*, int>> deferred_;  // large sizes queued, their textures not made yet
     Texture Adopt(SDL_Texture* texture, int w, int h, bool opaque);
     bool handOff_ = false;
     long long targetPixelsThisFrame_ = 0;
