@@ -341,11 +341,12 @@ int main(int argc, char** argv) {
                         "read back %.1f MiB\n", f, mib(held.texts), mib(held.composed), mib(held.turnSlots),
                         mib(held.readBack));
             std::printf("  memory frame %zu: %.1f MiB resident, %zu sprite textures (%s); sprite pixels %.1f MiB upright, "
-                        "%.1f MiB turned, %.1f MiB turn sources; heap %.1f MiB in use, %.1f MiB free in it, "
-                        "%.1f MiB mapped apart\n",
+                        "%.1f MiB turned, %.1f MiB turn sources, %.1f MiB being made; heap %.1f MiB in use, %.1f MiB free in it, "
+                        "%.1f MiB mapped apart; %llu sizes rasterised into their textures\n",
                         f, static_cast<double>(resident) * 4096 / (1 << 20), view.renderer().sprites().textureCount(),
-                        Phase(refs), mib(fp.upright), mib(fp.turned), mib(fp.turnSources),
-                        mib(mi.uordblks), mib(mi.fordblks), mib(mi.hblkhd));
+                        Phase(refs), mib(fp.upright), mib(fp.turned), mib(fp.turnSources), mib(fp.making),
+                        mib(mi.uordblks), mib(mi.fordblks), mib(mi.hblkhd),
+                        static_cast<unsigned long long>(view.renderer().sprites().madeInPlace()));
         }
     }
 

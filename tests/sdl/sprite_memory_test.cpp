@@ -168,6 +168,130 @@ TEST(SpriteMemory, AZoomsStepsThatNoFrameAsksForAgainAreDroppedAndTheStepItIsAtI
     EXPECT_TRUE(cache.Cached("blue_square", 201));
 }
 
+TEST(SpriteMemory, AZoomsStepGoesOnceTheCameraDrawsTheNextAndOneMadeAheadOnceNoFrameAsksForIt) {
+    // Each step of a floor is megabytes: held while the camera is past it, or while the zoom
+    // has stopped short of it, it is the zoom's peak for nothing. The budget is not what lets
+    // them go here: it is far from spent.
+    platform::OffscreenView view(64, 64, Fixtures());
+    platform::SpriteCache& cache = view.renderer().sprites();
+    cache.SetBackgroundRasterising(true);
+    cache.Preload(0.3f, Fit::Exact);
+    cache.BeginFrame();
+    for (int side : {100, 104, 108}) cache.Ahead("red_square", side);
+    cache.FinishBackground();
+    const size_t three = cache.textureCount();
+    // The camera on 100, then on 104, the steps after it asked for ahead in every frame.
+    auto frame = [&](int at, std::vector<int> ahead) {
+        cache.BeginFrame();
+        const bool drawn = static_cast<bool>(cache.Cached("red_square", at));
+        for (int side : ahead) cache.Ahead("red_square", side);
+        return drawn;
+    };
+    ASSERT_TRUE(frame(100, {104, 108}));
+    ASSERT_TRUE(frame(104, {108}));
+    EXPECT_EQ(cache.textureCount(), three) << "the step drawn in the frame before stays one frame more";
+    ASSERT_TRUE(frame(104, {108}));
+    EXPECT_EQ(cache.textureCount(), three - 1);
+    EXPECT_FALSE(cache.Cached("red_square", 100)) << "passed";
+
+    // A frame that does not draw the sprite (off screen) passes nothing.
+    cache.BeginFrame();
+    cache.Ahead("red_square", 108);
+    ASSERT_TRUE(frame(104, {108}));
+    EXPECT_EQ(cache.textureCount(), three - 1);
+
+    // The zoom stops on 104: 108, made and never drawn, goes once a frame has not asked for
+    // it; 104 stays while it is drawn.
+    ASSERT_TRUE(frame(104, {}));
+    EXPECT_EQ(cache.textureCount(), three - 1) << "asked for in the frame before";
+    ASSERT_TRUE(frame(104, {}));
+    EXPECT_EQ(cache.textureCount(), three - 2);
+    for (int f = 0; f < 10; ++f) ASSERT_TRUE(frame(104, {}));
+    EXPECT_TRUE(cache.Cached("red_square", 104));
+
+    // Two sprites of one picture at two sizes each draw from their own steps: both stay.
+    cache.BeginFrame();
+    for (int side : {60, 120}) cache.Ahead("blue_square", side);
+    cache.FinishBackground();
+    for (int f = 0; f < 5; ++f) {
+        cache.BeginFrame();
+        ASSERT_TRUE(cache.Cached("blue_square", 60));
+        ASSERT_TRUE(cache.Cached("blue_square", 120));
+    }
+}
+
+TEST(SpriteMemory, ALargeSizeIsRasterisedIntoItsTextureWithTheSamePixelsAsACopy) {
+    // Made apart and copied, a floor's size is held twice while its texture is made.
+    platform::OffscreenView view(64, 64, Fixtures());
+    platform::SpriteCache& cache = view.renderer().sprites();
+    cache.SetBackgroundRasterising(true);
+    // halves: 1100 x 550 and 1000 x 500 in place (a frame apart: each frame makes so many
+    // new pixels); 300 x 150 copied; empty shows nothing. Asked for in every frame, as a zoom
+    // asks for its steps.
+    const std::vector<std::vector<std::pair<const char*, int>>> frames = {
+        {{"halves", 1100}},
+        {{"halves", 1100}, {"halves", 1000}, {"halves", 300}},
+        {{"halves", 1100}, {"halves", 1000}, {"halves", 300}, {"empty", 1000}},
+        {{"halves", 1100}, {"halves", 1000}, {"halves", 300}, {"empty", 1000}},
+    };
+    for (const auto& asks : frames) {
+        cache.BeginFrame();
+        for (const auto& [name, side] : asks) cache.Ahead(name, side);
+    }
+    cache.FinishBackground();
+    EXPECT_EQ(cache.madeInPlace(), 2u);
+    EXPECT_FALSE(cache.Cached("empty", 1000));
+
+    platform::OffscreenView apart(64, 64, Fixtures());
+    platform::SpriteCache& copied = apart.renderer().sprites();
+    for (int side : {1100, 1000, 300}) {
+        const auto made = cache.Cached("halves", side);
+        ASSERT_TRUE(made) << side;
+        EXPECT_EQ(made.w, side);
+        EXPECT_EQ(made.h, side / 2);
+        copied.BeginFrame();
+        copied.Get("halves", static_cast<float>(side), Fit::Exact);
+        copied.BeginFrame();
+        const auto reference = copied.Get("halves", static_cast<float>(side), Fit::Exact);
+        ASSERT_EQ(reference.w, side);
+        EXPECT_EQ(PixelsOf(made), PixelsOf(reference)) << side;
+        EXPECT_TRUE(made.opaque) << side << ": opaque inside, as found for a copy";
+    }
+    EXPECT_EQ(copied.madeInPlace(), 0u) << "without workers every size is copied";
+    EXPECT_EQ(cache.footprint().making, 0u);
+}
+
+TEST(SpriteMemory, AZoomsNextLargeStepIsMadeOnlyOnceTheStepItLeavesHasGone) {
+    // A floor held at the step the camera left, the two it draws next and the one after them
+    // being made is a zoom's peak; the one it left goes first.
+    platform::OffscreenView view(64, 64, Fixtures());
+    platform::SpriteCache& cache = view.renderer().sprites();
+    cache.SetBackgroundRasterising(true);
+    const size_t step = 1000 * 500 * 4;
+    cache.BeginFrame();
+    for (int side : {1000, 1010}) cache.Ahead("halves", side);
+    cache.BeginFrame();
+    for (int side : {1000, 1010}) cache.Ahead("halves", side);
+    cache.FinishBackground();
+    cache.BeginFrame();
+    ASSERT_TRUE(cache.Cached("halves", 1000));
+    cache.Ahead("halves", 1010);
+    // The camera moves on to 1010 and asks for 1020 ahead.
+    cache.BeginFrame();
+    ASSERT_TRUE(cache.Cached("halves", 1010));
+    cache.Ahead("halves", 1020);
+    EXPECT_EQ(cache.footprint().making, 0u) << "nothing made while 1000 is still held";
+    const size_t held = cache.footprint().upright;
+    cache.BeginFrame();
+    EXPECT_LT(cache.footprint().upright, held - step / 2) << "1000 went";
+    EXPECT_GT(cache.footprint().making, step) << "then 1020's texture was made, for the workers to fill";
+    cache.Cached("halves", 1010);
+    cache.Ahead("halves", 1020);
+    cache.FinishBackground();
+    EXPECT_EQ(cache.footprint().making, 0u);
+    EXPECT_EQ(cache.madeInPlace(), 3u);
+}
+
 TEST(SpriteMemory, TurnsGoWhenTheSceneIsBuiltAgainAndComeBackTheSame) {
     platform::OffscreenView view(64, 64, Fixtures());
     platform::SpriteCache& cache = view.renderer().sprites();

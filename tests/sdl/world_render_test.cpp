@@ -400,6 +400,9 @@ TEST(WorldRender, AZoomDrawsFromSizesMadeAheadOnItsGridThenSettlesOnTheExactSize
         cache.FinishBackground();
     }
     EXPECT_EQ(RedRun(view, 360), 80) << "settled: the exact size once it is made";
+    view.Draw(w);
+    for (int side : {81, 83, 85})
+        EXPECT_FALSE(cache.Cached("red_square", side)) << side << ": the steps go once the exact size draws";
 }
 
 TEST(SpriteCache, FinishedBackgroundSizesComeInAtTwelveAFrame) {
@@ -425,37 +428,55 @@ TEST(SpriteCache, FinishedBackgroundSizesComeInAtTwelveAFrame) {
     EXPECT_TRUE(cache.Cached("red_square", 49)) << "the last one queued came in too";
 }
 
-TEST(SpriteCache, LargeFinishedSizesComeInAtAMegapixelAFrameOneAtLeast) {
-    // A zoom's end brings floors of most of a megapixel each: the frame that makes their
-    // textures copies every pixel of them into fresh memory.
+TEST(SpriteCache, FinishedSizesCopiedComeInAtAMegapixelAFrameOneAtLeastThoseMadeInPlaceAtOnce) {
+    // A zoom brings sizes of most of a megapixel each: the frame that makes their textures
+    // copies every pixel of them into fresh memory, unless they were rasterised straight
+    // into their textures (a quarter of a megapixel and more, on the software renderer).
     platform::OffscreenView view(64, 64, Fixtures());
     platform::SpriteCache& cache = view.renderer().sprites();
     cache.SetBackgroundRasterising(true);
-    cache.BeginFrame();
-    const std::vector<int> sides = {1100, 1101, 600, 601, 602, 603, 40, 41};
-    for (int side : sides) cache.Ahead("red_square", side);
-    cache.WaitBackground();
-    std::vector<bool> in(sides.size(), false);
-    int frames = 0;
-    for (size_t left = sides.size(); left > 0 && frames < 20; ++frames) {
-        cache.BeginFrame();
-        long long pixels = 0;
-        int arrived = 0;
-        for (size_t i = 0; i < sides.size(); ++i)
-            if (!in[i] && cache.Cached("red_square", sides[i])) {
-                in[i] = true;
-                pixels += static_cast<long long>(sides[i]) * sides[i];
-                ++arrived;
-                --left;
-            }
-        EXPECT_GE(arrived, 1) << "frame " << frames << ": one at least, however large";
-        if (arrived > 1) {
-            EXPECT_LE(pixels, 1 << 20) << "frame " << frames;
+    // Queued a frame apart, each asked for again in the frames after, as a zoom asks.
+    auto arrive = [&](const std::vector<int>& sides, long long copiedPerFrame, size_t perFrame = 99) {
+        for (size_t queued = 0; queued < sides.size();) {
+            cache.BeginFrame();
+            queued = std::min(sides.size(), queued + perFrame);
+            for (size_t i = 0; i < queued; ++i) cache.Ahead("red_square", sides[i]);
         }
-    }
-    EXPECT_TRUE(std::all_of(in.begin(), in.end(), [](bool b) { return b; }));
-    // 1.21 Mpx alone, twice; the four of 0.36 Mpx two by two at most.
-    EXPECT_GE(frames, 4);
+        // The frame that starts the last of them.
+        cache.BeginFrame();
+        for (int side : sides) cache.Ahead("red_square", side);
+        cache.WaitBackground();
+        std::vector<bool> in(sides.size(), false);
+        int frames = 0;
+        for (size_t left = sides.size(); left > 0 && frames < 20; ++frames) {
+            cache.BeginFrame();
+            long long pixels = 0;
+            int arrived = 0;
+            for (size_t i = 0; i < sides.size(); ++i)
+                if (!in[i] && cache.Cached("red_square", sides[i])) {
+                    in[i] = true;
+                    pixels += static_cast<long long>(sides[i]) * sides[i];
+                    ++arrived;
+                    --left;
+                }
+            EXPECT_GE(arrived, 1) << "frame " << frames << ": one at least, however large";
+            if (arrived > 1) {
+                EXPECT_LE(pixels, copiedPerFrame) << "frame " << frames;
+            }
+        }
+        EXPECT_TRUE(std::all_of(in.begin(), in.end(), [](bool b) { return b; }));
+        return frames;
+    };
+    // Six copies of 0.25 Mpx: four a frame at most.
+    EXPECT_GE(arrive({500, 501, 502, 503, 504, 505, 40, 41}, 1 << 20), 2);
+    EXPECT_EQ(cache.madeInPlace(), 0u);
+    // 3.6 Mpx made in place, their textures made a frame apart: all in one frame.
+    EXPECT_EQ(arrive({1100, 1101, 1102}, 4 << 20, 1), 1);
+    EXPECT_EQ(cache.madeInPlace(), 3u);
+    // Queued in one frame: the first made in place, however large, the others copied, one
+    // a frame.
+    EXPECT_EQ(arrive({1200, 1201, 1202}, 3 << 20), 2);
+    EXPECT_EQ(cache.madeInPlace(), 4u);
 }
 
 TEST(SpriteCache, SizesMadeOnTheWorkersKnowWhetherTheyAreOpaque) {

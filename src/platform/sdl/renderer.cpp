@@ -836,14 +836,17 @@ void SdlRenderer::DrawSprite(const engine::SpriteRenderer& sr) {
         // instead of stretching a stand-in (several times dearer) every frame.
         const float ppu = map_.pixelsPerUnit();
         const float step = ZoomStep(ppu, 0);
-        tex = sprites_.Cached(sr.sprite, static_cast<int>(std::lround(need * step / ppu)));
+        const int stepSide = static_cast<int>(std::lround(need * step / ppu));
         if (zooming_) {
+            tex = sprites_.Cached(sr.sprite, stepSide);
             for (int j = 1; j <= kZoomAhead; ++j)
                 sprites_.Ahead(sr.sprite, static_cast<int>(std::lround(need * ZoomStep(ppu, j * zoomDirection_) / ppu)));
         } else {
-            // Settling: the exact size is asked for (and queued), and drawn once it is there.
+            // Settling: the exact size is asked for (and queued), and drawn once it is there;
+            // the step is asked for only until then, so that the cache can let it go.
             SpriteCache::Texture exact = sprites_.Get(sr.sprite, need, SpriteCache::Fit::Exact);
             if (exact && std::fabs(static_cast<float>(std::max(exact.w, exact.h)) - need) <= 1.0f) tex = exact;
+            else tex = sprites_.Cached(sr.sprite, stepSide);
         }
         if (tex) need = static_cast<float>(std::max(tex.w, tex.h));
     }

@@ -46,7 +46,10 @@ bool AnyVisiblePixel(SDL_Surface* s) {
 
 } // namespace
 
-SDL_Surface* RasteriseSvg(const std::string& bytes, int maxSide) {
+namespace {
+
+// SDL_image's surface of the SVG, visible or not.
+SDL_Surface* RasteriseWhole(const std::string& bytes, int maxSide) {
     engine::Vec2 size = SvgAuthoredSize(bytes);
     if (size.x <= 0 || size.y <= 0) return nullptr;
     maxSide = std::clamp(maxSide, 1, kMaxSide);
@@ -54,6 +57,22 @@ SDL_Surface* RasteriseSvg(const std::string& bytes, int maxSide) {
     if (!rw) return nullptr;
     SDL_Surface* s = size.x >= size.y ? IMG_LoadSizedSVG_RW(rw, maxSide, 0) : IMG_LoadSizedSVG_RW(rw, 0, maxSide);
     SDL_RWclose(rw);
+    return s;
+}
+
+// The pixel size SDL_image gives a sprite rasterised with its larger side `side`, worked out
+// as it does; a guess that misses only costs the copy it was to save.
+void RasterSize(const SvgSource& s, int side, int& w, int& h) {
+    side = std::clamp(side, 1, kMaxSide);
+    const float scale = static_cast<float>(side) / (s.width >= s.height ? s.width : s.height);
+    w = static_cast<int>(std::ceil(s.width * scale));
+    h = static_cast<int>(std::ceil(s.height * scale));
+}
+
+} // namespace
+
+SDL_Surface* RasteriseSvg(const std::string& bytes, int maxSide) {
+    SDL_Surface* s = RasteriseWhole(bytes, maxSide);
     if (s && !AnyVisiblePixel(s)) {
         SDL_FreeSurface(s);
         return nullptr;
@@ -297,15 +316,26 @@ void SpriteCache::WarmTurns() {
     }
 }
 
+struct SpriteCache::WorkerJob {
+    Entry* entry;
+    int side;
+    const std::string* bytes;
+    SDL_Surface* surface = nullptr;
+    bool opaque = false;  // found here, not in the frame that makes its texture
+    // A large size's texture, made when it was queued, and its pixels' block: rasterised
+    // straight into (`inPlace` once done), with no surface of its own to copy from.
+    SDL_Texture* target = nullptr;
+    SdlBlock block;
+    void* pixels = nullptr;
+    int pitch = 0, w = 0, h = 0;
+    bool inPlace = false;
+    bool blockLost = false;  // the block went with a failed raster: the texture must stay
+};
+
 // Rasterises queued sizes off the drawing thread; textures are still made on it.
 struct SpriteCache::Worker {
-    struct Job {
-        Entry* entry;
-        int side;
-        const std::string* bytes;
-        SDL_Surface* surface = nullptr;
-        bool opaque = false;  // found here, not in the frame that makes its texture
-    };
+    using Job = WorkerJob;
+    static void Make(Job& j);
     static constexpr size_t kMaxQueued = 512;
 
     Worker() {
@@ -320,6 +350,12 @@ struct SpriteCache::Worker {
         wake.notify_all();
         for (std::thread& t : threads) t.join();
         for (Job& j : done) SDL_FreeSurface(j.surface);
+        // On the renderer's thread, as the cache that owns this is.
+        for (const Job& j : todo) DropTarget(j);
+        for (const Job& j : done) DropTarget(j);
+    }
+    static void DropTarget(const Job& j) {
+        if (j.target && !j.blockLost) SDL_DestroyTexture(j.target);
     }
     void Run() {
         std::unique_lock<std::mutex> lock(mutex);
@@ -330,8 +366,7 @@ struct SpriteCache::Worker {
             todo.pop_front();
             ++busy;
             lock.unlock();
-            j.surface = RasteriseSvg(*j.bytes, j.side);
-            j.opaque = j.surface && OpaqueInside(j.surface);
+            Make(j);
             lock.lock();
             --busy;
             done.push_back(j);
@@ -350,6 +385,42 @@ struct SpriteCache::Worker {
     bool stop = false;
     std::vector<std::thread> threads;
 };
+
+void SpriteCache::Worker::Make(Job& j) {
+    if (!j.target) {
+        j.surface = RasteriseSvg(*j.bytes, j.side);
+        j.opaque = j.surface && OpaqueInside(j.surface);
+        return;
+    }
+    OfferSdlBlock(j.block);
+    SDL_Surface* s = RasteriseWhole(*j.bytes, j.side);
+    const bool taken = TakeBackSdlOffer();
+    if (!taken) {
+        // Another size than guessed: made apart and copied, as without a texture made first.
+        if (s && !AnyVisiblePixel(s)) SDL_FreeSurface(s), s = nullptr;
+        j.surface = s;
+        j.opaque = s && OpaqueInside(s);
+        return;
+    }
+    if (!s) {
+        // SDL_image took the block and let go of it: the texture's pixels are gone with it,
+        // so the texture is never used nor destroyed.
+        j.blockLost = true;
+        return;
+    }
+    const bool same = s->pixels == j.pixels && s->pitch == j.pitch && s->w == j.w && s->h == j.h &&
+                      s->format->format == SDL_PIXELFORMAT_ABGR8888;
+    j.inPlace = same && AnyVisiblePixel(s);
+    j.opaque = j.inPlace && OpaqueInside(s);
+    // The pixels are the texture's: the surface goes without them.
+    s->flags |= SDL_PREALLOC;
+    SDL_FreeSurface(s);
+    if (!same) {
+        // Not where the texture has its pixels (never seen): made again apart.
+        j.surface = RasteriseSvg(*j.bytes, j.side);
+        j.opaque = j.surface && OpaqueInside(j.surface);
+    }
+}
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer, std::shared_ptr<const SpriteLibrary> library)
     : renderer_(renderer), library_(std::move(library)) {
@@ -460,6 +531,19 @@ SpriteCache::Texture SpriteCache::Upload(Entry& e, SDL_Surface* surface, int kno
     return t;
 }
 
+SpriteCache::Texture SpriteCache::Adopt(SDL_Texture* texture, int w, int h, bool opaque) {
+    Texture t;
+    t.texture = texture;
+    t.w = w;
+    t.h = h;
+    t.opaque = opaque;
+    ++textureChanges_;
+    ++inPlace_;
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+    return t;
+}
+
 SpriteCache::Texture SpriteCache::GetBucket(Entry& e, float pixels) {
     int k = BucketFor(*e.source, pixels);
     for (const Bucket& b : e.buckets)
@@ -562,11 +646,79 @@ bool SpriteCache::OnlyStandIn(const Entry& e) {
 
 void SpriteCache::Queue(Entry& e, int side) {
     if (std::find(e.queued.begin(), e.queued.end(), side) != e.queued.end()) return;
-    std::lock_guard<std::mutex> lock(worker_->mutex);
-    if (worker_->todo.size() >= Worker::kMaxQueued) return;
-    worker_->todo.push_back({&e, side, &e.source->bytes});
+    Worker::Job job{};
+    job.entry = &e;
+    job.side = side;
+    job.bytes = &e.source->bytes;
+    {
+        std::lock_guard<std::mutex> lock(worker_->mutex);
+        if (worker_->todo.size() + deferred_.size() >= Worker::kMaxQueued) return;
+    }
     e.queued.push_back(side);
+    if (WantsTarget(job)) {
+        // Its texture is made at the next frame's start, after the steps the camera has
+        // passed have gone: a zoom's next floor and the one it leaves are not held at once.
+        deferred_.push_back({&e, side});
+        return;
+    }
+    std::lock_guard<std::mutex> lock(worker_->mutex);
+    worker_->todo.push_back(job);
     worker_->wake.notify_one();
+}
+
+void SpriteCache::StartDeferred() {
+    for (const auto& [entry, side] : deferred_) {
+        Entry& e = *entry;
+        if (StaleStep(e, side)) {
+            std::erase(e.queued, side);
+            std::erase_if(e.steps, [&](const Entry::Step& st) { return st.side == side; });
+            --queuedSteps_;
+            continue;
+        }
+        Worker::Job job{};
+        job.entry = &e;
+        job.side = side;
+        job.bytes = &e.source->bytes;
+        MakeTarget(job);
+        std::lock_guard<std::mutex> lock(worker_->mutex);
+        worker_->todo.push_back(job);
+        worker_->wake.notify_one();
+    }
+    deferred_.clear();
+}
+
+void SpriteCache::ReleaseTarget(const WorkerJob& j) {
+    if (!j.target) return;
+    targetBytes_ -= static_cast<size_t>(j.w) * static_cast<size_t>(j.h) * 4;
+    Worker::DropTarget(j);
+}
+
+bool SpriteCache::WantsTarget(WorkerJob& j) const {
+    if (!software_ || !handOff_) return false;
+    RasterSize(*j.entry->source, j.side, j.w, j.h);
+    return static_cast<long long>(j.w) * j.h >= kInPlacePixels;
+}
+
+void SpriteCache::MakeTarget(WorkerJob& j) {
+    if (!WantsTarget(j)) return;
+    const long long pixels = static_cast<long long>(j.w) * j.h;
+    // A new texture's pixels are fresh pages the frame clears: a zoom's first frame queues
+    // several floors: the first of them (however large) is made so, the rest are copied
+    // when they come in, as before.
+    if (targetPixelsThisFrame_ > 0 && targetPixelsThisFrame_ + pixels > kUploadPixelsPerFrame) return;
+    targetPixelsThisFrame_ += pixels;
+    // Made as TextureOf makes one of the surface SDL_image will make.
+    NoteNextSdlBlock(static_cast<size_t>(j.w) * static_cast<size_t>(j.h) * 4);
+    j.target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, j.w, j.h);
+    j.block = TakeNotedSdlBlock();
+    if (j.target && j.block && SDL_LockTexture(j.target, nullptr, &j.pixels, &j.pitch) == 0) {
+        SDL_UnlockTexture(j.target);
+        targetBytes_ += static_cast<size_t>(pixels) * 4;
+        return;
+    }
+    if (j.target) SDL_DestroyTexture(j.target);
+    j.target = nullptr;
+    j.block = {};
 }
 
 SpriteCache::Texture SpriteCache::Cached(std::string_view name, int side) {
@@ -586,8 +738,11 @@ void SpriteCache::Ahead(std::string_view name, int side) {
     if (!worker_) return;
     Entry* e = Lookup(name);
     if (e->failed || side < 1 || side > kMaxSide) return;
-    for (const Exact& x : e->exact)
-        if (x.side == side) return;
+    for (Exact& x : e->exact)
+        if (x.side == side) {
+            x.asked = frame_;
+            return;
+        }
     const bool queued = std::find(e->queued.begin(), e->queued.end(), side) != e->queued.end();
     if (queued) {
         TouchStep(*e, side, frame_);
@@ -616,6 +771,7 @@ void SpriteCache::DropStaleSteps() {
     std::erase_if(worker_->todo, [&](const Worker::Job& j) {
         Entry& e = *j.entry;
         if (!StaleStep(e, j.side)) return false;
+        ReleaseTarget(j);
         std::erase(e.queued, j.side);
         std::erase_if(e.steps, [&](const Entry::Step& s) { return s.side == j.side; });
         --queuedSteps_;
@@ -649,13 +805,43 @@ void SpriteCache::FreeDoomed() {
 void SpriteCache::BeginFrame() {
     ++frame_;
     rasterisedThisFrame_ = 0;
+    targetPixelsThisFrame_ = 0;
     turnedThisFrame_ = 0;
     FreeDoomed();
     WarmTurns();
     if (worker_ && queuedSteps_ > 0) DropStaleSteps();
+    if (stepsHeld_) DropPassedSteps();
+    if (!deferred_.empty()) StartDeferred();
     if (worker_) TakeFinished(false);
     if (frame_ % kSweepFrames == 0) SweepExact();
     if (frame_ % kBudgetFrames == 0) KeepToBudget();
+}
+
+void SpriteCache::DropPassedSteps() {
+    bool any = false, freed = false;
+    for (auto& [name, e] : entries_) {
+        bool stepHere = false, drewLast = false;
+        for (const Exact& x : e.exact) {
+            stepHere = stepHere || x.step;
+            drewLast = drewLast || (!x.standIn && x.drawn && x.lastUsed + 1 == frame_);
+        }
+        if (!stepHere) continue;
+        any = true;
+        std::erase_if(e.exact, [&](const Exact& x) {
+            if (!x.step) return false;
+            // Drawn before and not in the last frame, which drew the sprite at another size:
+            // the camera has moved on to the next step, or the zoom's end size is in.
+            const bool passed = x.drawn && x.lastUsed + 1 < frame_ && drewLast;
+            // Made ahead, never drawn, and no longer asked for: the zoom stopped short of it.
+            const bool overshot = !x.drawn && x.asked + 1 < frame_;
+            if (!passed && !overshot) return false;
+            SDL_DestroyTexture(x.tex.texture);
+            freed = true;
+            return true;
+        });
+    }
+    stepsHeld_ = any;
+    if (freed) ++textureChanges_, ++textureFrees_;
 }
 
 void SpriteCache::KeepToBudget() {
@@ -725,6 +911,7 @@ void SpriteCache::SweepExact() {
 void SpriteCache::SetBackgroundRasterising(bool on) {
     if (on == (worker_ != nullptr)) return;
     if (on) {
+        handOff_ = software_ && InstallSdlHandOff();
         worker_ = std::make_unique<Worker>();
         return;
     }
@@ -734,6 +921,7 @@ void SpriteCache::SetBackgroundRasterising(bool on) {
 
 void SpriteCache::WaitBackground() {
     if (!worker_) return;
+    StartDeferred();
     std::unique_lock<std::mutex> lock(worker_->mutex);
     worker_->WaitIdle(lock);
 }
@@ -745,10 +933,11 @@ void SpriteCache::FinishBackground() {
 size_t SpriteCache::backgroundPending() const {
     if (!worker_) return 0;
     std::lock_guard<std::mutex> lock(worker_->mutex);
-    return worker_->todo.size() + static_cast<size_t>(worker_->busy) + worker_->done.size();
+    return deferred_.size() + worker_->todo.size() + static_cast<size_t>(worker_->busy) + worker_->done.size();
 }
 
 void SpriteCache::TakeFinished(bool wait) {
+    if (wait) StartDeferred();
     {
         std::unique_lock<std::mutex> lock(worker_->mutex);
         if (wait) worker_->WaitIdle(lock);
@@ -760,17 +949,21 @@ void SpriteCache::TakeFinished(bool wait) {
             // the end of a zoom, and such sizes come several at once.
             size_t n = 0;
             long long pixels = 0;
-            for (const Worker::Job& j : worker_->taking) {
+            bool full = false;
+            for (Worker::Job& j : worker_->taking) {
+                // Rasterised in place, a texture costs the frame nothing, and comes in
+                // whatever waits.
                 const long long px = j.surface ? static_cast<long long>(j.surface->w) * j.surface->h : 0;
-                if (n >= static_cast<size_t>(kUploadsPerFrame) || (n > 0 && pixels + px > kUploadPixelsPerFrame)) break;
-                pixels += px;
-                ++n;
+                full = full || (px > 0 && pixels > 0 && pixels + px > kUploadPixelsPerFrame);
+                if (n < static_cast<size_t>(kUploadsPerFrame) && (px == 0 || !full)) {
+                    pixels += px;
+                    worker_->taking[n++] = j;
+                } else {
+                    // The rest go back for the next frame, ahead of what finishes meanwhile.
+                    worker_->done.push_back(j);
+                }
             }
-            if (n < worker_->taking.size()) {
-                // The rest go back for the next frame, ahead of what finishes meanwhile.
-                worker_->done.assign(worker_->taking.begin() + static_cast<std::ptrdiff_t>(n), worker_->taking.end());
-                worker_->taking.resize(n);
-            }
+            worker_->taking.resize(n);
         }
     }
     for (Worker::Job& j : worker_->taking) {
@@ -780,15 +973,24 @@ void SpriteCache::TakeFinished(bool wait) {
         const bool step = std::erase_if(e.steps, [&](const Entry::Step& s) { return s.side == j.side; }) > 0;
         if (step) --queuedSteps_;
         const bool have = std::any_of(e.exact.begin(), e.exact.end(), [&](const Exact& x) { return x.side == j.side; });
-        if (have || stale || !j.surface) {
+        if (have || stale || (!j.surface && !j.inPlace)) {
             SDL_FreeSurface(j.surface);
+            ReleaseTarget(j);
             continue;
         }
-        Texture t = Upload(e, j.surface, j.opaque ? 1 : 0);
+        Texture t;
+        if (j.inPlace) {
+            t = Adopt(j.target, j.w, j.h, j.opaque);
+            targetBytes_ -= PixelBytes(t);
+        } else {
+            ReleaseTarget(j);
+            t = Upload(e, j.surface, j.opaque ? 1 : 0);
+        }
         if (!t) continue;
         AddExact(e, j.side, t);
         for (Exact& x : e.exact)
-            if (x.side == j.side) x.step = step;
+            if (x.side == j.side) x.step = step, x.asked = frame_;
+        stepsHeld_ = stepsHeld_ || step;
     }
     worker_->taking.clear();
 }
@@ -891,6 +1093,7 @@ SpriteCache::Footprint SpriteCache::footprint() const {
     Footprint f;
     f.upright = UprightBytes();
     f.turned = turnedBytes_;
+    f.making = targetBytes_;
     for (const auto& [key, u] : upright_) f.turnSources += static_cast<size_t>(u.surface->h) * static_cast<size_t>(u.surface->pitch);
     return f;
 }

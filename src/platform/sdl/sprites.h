@@ -107,6 +107,9 @@ public:
     // batch of new sizes does not land in one frame.
     static constexpr int kUploadsPerFrame = 12;
     static constexpr long long kUploadPixelsPerFrame = 1 << 20;
+    static constexpr long long kInPlacePixels = 1 << 18;
+    // Sizes the workers rasterised straight into their textures (see MakeTarget).
+    uint64_t madeInPlace() const { return inPlace_; }
 
     SpriteCache(SDL_Renderer* renderer, std::shared_ptr<const SpriteLibrary> library);
     ~SpriteCache();
@@ -199,6 +202,10 @@ public:
     // kBudgetFrames. A zoom's steps (sizes made ahead with Ahead) are each drawn for a few
     // frames only: they go once undrawn for kStepIdleBeforeFreed, as held for a second they
     // kept 8 to 11 MiB at the zoom's end; a panel's pictures come back within a second.
+    // Whatever the budget, a step goes at the start of the frame after the one that drew the
+    // sprite at another size (the camera moved on to the next step, or the exact size came in
+    // at the zoom's end), and a step made ahead and never drawn once a frame has not asked
+    // for it (the zoom stopped short of it).
     static constexpr size_t kUprightBytes = size_t{16} << 20;
     static constexpr uint64_t kIdleBeforeFreed = 60;
     static constexpr uint64_t kStepIdleBeforeFreed = 20;
@@ -220,10 +227,10 @@ public:
     };
     void PreloadSizes(const std::vector<SizeAsk>& asks);
     size_t textureCount() const;
-    // Pixels held, in bytes: upright textures (exact sizes and buckets), turned textures, and
-    // the upright surfaces turns are made from.
+    // Pixels held, in bytes: upright textures (exact sizes and buckets), turned textures, the
+    // upright surfaces turns are made from, and the textures of sizes the workers are making.
     struct Footprint {
-        size_t upright = 0, turned = 0, turnSources = 0;
+        size_t upright = 0, turned = 0, turnSources = 0, making = 0;
     };
     Footprint footprint() const;
     // Textures made or freed so far: a change means something may draw differently.
@@ -245,6 +252,7 @@ private:
         bool standIn = false;
         bool drawn = false;  // drawn at this very size, not only standing in for others
         bool step = false;   // made ahead for a zoom
+        uint64_t asked = 0;  // a step: the last frame the zoom asked for it ahead
     };
     struct Miss { int side; uint64_t frame; };
     struct Entry {
@@ -261,13 +269,31 @@ private:
         int startSide = 0;  // the size made at start (0: none), when larger than its stand-in
     };
     struct Worker;
+    struct WorkerJob;
     void TakeFinished(bool wait);
     // A zoom's step that no frame asked for since the one before has been passed by the
     // camera (or the zoom is over): it would only be drawn never, held for a while and freed.
     bool StaleStep(const Entry& e, int side) const;
     static void TouchStep(Entry& e, int side, uint64_t frame);
     void DropStaleSteps();
+    // The steps the camera has moved on from or stopped short of (see kUprightBytes).
+    void DropPassedSteps();
+    bool stepsHeld_ = false;
     void Queue(Entry& e, int side);
+    // A size of at least kInPlacePixels queued on the software renderer gets its texture at
+    // the next frame's start (up to kUploadPixelsPerFrame of them a frame), and the worker
+    // rasterises into the texture's pixels: no second copy of a floor while it is made into a
+    // texture, and no copy in the frame that takes it in.
+    void MakeTarget(WorkerJob& j);
+    bool WantsTarget(WorkerJob& j) const;  // and works out its size
+    void StartDeferred();
+    void ReleaseTarget(const WorkerJob& j);
+    size_t targetBytes_ = 0;
+    std::vector<std::pair<Entry*, int>> deferred_;  // large sizes queued, their textures not made yet
+    Texture Adopt(SDL_Texture* texture, int w, int h, bool opaque);
+    bool handOff_ = false;
+    long long targetPixelsThisFrame_ = 0;
+    uint64_t inPlace_ = 0;
     void SweepExact();
     struct Turned {
         Texture tex;
