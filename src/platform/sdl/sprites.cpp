@@ -803,6 +803,9 @@ void SpriteCache::FreeDoomed() {
 }
 
 void SpriteCache::BeginFrame() {
+    // What follows frees textures (doomed, passed steps, sweeps, the budget): whatever the
+    // frame before left to draw from them is drawn first.
+    if (beforeFree_) beforeFree_(beforeFreeContext_);
     ++frame_;
     rasterisedThisFrame_ = 0;
     targetPixelsThisFrame_ = 0;
