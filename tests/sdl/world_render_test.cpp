@@ -405,6 +405,62 @@ TEST(WorldRender, AZoomDrawsFromSizesMadeAheadOnItsGridThenSettlesOnTheExactSize
         EXPECT_FALSE(cache.Cached("red_square", side)) << side << ": the steps go once the exact size draws";
 }
 
+namespace {
+// A square 8.4 units wide, zoomed as the test above: 605 px at size 5, 672 at size 4.5,
+// whose nearest step (80.63 px per unit) would be 677.
+struct LargeZoom {
+    engine::World w;
+    engine::Camera* cam = AddCamera(w);
+    engine::SpriteRenderer* sr = AddSprite(w, "red_square");
+    platform::OffscreenView view{1280, 720, Fixtures()};
+    platform::SpriteCache& cache = view.renderer().sprites();
+    LargeZoom() {
+        sr->transform().localScale = {8.4f, 8.4f, 1};
+        cache.SetBackgroundRasterising(true);
+    }
+    void Zoom() {
+        for (int i = 1; i <= 10; ++i) {
+            cam->orthographicSize = 5 - 0.05f * static_cast<float>(i);
+            view.Draw(w);
+            cache.FinishBackground();
+        }
+    }
+};
+} // namespace
+
+TEST(WorldRender, ASpriteAsLargeAsTheFloorZoomsStretchedFromItsOwnSizeWithoutSteps) {
+    LargeZoom z;
+    z.view.Draw(z.w);
+    ASSERT_EQ(RedRun(z.view, 360), 605);
+    const size_t before = z.cache.footprint().upright;
+    z.Zoom();
+    EXPECT_EQ(RedRun(z.view, 360), 672) << "its exact size on screen, stretched from 605";
+    EXPECT_EQ(z.cache.footprint().upright, before) << "no step made or kept";
+    for (int side : {677, 683, 690}) EXPECT_FALSE(z.cache.Cached("red_square", side)) << side;
+    for (int i = 0; i < 4; ++i) {
+        z.view.Draw(z.w);
+        z.cache.FinishBackground();
+    }
+    EXPECT_TRUE(z.cache.Cached("red_square", 672)) << "settled: the exact size made";
+    EXPECT_EQ(RedRun(z.view, 360), 672);
+}
+
+TEST(WorldRender, ALargeSpriteHeldOnlyAsASmallStandInZoomsThroughSteps) {
+    // Stretching a 64 px stand-in to 600 would blur the zoom: steps are made instead, and
+    // the sprite stretches from them once they are in.
+    // It comes into view as the zoom starts.
+    LargeZoom z;
+    z.cache.Preload(1.0f, platform::SpriteCache::Fit::Exact);
+    z.sr->gameObject().SetActive(false);
+    z.view.Draw(z.w);
+    const size_t before = z.cache.footprint().upright;
+    ASSERT_LT(before, size_t{300 * 300 * 4}) << "only small sizes in hand";
+    z.sr->gameObject().SetActive(true);
+    z.Zoom();
+    EXPECT_GT(z.cache.footprint().upright, before + 600 * 600 * 4) << "a step of the zoom made";
+    EXPECT_EQ(RedRun(z.view, 360), 672);
+}
+
 TEST(SpriteCache, FinishedBackgroundSizesComeInAtTwelveAFrame) {
     platform::OffscreenView view(64, 64, Fixtures());
     platform::SpriteCache& cache = view.renderer().sprites();

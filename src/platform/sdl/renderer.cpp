@@ -837,18 +837,28 @@ void SdlRenderer::DrawSprite(const engine::SpriteRenderer& sr) {
         const float ppu = map_.pixelsPerUnit();
         const float step = ZoomStep(ppu, 0);
         const int stepSide = static_cast<int>(std::lround(need * step / ppu));
-        if (zooming_) {
+        // A sprite as large as the floor takes no steps: three or four of its sizes held at
+        // once (drawn, made ahead, being made) were most of the zoom's memory. It stretches
+        // from the size in hand, its own before the zoom, until the exact size of the zoom's
+        // end comes in; a stand-in far smaller than the sprite is not stretched so far.
+        bool stretched = false;
+        if (pw * ph >= static_cast<float>(SpriteCache::kInPlacePixels)) {
+            tex = sprites_.Get(sr.sprite, need, SpriteCache::Fit::Exact);
+            stretched = tex && 2.0f * static_cast<float>(std::max(tex.w, tex.h)) >= need;
+            if (!stretched) tex = {};
+        }
+        if (!stretched && zooming_) {
             tex = sprites_.Cached(sr.sprite, stepSide);
             for (int j = 1; j <= kZoomAhead; ++j)
                 sprites_.Ahead(sr.sprite, static_cast<int>(std::lround(need * ZoomStep(ppu, j * zoomDirection_) / ppu)));
-        } else {
+        } else if (!stretched) {
             // Settling: the exact size is asked for (and queued), and drawn once it is there;
             // the step is asked for only until then, so that the cache can let it go.
             SpriteCache::Texture exact = sprites_.Get(sr.sprite, need, SpriteCache::Fit::Exact);
             if (exact && std::fabs(static_cast<float>(std::max(exact.w, exact.h)) - need) <= 1.0f) tex = exact;
             else tex = sprites_.Cached(sr.sprite, stepSide);
         }
-        if (tex) need = static_cast<float>(std::max(tex.w, tex.h));
+        if (tex && !stretched) need = static_cast<float>(std::max(tex.w, tex.h));
     }
     const SpriteCache::Fit fit = software_ ? SpriteCache::Fit::Exact : SpriteCache::Fit::Bucket;
     if (!tex && aheadSizes_) {
