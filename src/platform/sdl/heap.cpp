@@ -16,6 +16,12 @@ void TuneHeap() {
     // sprite and sound workers leave theirs fragmented: about 17 MiB more resident in a
     // session. A window's frame allocates next to nothing, so one arena costs it no waits.
     mallopt(M_ARENA_MAX, 1);
+    // Pictures, texts and sound of 128 KiB and more get pages of their own, given back the
+    // moment they are freed. By default glibc raises that bound to the largest block freed
+    // so far (a zoom's floor, 3 MiB), after which every picture lands inside the heap, and
+    // the holes a zoom or a scene change leaves there stay resident: about 4 MiB of a
+    // session's peak. Such blocks are made a few at a time, never in a steady frame.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
 }
 
