@@ -30,6 +30,12 @@ double ThreadCpuMs() {
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+double MonotonicS() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 // Read from a descriptor kept open: the frame log asks every frame, and must not allocate.
 float ResidentMiB() {
 #if defined(__linux__)
@@ -186,10 +192,10 @@ SdlApp::SdlApp(SdlAppOptions options) : options_(std::move(options)) {
 SdlApp::~SdlApp() {
     if (frameLog_) {
         if (std::FILE* f = std::fopen(frameLogPath_.c_str(), "w")) {
-            std::fprintf(f, "work_ms presented cpu_ms texts resident_mib scene_loads\n");
+            std::fprintf(f, "work_ms presented cpu_ms texts resident_mib scene_loads start_s world_ms draw_ms present_ms\n");
             for (const FrameWork& w : *frameLog_)
-                std::fprintf(f, "%.3f %d %.3f %u %.1f %u\n", w.ms, w.presented ? 1 : 0, w.cpuMs, w.texts, w.residentMiB,
-                             w.sceneLoads);
+                std::fprintf(f, "%.3f %d %.3f %u %.1f %u %.6f %.3f %.3f %.3f\n", w.ms, w.presented ? 1 : 0, w.cpuMs,
+                             w.texts, w.residentMiB, w.sceneLoads, w.startS, w.worldMs, w.drawMs, w.presentMs);
             std::fclose(f);
         } else {
             engine::Debug::LogAlways("sdl: cannot write the frame log " + frameLogPath_);
@@ -308,11 +314,19 @@ bool SdlApp::Advance(engine::World& world, float realDt, const std::function<voi
 bool SdlApp::Step(engine::World& world, float realDt, const std::function<void(engine::World&)>& onFrame) {
     if (!ok()) return false;
     PrepareFirstFrame(world);
+    const Uint64 t0 = frameLog_ ? SDL_GetPerformanceCounter() : 0;
     if (!Advance(world, realDt, onFrame)) return false;
+    const Uint64 t1 = frameLog_ ? SDL_GetPerformanceCounter() : 0;
     // A frame that would look like the last one is not drawn again; the window keeps
     // showing it. Window events (exposed, resized, shown) draw whatever happens.
     presented_ = renderer_->DrawIfChanged(world, redraw_ || !pendingShot_.empty());
     redraw_ = false;
+    const Uint64 t2 = frameLog_ ? SDL_GetPerformanceCounter() : 0;
+    if (frameLog_) {
+        splitMs_[0] = static_cast<float>(Seconds(t1 - t0) * 1000.0);
+        splitMs_[1] = static_cast<float>(Seconds(t2 - t1) * 1000.0);
+        splitMs_[2] = 0;
+    }
     if (!presented_) return true;
     if (!pendingShot_.empty()) {
         std::string err;
@@ -333,6 +347,7 @@ bool SdlApp::Step(engine::World& world, float realDt, const std::function<void(e
     } else {
         SDL_RenderPresent(sdl_);
     }
+    if (frameLog_) splitMs_[2] = static_cast<float>(Seconds(SDL_GetPerformanceCounter() - t2) * 1000.0);
     if (exitAtFirstPresent_) {
         // The start-up benchmark's stopwatch: exec to this point, nothing after it.
         std::fflush(nullptr);
@@ -382,6 +397,7 @@ RunEnd SdlApp::Run(engine::World& world, double maxSeconds, const std::function<
             continue;
         }
         const double cpuBefore = frameLog_ ? ThreadCpuMs() : 0;
+        const double startS = frameLog_ ? MonotonicS() : 0;
         const uint64_t textsBefore = renderer_->textsMadeWhileDrawing();
         auto dt = static_cast<float>(Seconds(now - last));
         last = now;
@@ -394,7 +410,8 @@ RunEnd SdlApp::Run(engine::World& world, double maxSeconds, const std::function<
             frameLog_->push_back({static_cast<float>(Seconds(after - now) * 1000.0),
                                   static_cast<float>(ThreadCpuMs() - cpuBefore), presented_,
                                   static_cast<unsigned>(renderer_->textsMadeWhileDrawing() - textsBefore),
-                                  ResidentMiB(), static_cast<unsigned>(world.sceneLoads())});
+                                  ResidentMiB(), static_cast<unsigned>(world.sceneLoads()), startS, splitMs_[0],
+                                  splitMs_[1], splitMs_[2]});
         if (vsyncOn_ && presented_) {
             // Some renderers report vsync and do not wait for the display (the software one,
             // some virtual displays): ten short frames in a row and the timer paces instead.

@@ -143,7 +143,11 @@ private:
         unsigned texts;  // laid out in the frame: what was not made ahead
         float residentMiB;  // after the frame: where in a session the memory peak falls
         unsigned sceneLoads;  // the scenes built so far: 1 the first run, 2 after the first result
+        double startS;  // when the frame began, CLOCK_MONOTONIC seconds: a profiler's samples of it
+        // Its wall-clock parts: events and the world's frame, drawing, the present.
+        float worldMs, drawMs, presentMs;
     };
+    float splitMs_[3] = {};  // the parts of the frame Step ran last, for the frame log
     std::unique_ptr<std::vector<FrameWork>> frameLog_;
     std::string frameLogPath_;
     bool prepared_ = false;   // PrepareFirstFrame ran
