@@ -1,4 +1,5 @@
 #include "platform/sdl/audio.h"
+#include "platform/sdl/threads.h"
 
 #include "audio/clip_library.h"
 #include "engine/log.h"
@@ -106,6 +107,7 @@ void SdlAudio::LoadClips(const std::filesystem::path& soundsDir, const std::file
     const int freq = freq_, channels = channels_;
     const uint16_t format = format_;
     loader_ = std::async(std::launch::async, [soundsDir, cacheDir, freq, format, channels] {
+        MarkBackgroundThread();
         const auto began = std::chrono::steady_clock::now();
         Loaded out;
         audio::Fingerprint fp;

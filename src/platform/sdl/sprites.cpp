@@ -3,6 +3,7 @@
 #include "engine/log.h"
 #include "engine/render.h"
 #include "platform/sdl/heap.h"
+#include "platform/sdl/threads.h"
 #include "platform/sdl/turn_surface.h"
 
 #include <SDL.h>
@@ -358,6 +359,7 @@ struct SpriteCache::Worker {
         if (j.target && !j.blockLost) SDL_DestroyTexture(j.target);
     }
     void Run() {
+        MarkBackgroundThread();
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
             wake.wait(lock, [&] { return stop || !todo.empty(); });
