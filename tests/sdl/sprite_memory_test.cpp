@@ -317,6 +317,22 @@ TEST(SpriteMemory, TurnsGoWhenTheSceneIsBuiltAgainAndComeBackTheSame) {
     EXPECT_EQ(PixelsOf(cache.GetTurned("red_square", 24, 30, false, false)), before);
 }
 
+TEST(SpriteMemory, TheHeapIsTrimmedThirtyFramesAfterTheSceneIsBuiltAgainNotInItsFirstFrame) {
+    platform::OffscreenView view(64, 64, Fixtures());
+    platform::SpriteCache& cache = view.renderer().sprites();
+    cache.BeginFrame();
+    ASSERT_EQ(cache.Get("red_square", 24, Fit::Exact).w, 24);
+    ASSERT_TRUE(cache.GetTurned("red_square", 24, 30, false, false));
+    cache.SetScene(1);
+    EXPECT_EQ(cache.heapTrims(), 0u) << "not in the scene's first frame";
+    for (int frame = 1; frame < 30; ++frame) cache.BeginFrame();
+    EXPECT_EQ(cache.heapTrims(), 0u) << "29 frames on";
+    cache.BeginFrame();
+    EXPECT_EQ(cache.heapTrims(), 1u) << "the thirtieth";
+    for (int frame = 0; frame < 60; ++frame) cache.BeginFrame();
+    EXPECT_EQ(cache.heapTrims(), 1u) << "once a scene";
+}
+
 TEST(SpriteMemory, AStartUpSizeOnceDrawnAtStaysWhateverTheBudget) {
     // The world at the usual camera: after a death's zoom and its result, the menu shows it
     // at those sizes again, and should not wait for them.

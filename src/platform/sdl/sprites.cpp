@@ -820,6 +820,11 @@ void SpriteCache::BeginFrame() {
     if (worker_) TakeFinished(false);
     if (frame_ % kSweepFrames == 0) SweepExact();
     if (frame_ % kBudgetFrames == 0) KeepToBudget();
+    if (trimAt_ != 0 && frame_ >= trimAt_) {
+        trimAt_ = 0;
+        GiveBackFreeHeap();
+        ++heapTrims_;
+    }
 }
 
 void SpriteCache::DropPassedSteps() {
@@ -888,10 +893,9 @@ void SpriteCache::SetScene(uint64_t loads) {
     warming_.clear();
     for (auto& [key, u] : upright_) SDL_FreeSurface(u.surface);
     upright_.clear();
-    // Given back at once, with the rest of the heap's free pages: the small holes the turns
-    // leave are not what the new scene's pictures, far larger, fit in, and the peak of those
-    // comes within the next few frames (1.5 ms; three frames later it lowered nothing).
-    GiveBackFreeHeap();
+    // The holes the turns leave go back to the system with the rest of the heap's free pages,
+    // a little later (see kTrimAfterFrames).
+    trimAt_ = frame_ + kTrimAfterFrames;
     ++textureChanges_, ++textureFrees_;
 }
 

@@ -215,8 +215,14 @@ public:
     // result), the turns go, and the upright pixels they were made from: what drew them (a
     // run's bullets and particles) is gone, they take a few microseconds each to make again,
     // and the new scene's pictures arrive in those frames. The heap's free pages go back to
-    // the system with them.
+    // the system soon after.
     void SetScene(uint64_t loads);
+    // The heap's free pages go back kTrimAfterFrames after the scene is built again, not in
+    // its first frame, the session's busiest (the world built, the turns freed, the new
+    // panel's texts laid out): a trim there cost 1 to 2 ms of it. Big pictures have pages of
+    // their own (see TuneHeap), so the new scene's do not fill the holes the turns leave.
+    static constexpr uint64_t kTrimAfterFrames = 30;
+    uint64_t heapTrims() const { return heapTrims_; }
     // Makes ahead, on worker threads, the sizes these asks need and the cache lacks (as Get
     // would pick a bucket; an exact size), so the frame that asks draws them at once: neither
     // rasterising in the frame nor a stand-in replaced a few frames later.
@@ -366,6 +372,8 @@ private:
     size_t turnedBytes_ = 0;  // pixels of the turned textures kept
     size_t uprightBudget_ = kUprightBytes;
     uint64_t scene_ = 0;
+    uint64_t trimAt_ = 0;  // the frame that gives the heap's free pages back (0: none due)
+    uint64_t heapTrims_ = 0;
     size_t queuedSteps_ = 0;  // zoom steps queued on the workers, in all entries' steps
     // Reused from check to check: the budget's sort allocates nothing once it has grown.
     std::vector<std::pair<uint64_t, std::pair<Entry*, int>>> budgetScratch_;
