@@ -362,4 +362,28 @@ TEST(SpriteMemory, AStartUpSizeOnceDrawnAtStaysWhateverTheBudget) {
     EXPECT_TRUE(cache.Cached("blue_square", 80));
 }
 
+TEST(SpriteCache, TurnsOnTheSoftwareRendererGiveSdlNoBlitToWalkWhenFreed) {
+    // SDL keeps each blit it builds in a list on the target, and freeing a texture that has one
+    // walks that list: with a thousand turns of sparks in it, a burst's evictions cost
+    // milliseconds a frame. The renderer blends turns itself, 1:1 and stretched alike, so none
+    // of them is given one, whatever way it is drawn.
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(target, nullptr);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(sdl, nullptr);
+    {
+        platform::SpriteCache cache(sdl, Fixtures());
+        cache.SetTargetSurface(target);
+        cache.BeginFrame();
+        ASSERT_EQ(cache.Get("red_square", 24, platform::SpriteCache::Fit::Exact).w, 24);
+        // Plain, tinted, translucent, stretched and the three together.
+        for (unsigned look : {0u, 1u, 2u, 4u, 7u}) {
+            ASSERT_TRUE(cache.GetTurned("red_square", 24, 10.0f + static_cast<float>(look) * 4, false, false, look)) << look;
+            EXPECT_EQ(target->list_blitmap, nullptr) << "a blit was built for the turn drawn in look " << look;
+        }
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(target);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
-// The turned cache's turn gives, to the bit, what the plain per-pixel turn gives (kept here
-// as written first: the inverse turn of each pixel's centre, four texels weighted by alpha,
-// from the pixels converted to ARGB), for every channel order it reads, flips and angles.
+// The turned cache's turn gives, within a level, what the plain per-pixel turn gives in doubles
+// (kept here as written first: the inverse turn of each pixel's centre, four texels weighted
+// by alpha, from the pixels converted to ARGB), for every channel order it reads, flips and
+// angles, inside opaque pictures and on their soft edges.
 #include "platform/sdl/turn_surface.h"
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -79,7 +81,7 @@ TurnPixels Blob(int w, int h, Uint32 format) {
     return s;
 }
 
-TEST(TurnSurface, GivesThePlainTurnsPixelsToTheBit) {
+TEST(TurnSurface, GivesThePlainTurnsPixelsWithinALevel) {
     struct Case {
         int w, h;
         Uint32 format;
@@ -103,10 +105,18 @@ TEST(TurnSurface, GivesThePlainTurnsPixelsToTheBit) {
         ASSERT_EQ(got->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888));
         ASSERT_EQ(got->w, want->w);
         ASSERT_EQ(got->h, want->h);
+        // Colour is compared where the pixel shows: below an alpha of 16 a level of it is less
+        // than a level on screen.
         for (int y = 0; y < got->h; ++y) {
             const auto* a = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(want->pixels) + y * want->pitch);
             const auto* b = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(got->pixels) + y * got->pitch);
-            for (int x = 0; x < got->w; ++x) ASSERT_EQ(b[x], a[x]) << x << "," << y;
+            for (int x = 0; x < got->w; ++x) {
+                auto level = [](Uint32 p, int shift) { return static_cast<int>(p >> shift & 0xffu); };
+                ASSERT_LE(std::abs(level(a[x], 24) - level(b[x], 24)), 1) << x << "," << y;
+                if (level(a[x], 24) < 16) continue;
+                for (int shift : {16, 8, 0})
+                    ASSERT_LE(std::abs(level(a[x], shift) - level(b[x], shift)), 1) << x << "," << y << " channel at " << shift;
+            }
         }
     }
 }

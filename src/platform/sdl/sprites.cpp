@@ -199,12 +199,13 @@ SpriteCache::Texture SpriteCache::MakeTurn(Entry* e, int side, int step, bool fl
         return {};
     }
     SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-    // A turn drawn 1:1 on the software renderer is blended from its pixels by the renderer, not
-    // by SDL, so it needs no blit of SDL's (and one would cost a walk of SDL's list when freed).
+    // A turn on the software renderer is blended from its pixels by the renderer, 1:1 or
+    // stretched, not by SDL, so it needs no blit of SDL's: one would cost a walk of SDL's list of
+    // the target's blits when freed, and a burst of sparks frees hundreds a frame. (A stretch
+    // across a clip's edge is SDL's to draw; its first copy makes the blit.)
     int access = 0;
     SDL_QueryTexture(t.texture, nullptr, &access, nullptr, nullptr);
-    const unsigned look = static_cast<unsigned>(key % kTurnLooks);
-    if (!(software_ && access == SDL_TEXTUREACCESS_STREAMING && (look & 4u) == 0)) MapBlit(t.texture, turnedSurface, look);
+    if (!(software_ && access == SDL_TEXTUREACCESS_STREAMING)) MapBlit(t.texture, turnedSurface, static_cast<unsigned>(key % kTurnLooks));
     SDL_FreeSurface(turnedSurface);
     const size_t bytes = PixelBytes(t);
     if (turned_.size() >= kTurnedKept || turnedBytes_ + bytes > kTurnedBytes) {

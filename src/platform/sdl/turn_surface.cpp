@@ -5,26 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace platform {
-
-namespace {
-
-// lround for a value of at least 0 (well below 2^52): the fraction is exact in a double, so
-// a half rounds up as lround's does, without the library call.
-inline long RoundUp(double v) {
-    long r = static_cast<long>(v);
-    if (v - static_cast<double>(r) >= 0.5) ++r;
-    return r;
-}
-
-// std::floor for a value well inside an int, without the library call.
-inline int FloorToInt(double v) {
-    const int i = static_cast<int>(v);
-    return v < static_cast<double>(i) ? i - 1 : i;
-}
-
-} // namespace
 
 SDL_Surface* TurnSurface(SDL_Surface* src, float degrees, bool flipX, bool flipY, RowSharer* sharer) {
     // Sprites are rasterised in ABGR and turned from those pixels where they lie; anything else
@@ -51,54 +34,74 @@ SDL_Surface* TurnSurface(SDL_Surface* src, float degrees, bool flipX, bool flipY
         SDL_FreeSurface(converted);
         return nullptr;
     }
-    // Each term is the very product of the straightforward turn, added in the same order, so
-    // the pixels are the same to the bit; what is saved is the calls, the conversion and the
-    // branches around them.
-    static const auto alphaOf = [] {
-        struct Table {
-            double v[256];
-        } t{};
-        for (int i = 0; i < 256; ++i) t.v[i] = static_cast<double>(i) / 255.0;
-        return t;
-    }();
+    // The upright pixels in ARGB, flipped, with a clear pixel all round: the four texels of any
+    // point that lands on the picture are then read without a test of the edges. Kept between
+    // turns, since a frame of sparks makes dozens.
+    static thread_local std::vector<Uint32> padded;
+    const int pw = w + 2;
+    padded.assign(static_cast<size_t>(pw) * static_cast<size_t>(h + 2), 0u);
     const auto* base = static_cast<const Uint8*>(in->pixels);
-    const int pitch = in->pitch;
-    auto texel = [&](int x, int y, double k, double acc[4]) {
-        if (x < 0 || y < 0 || x >= w || y >= h || k <= 0) return;
-        if (flipX) x = w - 1 - x;
-        if (flipY) y = h - 1 - y;
-        const Uint32 p = reinterpret_cast<const Uint32*>(base + y * pitch)[x];
-        // A clear texel adds nothing but zeros (most of a round sprite's corners).
-        if ((p >> 24) == 0) return;
-        const double ka = k * alphaOf.v[p >> 24];
-        acc[0] += ka * static_cast<double>((p >> redShift) & 0xff);
-        acc[1] += ka * static_cast<double>((p >> 8) & 0xff);
-        acc[2] += ka * static_cast<double>((p >> blueShift) & 0xff);
-        acc[3] += ka;
-    };
+    for (int y = 0; y < h; ++y) {
+        const auto* from = reinterpret_cast<const Uint32*>(base + (flipY ? h - 1 - y : y) * in->pitch);
+        Uint32* to = padded.data() + static_cast<size_t>(y + 1) * static_cast<size_t>(pw) + 1;
+        for (int x = 0; x < w; ++x) {
+            const Uint32 p = from[flipX ? w - 1 - x : x];
+            to[x] = redShift == 16 ? p
+                                   : (p & 0xff00ff00u) | ((p >> redShift & 0xffu) << 16) | (p >> blueShift & 0xffu);
+        }
+    }
+    // Where each output pixel's centre came from, in 1/65536 of a pixel: the inverse turn,
+    // stepped along the row. The bilinear weights are in 1/4096 of a pixel, within a level of
+    // the same turn done in doubles, at a fraction of its cost.
     const double icx = w * 0.5, icy = h * 0.5, ocx = out->w * 0.5, ocy = out->h * 0.5;
+    constexpr double kOne = 65536.0;
+    const auto stepX = static_cast<int32_t>(std::lround(c * kOne)), stepY = static_cast<int32_t>(std::lround(-s * kOne));
+    const Uint32* picture = padded.data();
     auto turnRows = [&](BlendRows rows) {
         for (int y = std::max(rows.from, 0); y < std::min(rows.to, out->h); ++y) {
             auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
-            const double dy = y + 0.5 - ocy;
-            const double dys = dy * s, dyc = dy * c;
-            for (int x = 0; x < out->w; ++x) {
-                // The inverse turn finds where this pixel's centre came from.
-                const double dx = x + 0.5 - ocx;
-                const double sx = dx * c + dys + icx - 0.5, sy = -dx * s + dyc + icy - 0.5;
-                const int x0 = FloorToInt(sx), y0 = FloorToInt(sy);
+            const double dy = y + 0.5 - ocy, dx = 0.5 - ocx;
+            // Shifted by a whole pixel so that the padded picture's corner is 0: every point
+            // that can touch the picture is then at least 0 and an arithmetic shift floors it.
+            auto sx = static_cast<int32_t>(std::lround((dx * c + dy * s + icx + 0.5) * kOne));
+            auto sy = static_cast<int32_t>(std::lround((-dx * s + dy * c + icy + 0.5) * kOne));
+            for (int x = 0; x < out->w; ++x, sx += stepX, sy += stepY) {
+                const int x0 = sx >> 16, y0 = sy >> 16;
                 Uint32 px = 0;
-                if (x0 >= -1 && y0 >= -1 && x0 < w && y0 < h) {
-                    const double fx = sx - x0, fy = sy - y0;
-                    double acc[4] = {0, 0, 0, 0};
-                    texel(x0, y0, (1 - fx) * (1 - fy), acc);
-                    texel(x0 + 1, y0, fx * (1 - fy), acc);
-                    texel(x0, y0 + 1, (1 - fx) * fy, acc);
-                    texel(x0 + 1, y0 + 1, fx * fy, acc);
-                    if (acc[3] > 1e-6) {
-                        auto ch = [&](double v) { return static_cast<Uint32>(std::clamp(RoundUp(v / acc[3]), 0L, 255L)); };
-                        px = (static_cast<Uint32>(std::clamp(RoundUp(acc[3] * 255), 0L, 255L)) << 24) | (ch(acc[0]) << 16) |
-                             (ch(acc[1]) << 8) | ch(acc[2]);
+                if (sx >= 0 && sy >= 0 && x0 <= w && y0 <= h) {
+                    const Uint32* t = picture + static_cast<size_t>(y0) * static_cast<size_t>(pw) + static_cast<size_t>(x0);
+                    const Uint32 p00 = t[0], p01 = t[1], p10 = t[pw], p11 = t[pw + 1];
+                    if (((p00 | p01 | p10 | p11) >> 24) != 0) {
+                        const uint64_t fx = static_cast<uint64_t>(sx >> 4) & 0xfffu, fy = static_cast<uint64_t>(sy >> 4) & 0xfffu;
+                        // Each texel weighted by its share and its alpha, so a clear texel's
+                        // colour adds nothing and the edges do not darken.
+                        if ((p00 & p01 & p10 & p11) >> 24 == 0xffu) {
+                            // Inside an opaque picture the alphas are all one and the weights
+                            // alone mix the colours: at most 255 << 24, which fits 32 bits.
+                            const auto x1 = static_cast<Uint32>(fx), y1 = static_cast<Uint32>(fy);
+                            const Uint32 v00 = (4096 - x1) * (4096 - y1), v01 = x1 * (4096 - y1), v10 = (4096 - x1) * y1,
+                                         v11 = x1 * y1;
+                            auto mix = [&](int shift) {
+                                return (v00 * (p00 >> shift & 0xffu) + v01 * (p01 >> shift & 0xffu) +
+                                        v10 * (p10 >> shift & 0xffu) + v11 * (p11 >> shift & 0xffu) + (1u << 23)) >> 24;
+                            };
+                            row[x] = 0xff000000u | mix(16) << 16 | mix(8) << 8 | mix(0);
+                            continue;
+                        }
+                        const uint64_t w00 = (4096 - fx) * (4096 - fy) * (p00 >> 24), w01 = fx * (4096 - fy) * (p01 >> 24),
+                                       w10 = (4096 - fx) * fy * (p10 >> 24), w11 = fx * fy * (p11 >> 24);
+                        const uint64_t alpha = w00 + w01 + w10 + w11;
+                        if (alpha != 0) {
+                            auto sum = [&](int shift) {
+                                return w00 * (p00 >> shift & 0xffu) + w01 * (p01 >> shift & 0xffu) +
+                                       w10 * (p10 >> shift & 0xffu) + w11 * (p11 >> shift & 0xffu);
+                            };
+                            const double inv = 1.0 / static_cast<double>(alpha);
+                            auto ch = [&](int shift) {
+                                return std::min(static_cast<Uint32>(static_cast<double>(sum(shift)) * inv + 0.5), 255u);
+                            };
+                            px = static_cast<Uint32>((alpha + (uint64_t{1} << 23)) >> 24) << 24 | ch(16) << 16 | ch(8) << 8 | ch(0);
+                        }
                     }
                 }
                 row[x] = px;
@@ -106,8 +109,8 @@ SDL_Surface* TurnSurface(SDL_Surface* src, float degrees, bool flipX, bool flipY
         }
     };
     if (sharer) {
-        // Four texels in doubles a pixel: some sixteen times a blended pixel's cost.
-        sharer->Share(0, out->h, 16LL * out->w * out->h,
+        // Four texels in integers a pixel: some four times a blended pixel's cost.
+        sharer->Share(0, out->h, 4LL * out->w * out->h,
                       [](void* job, BlendRows rows) { (*static_cast<decltype(turnRows)*>(job))(rows); }, &turnRows);
     } else {
         turnRows(BlendRows{});
