@@ -312,6 +312,23 @@ bool SdlApp::Advance(engine::World& world, float realDt, const std::function<voi
 }
 
 bool SdlApp::Step(engine::World& world, float realDt, const std::function<void(engine::World&)>& onFrame) {
+    if (!frameLog_) return StepFrame(world, realDt, onFrame);
+    // Logged here, not in Run, so that a replay watched in a window (fixed frames, stepped
+    // from outside) is logged as a played session is.
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double cpuBefore = ThreadCpuMs();
+    const double startS = MonotonicS();
+    const uint64_t textsBefore = renderer_ ? renderer_->textsMadeWhileDrawing() : 0;
+    const bool stepped = StepFrame(world, realDt, onFrame);
+    if (renderer_)
+        frameLog_->push_back({static_cast<float>(Seconds(SDL_GetPerformanceCounter() - now) * 1000.0),
+                              static_cast<float>(ThreadCpuMs() - cpuBefore), presented_,
+                              static_cast<unsigned>(renderer_->textsMadeWhileDrawing() - textsBefore), ResidentMiB(),
+                              static_cast<unsigned>(world.sceneLoads()), startS, splitMs_[0], splitMs_[1], splitMs_[2]});
+    return stepped;
+}
+
+bool SdlApp::StepFrame(engine::World& world, float realDt, const std::function<void(engine::World&)>& onFrame) {
     if (!ok()) return false;
     PrepareFirstFrame(world);
     const Uint64 t0 = frameLog_ ? SDL_GetPerformanceCounter() : 0;
@@ -396,9 +413,6 @@ RunEnd SdlApp::Run(engine::World& world, double maxSeconds, const std::function<
             deadline = SDL_GetPerformanceCounter();
             continue;
         }
-        const double cpuBefore = frameLog_ ? ThreadCpuMs() : 0;
-        const double startS = frameLog_ ? MonotonicS() : 0;
-        const uint64_t textsBefore = renderer_->textsMadeWhileDrawing();
         auto dt = static_cast<float>(Seconds(now - last));
         last = now;
         int fps = world.targetFrameRate > 0 ? world.targetFrameRate : kDefaultFps;
@@ -406,12 +420,6 @@ RunEnd SdlApp::Run(engine::World& world, double maxSeconds, const std::function<
         if (!Step(world, dt, onFrame)) return RunEnd::WindowClosed;
         const auto period = static_cast<Uint64>(static_cast<double>(freq) / fps);
         Uint64 after = SDL_GetPerformanceCounter();
-        if (frameLog_)
-            frameLog_->push_back({static_cast<float>(Seconds(after - now) * 1000.0),
-                                  static_cast<float>(ThreadCpuMs() - cpuBefore), presented_,
-                                  static_cast<unsigned>(renderer_->textsMadeWhileDrawing() - textsBefore),
-                                  ResidentMiB(), static_cast<unsigned>(world.sceneLoads()), startS, splitMs_[0],
-                                  splitMs_[1], splitMs_[2]});
         if (vsyncOn_ && presented_) {
             // Some renderers report vsync and do not wait for the display (the software one,
             // some virtual displays): ten short frames in a row and the timer paces instead.

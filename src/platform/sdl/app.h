@@ -113,6 +113,8 @@ public:
     bool minimised() const { return minimised_; }
 
 private:
+    // Step without the frame log.
+    bool StepFrame(engine::World& world, float realDt, const std::function<void(engine::World&)>& onFrame);
     void HandleEvent(const union SDL_Event& e, engine::World& world);
     void UpdatePause(engine::World& world);
     void UpdateGeometry();
