@@ -9,6 +9,10 @@
 
 namespace platform {
 
+namespace {
+constexpr size_t kKeptPaddedPixels = 64 * 1024;
+} // namespace
+
 SDL_Surface* TurnSurface(SDL_Surface* src, float degrees, bool flipX, bool flipY, RowSharer* sharer) {
     // Sprites are rasterised in ABGR and turned from those pixels where they lie; anything else
     // is converted first.
@@ -115,6 +119,8 @@ SDL_Surface* TurnSurface(SDL_Surface* src, float degrees, bool flipX, bool flipY
     } else {
         turnRows(BlendRows{});
     }
+    // A large picture's copy is not held on to: sparks and bullets are what turn often.
+    if (padded.capacity() > kKeptPaddedPixels) std::vector<Uint32>().swap(padded);
     SDL_FreeSurface(converted);
     return out;
 }
