@@ -77,8 +77,6 @@ SDL_Surface* TurnSurface(SDL_Surface* src, float degrees, bool flipX, bool flipY
                     const Uint32 p00 = t[0], p01 = t[1], p10 = t[pw], p11 = t[pw + 1];
                     if (((p00 | p01 | p10 | p11) >> 24) != 0) {
                         const uint64_t fx = static_cast<uint64_t>(sx >> 4) & 0xfffu, fy = static_cast<uint64_t>(sy >> 4) & 0xfffu;
-                        // Each texel weighted by its share and its alpha, so a clear texel's
-                        // colour adds nothing and the edges do not darken.
                         if ((p00 & p01 & p10 & p11) >> 24 == 0xffu) {
                             // Inside an opaque picture the alphas are all one and the weights
                             // alone mix the colours: at most 255 << 24, which fits 32 bits.
@@ -92,6 +90,8 @@ SDL_Surface* TurnSurface(SDL_Surface* src, float degrees, bool flipX, bool flipY
                             row[x] = 0xff000000u | mix(16) << 16 | mix(8) << 8 | mix(0);
                             continue;
                         }
+                        // Each texel weighted by its share and its alpha, so a clear texel's
+                        // colour adds nothing and the edges do not darken.
                         const uint64_t w00 = (4096 - fx) * (4096 - fy) * (p00 >> 24), w01 = fx * (4096 - fy) * (p01 >> 24),
                                        w10 = (4096 - fx) * fy * (p10 >> 24), w11 = fx * fy * (p11 >> 24);
                         const uint64_t alpha = w00 + w01 + w10 + w11;
