@@ -89,6 +89,56 @@ TEST(BlendCopyTwin, MatchesSdlsTintedBlendedBlitPixelForPixel) {
     }
 }
 
+// Runs of clear and of opaque pixels (a turned burst's clear corners, a sprite's body), at every
+// offset from a group of four, untinted or not: each pixel as the tinted blend works it out
+// alone (SDL's arithmetic for a tinted blit, which the tests above hold it to), a window's
+// framebuffer with every top byte set under the clear ones too.
+TEST(BlendCopyTwin, ClearAndOpaqueRunsBlendAsEachPixelAlone) {
+    struct Case {
+        const char* name;
+        Uint8 r, g, b, a;
+        Uint32 format;  // of the target
+    };
+    const Case cases[] = {
+        {"untinted", 255, 255, 255, 255, SDL_PIXELFORMAT_ARGB8888},
+        {"untinted onto a window's framebuffer", 255, 255, 255, 255, SDL_PIXELFORMAT_RGB888},
+        {"tinted onto a window's framebuffer", 200, 150, 90, 255, SDL_PIXELFORMAT_RGB888},
+        {"faded", 255, 255, 255, 140, SDL_PIXELFORMAT_ARGB8888},
+    };
+    const CopyTwin src = PatternedCopyTwin(61, 37, 515);
+    for (int y = 0; y < 37; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(src->pixels) + y * src->pitch);
+        for (int x = y % 4; x < y % 4 + 13; ++x) row[x] &= 0x00ffffffu;
+        for (int x = 24 + y % 4; x < 41 + y % 4; ++x) row[x] |= 0xff000000u;
+    }
+    auto div255 = [](unsigned v) { return v / 255; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CopyTwin before = TargetTwin(97, 83, c.format), ours = TargetTwin(97, 83, c.format);
+        ASSERT_TRUE(before && ours);
+        ASSERT_TRUE(platform::BlendCopySurface(ours.get(), 6, 9, src.get(), SDL_Rect{0, 0, 61, 37}, c.r, c.g, c.b, c.a));
+        const unsigned mod[4] = {c.b, c.g, c.r, c.a};  // in the pixels' byte order
+        const uint32_t mask = c.format == SDL_PIXELFORMAT_RGB888 ? 0x00ffffffu : 0xffffffffu;
+        for (int y = 0; y < 83; ++y) {
+            const auto* d = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(before->pixels) + y * before->pitch);
+            const auto* o = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(ours->pixels) + y * ours->pitch);
+            const auto* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) + (y - 9) * src->pitch);
+            for (int x = 0; x < 97; ++x) {
+                uint32_t want = d[x];
+                if (y >= 9 && y < 9 + 37 && x >= 6 && x < 6 + 61) {
+                    unsigned t[4], out[4];
+                    for (int k = 0; k < 4; ++k) t[k] = div255(((s[x - 6] >> (8 * k)) & 0xffu) * mod[k]);
+                    for (int k = 0; k < 3; ++k)
+                        out[k] = div255(t[k] * t[3]) + div255(((d[x] >> (8 * k)) & 0xffu) * (255 - t[3]));
+                    out[3] = t[3] + div255((d[x] >> 24) * (255 - t[3]));
+                    want = (out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24) & mask;
+                }
+                ASSERT_EQ(o[x], want) << x << "," << y;
+            }
+        }
+    }
+}
+
 struct StretchCase {
     const char* name;
     Uint8 r, g, b, a;

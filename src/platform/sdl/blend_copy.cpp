@@ -42,14 +42,31 @@ void BlendRow(const uint32_t* s, uint32_t* d, int n, const uint16_t mod[4], uint
                                      static_cast<short>(mod[2]), static_cast<short>(mod[3]));
     const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
     const __m128i keep = _mm_set1_epi32(static_cast<int>(mask));
+    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    // Untinted: four opaque pixels are copied as they are.
+    const bool plain = mod[0] == 255 && mod[1] == 255 && mod[2] == 255 && mod[3] == 255;
     for (; i + 4 <= n; i += 4) {
         const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i ta = _mm_and_si128(sv, alphaBytes);
+        // Four clear pixels leave the target as it was, but for what the mask drops: most of a
+        // turned burst or glow is clear.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(ta, zero)) == 0xffff) {
+            if (mask == 0xffffffffu) continue;
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_andnot_si128(keep, dv), zero)) != 0xffff)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_and_si128(dv, keep));
+            continue;
+        }
         __m128i slo = _mm_unpacklo_epi8(sv, zero), shi = _mm_unpackhi_epi8(sv, zero);
         if (swapRB) {
             slo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
             shi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
         }
+        if (plain && _mm_movemask_epi8(_mm_cmpeq_epi32(ta, alphaBytes)) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_and_si128(_mm_packus_epi16(slo, shi), keep));
+            continue;
+        }
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         const __m128i lo = BlendTwo(slo, _mm_unpacklo_epi8(dv, zero), m, alphaLanes);
         const __m128i hi = BlendTwo(shi, _mm_unpackhi_epi8(dv, zero), m, alphaLanes);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_and_si128(_mm_packus_epi16(lo, hi), keep));
