@@ -2,6 +2,7 @@
 
 #include "platform/sdl/blend_copy.h"
 #include "platform/sdl/blend_fill.h"
+#include "platform/sdl/threads.h"
 
 #include <algorithm>
 #include <chrono>
@@ -123,6 +124,7 @@ void BandDrawer::Share(int top, int bottom, long long pixels, void (*rows)(void*
 
 void BandDrawer::Spread(int top, int bottom, void (*rows)(void*, BlendRows), void* context) {
     if (threads_.empty()) Start();
+    KeepThreadsOffThisCore(threads_, offCore_);
     const int span = bottom - top;
     // More bands than threads, claimed as each thread gets free: the rows are not equally
     // busy (the floor, a panel), and a thread woken late takes fewer.
@@ -175,6 +177,7 @@ void BandDrawer::Work() {
 
 void BandDrawer::Start() {
     stopping_ = false;
+    offCore_ = -1;
     for (unsigned i = 1; i < bands_; ++i) threads_.emplace_back([this] { Run(); });
 }
 

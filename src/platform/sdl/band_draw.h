@@ -111,6 +111,8 @@ private:
         void* context = nullptr;
     };
     std::vector<std::thread> threads_;
+    // The core the threads were last kept off (KeepThreadsOffThisCore).
+    int offCore_ = -1;
     std::mutex mutex_;
     std::condition_variable wake_, finished_;
     bool stopping_ = false;

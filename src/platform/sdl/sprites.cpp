@@ -387,6 +387,7 @@ struct SpriteCache::Worker {
     int busy = 0;
     bool stop = false;
     std::vector<std::thread> threads;
+    int offCore = -1;  // KeepThreadsOffThisCore's, from the renderer's thread
 };
 
 void SpriteCache::Worker::Make(Job& j) {
@@ -664,12 +665,14 @@ void SpriteCache::Queue(Entry& e, int side) {
         deferred_.push_back({&e, side});
         return;
     }
+    KeepThreadsOffThisCore(worker_->threads, worker_->offCore);
     std::lock_guard<std::mutex> lock(worker_->mutex);
     worker_->todo.push_back(job);
     worker_->wake.notify_one();
 }
 
 void SpriteCache::StartDeferred() {
+    if (!deferred_.empty()) KeepThreadsOffThisCore(worker_->threads, worker_->offCore);
     for (const auto& [entry, side] : deferred_) {
         Entry& e = *entry;
         if (StaleStep(e, side)) {
