@@ -114,7 +114,7 @@ struct TwoCores {
 // Where a woken thread lands on its waker's core, the drawing bands and the sprite workers
 // would take turns with the frame's thread on its core: each is kept to the others.
 TEST(BackgroundThreads, TheBandsAndTheSpriteWorkersAreKeptOffTheFrameThreadsCore) {
-#if !defined(__linux__)
+#if !defined(__linux__) || !defined(__GLIBC__)
     GTEST_SKIP() << "cores are given to threads the Linux way";
 #else
     const TwoCores two;

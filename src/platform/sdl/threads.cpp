@@ -23,7 +23,7 @@ void MarkBackgroundThread() {
 }
 
 void KeepThreadsOffThisCore(std::vector<std::thread>& threads, int& core) {
-#if defined(__linux__)
+#if defined(__linux__) && defined(__GLIBC__)  // pthread_setaffinity_np is glibc's
     static const bool anyCore = std::getenv("QUORVELLE_THREADS_ANY_CORE") != nullptr;
     if (anyCore || threads.empty()) return;
     const int cpu = sched_getcpu();
