@@ -48,6 +48,15 @@ std::vector<ThreadState> Threads() {
 }
 #endif
 
+// Four sizes rasterised ahead on the sprite workers, and waited for.
+void RasteriseAhead(platform::OffscreenView& view) {
+    platform::SpriteCache& cache = view.renderer().sprites();
+    cache.SetBackgroundRasterising(true);
+    cache.BeginFrame();
+    for (int side : {40, 41, 42, 43}) cache.Ahead("red_square", side);
+    cache.FinishBackground();
+}
+
 } // namespace
 
 TEST(BackgroundThreads, TheSpriteWorkersRunAsBatchWorkAtALowerPriorityAndTheFrameThreadAsBefore) {
@@ -56,11 +65,7 @@ TEST(BackgroundThreads, TheSpriteWorkersRunAsBatchWorkAtALowerPriorityAndTheFram
 #else
     constexpr int kBatch = 3;  // SCHED_BATCH
     platform::OffscreenView view(64, 64, Fixtures());
-    platform::SpriteCache& cache = view.renderer().sprites();
-    cache.SetBackgroundRasterising(true);
-    cache.BeginFrame();
-    for (int side : {40, 41, 42, 43}) cache.Ahead("red_square", side);
-    cache.FinishBackground();
+    RasteriseAhead(view);
     const long self = static_cast<long>(syscall(SYS_gettid));
     int workers = 0;
     for (const ThreadState& t : Threads()) {
@@ -147,11 +152,7 @@ TEST(BackgroundThreads, TheBandsAndTheSpriteWorkersAreKeptOffTheFrameThreadsCore
     before.clear();
     for (const ThreadState& t : Threads()) before.push_back(t.tid);
     platform::OffscreenView view(64, 64, Fixtures());
-    platform::SpriteCache& cache = view.renderer().sprites();
-    cache.SetBackgroundRasterising(true);
-    cache.BeginFrame();
-    for (int side : {40, 41, 42, 43}) cache.Ahead("red_square", side);
-    cache.FinishBackground();
+    RasteriseAhead(view);
     // The view's own threads other than the sprite workers (a sound device's) are left as
     // they are: only the batch ones are looked at.
     std::vector<long> workers;
