@@ -14,14 +14,7 @@
 set -euo pipefail
 build="${1:?usage: bench/replay_window.sh BUILD_DIR [REPLAY]}"
 game="$build/src/app/quorvelle"
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"; [ -n "${xvfb:-}" ] && kill "$xvfb"' EXIT
-if [ -z "${DISPLAY:-}" ]; then
-  Xvfb :97 -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
-  export DISPLAY=:97
-  sleep 1
-fi
-export SDL_AUDIODRIVER=dummy XDG_CACHE_HOME="$scratch/cache" XDG_DATA_HOME="$scratch/data"
+. "$(dirname "$0")/window_env.sh" 97
 replay="${2:-}"
 if [ -z "$replay" ]; then
   replay="$scratch/session.qrep"

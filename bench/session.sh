@@ -12,14 +12,7 @@ set -euo pipefail
 build="${1:?usage: bench/session.sh BUILD_DIR [SECONDS]}"
 seconds="${2:-60}"
 game="$build/src/app/quorvelle"
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"; [ -n "${xvfb:-}" ] && kill "$xvfb"' EXIT
-if [ -z "${DISPLAY:-}" ]; then
-  Xvfb :98 -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
-  export DISPLAY=:98
-  sleep 1
-fi
-export SDL_AUDIODRIVER=dummy XDG_CACHE_HOME="$scratch/cache" XDG_DATA_HOME="$scratch/data"
+. "$(dirname "$0")/window_env.sh" 98
 # Two seconds first, so the sound cache is written (a first start renders the sound on a
 # worker, which a start-up cut short at its first present would not let finish).
 "$game" --save-dir "$scratch/save" --max-seconds 2 >/dev/null 2>&1 || true

@@ -13,14 +13,7 @@ build="${1:?usage: bench/startup.sh BUILD_DIR [ROUNDS]}"
 rounds="${2:-15}"
 game="$build/src/app/quorvelle"
 bare="$build/bench/bare_window_bench"
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"; [ -n "${xvfb:-}" ] && kill "$xvfb"' EXIT
-if [ -z "${DISPLAY:-}" ]; then
-  Xvfb :97 -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
-  export DISPLAY=:97
-  sleep 1
-fi
-export SDL_AUDIODRIVER=dummy XDG_CACHE_HOME="$scratch/cache" XDG_DATA_HOME="$scratch/data"
+. "$(dirname "$0")/window_env.sh" 97
 
 ms() {  # command... -> wall milliseconds
   local t0 t1
